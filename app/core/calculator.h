@@ -1,0 +1,66 @@
+// The calculation cycle that the window and the command line share: the
+// catalogue with its selection, and one Calculate that stores the input
+// texts, reads them as numbers, runs the selected entry and stores its
+// formatted results.
+#ifndef PROBCALC_APP_CORE_CALCULATOR_H
+#define PROBCALC_APP_CORE_CALCULATOR_H
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "app/core/catalogue.h"
+#include "numeric/numeric.h"
+
+namespace probcalc {
+
+// The calculation entry of a catalogue index; nullptr outside 1 to 24.
+CalculationEntry EntryFor(int index);
+
+struct CalculationReport {
+  enum class Kind {
+    Accepted,    // the results were stored
+    Rejected,    // the entry's own check failed; nothing was stored
+    OutOfRange,  // an input lies beyond the double range; nothing was run
+    Failed,      // a result could not be computed; nothing was stored
+  };
+  Kind kind = Kind::Accepted;
+  // What went wrong, in a sentence; empty for an accepted calculation.
+  std::string message;
+  // The message with a word on the results the boxes keep showing, for the
+  // window's status line; empty for an accepted calculation.
+  std::string status;
+};
+
+class Calculator {
+ public:
+  // The start-up steps of the cycle: the tolerance, the start entry unless
+  // one is selected, and the catalogue filled once.
+  void StartUp();
+
+  // Makes `index` the selected entry.
+  void Select(int index);
+
+  // One press of Calculate on the selected entry with the texts of the four
+  // input boxes (hidden boxes included).
+  CalculationReport Calculate(const std::array<std::string, 4>& inputTexts);
+
+  const DistributionEntry& Selected() const { return Catalogue[SelectedEntry]; }
+
+  // The input vector of the entry's last accepted calculation, as the entry
+  // read it (counts truncated); all zeros before the first.
+  const std::array<double, 4>& AcceptedInputs(int index) const {
+    return acceptedInputs_.at(static_cast<std::size_t>(index - 1));
+  }
+
+  probcalc::Catalogue Catalogue;
+  std::int16_t CatalogueLoaded = 0;
+  std::int16_t SelectedEntry = 0;
+
+ private:
+  std::array<std::array<double, 4>, kEntryCount> acceptedInputs_{};
+};
+
+}  // namespace probcalc
+
+#endif  // PROBCALC_APP_CORE_CALCULATOR_H

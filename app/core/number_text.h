@@ -1,0 +1,35 @@
+// Reading numbers from the text of an input box, and writing results in the
+// two formats of the result boxes.  Both are pinned to "." as the decimal
+// point whatever the locale.
+#ifndef PROBCALC_APP_CORE_NUMBER_TEXT_H
+#define PROBCALC_APP_CORE_NUMBER_TEXT_H
+
+#include <string>
+#include <string_view>
+
+namespace probcalc {
+
+inline constexpr std::string_view ProbabilityFormat = "#########0.0000000000";
+inline constexpr std::string_view CountFormat = "#########0";
+
+struct NumberRead {
+  double value = 0.0;
+  // The text's number lies beyond the double range; value is then 0.
+  bool outOfRange = false;
+};
+
+// The text-to-number rule: leading blanks are skipped, then an optional sign
+// and digits with an optional "." and an optional exponent (E or e, optional
+// sign, digits) are read as far as they form a number; the rest is ignored.
+// A text that does not start with a number reads as 0.  The result is never
+// infinite or NaN.
+NumberRead ReadNumber(std::string_view text);
+
+// Formats a finite value with one of the two result formats: rounded half
+// away from zero to the format's decimals, every integer digit shown, no
+// grouping, and no sign on a value that rounds to zero.
+std::string FormatValue(double value, std::string_view format);
+
+}  // namespace probcalc
+
+#endif  // PROBCALC_APP_CORE_NUMBER_TEXT_H

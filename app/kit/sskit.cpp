@@ -1,0 +1,168 @@
+#include "app/kit/sskit.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyleOptionButton>
+
+namespace probcalc {
+
+namespace {
+
+// The two shades of a plain 3-D bevel on the light grey background.
+const QColor kShadow(128, 128, 128);
+const QColor kHighlight(255, 255, 255);
+
+QString VisibleText(const QString& caption) {
+  QString text = caption;
+  text.remove(QLatin1Char('&'));
+  return text;
+}
+
+}  // namespace
+
+void PlaceTwips(QWidget* widget, int left, int top, int width, int height) {
+  widget->setGeometry(Twips(left), Twips(top), Twips(width), Twips(height));
+}
+
+// ---------------------------------------------------------------------------
+
+SSFrame::SSFrame(const QString& caption, QWidget* parent) : QFrame(parent) {
+  setCaption(caption);
+}
+
+void SSFrame::setCaption(const QString& caption) {
+  caption_ = caption;
+  setAccessibleName(VisibleText(caption));
+  update();
+}
+
+void SSFrame::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const QFontMetrics metrics = fontMetrics();
+  const int top = metrics.height() / 2;
+  const QRect box = rect().adjusted(0, top, -2, -2);
+  // An etched line: shadow, then highlight one pixel below and to the right.
+  painter.setPen(kShadow);
+  painter.drawRect(box);
+  painter.setPen(kHighlight);
+  painter.drawRect(box.translated(1, 1));
+  if (caption_.isEmpty()) return;
+  const QString text = VisibleText(caption_);
+  const QRect textRect(8, 0, metrics.horizontalAdvance(text) + 6, metrics.height());
+  painter.fillRect(textRect, palette().window());
+  painter.setPen(palette().windowText().color());
+  painter.drawText(textRect, Qt::AlignCenter, text);
+}
+
+// ---------------------------------------------------------------------------
+
+SSOption::SSOption(const QString& caption, QWidget* parent) : QRadioButton(caption, parent) {
+  setAutoExclusive(false);
+  connect(this, &QAbstractButton::toggled, this, [this](bool checked) {
+    if (!checked) return;
+    if (parentWidget() != nullptr) {
+      for (SSOption* other :
+           parentWidget()->findChildren<SSOption*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (other != this) other->setChecked(false);
+      }
+    }
+    emit Click(true);
+  });
+}
+
+void SSOption::setValue(bool value) {
+  setChecked(value);
+}
+
+void SSOption::nextCheckState() {
+  if (!isChecked()) setChecked(true);
+}
+
+bool SSOption::hitButton(const QPoint& pos) const {
+  return rect().contains(pos);
+}
+
+QSize SSOption::sizeHint() const {
+  const QFontMetrics metrics = fontMetrics();
+  const int indicator = metrics.height() - 2;
+  const QString label = VisibleText(text());
+  const int width =
+      label.isEmpty() ? indicator + 2 : indicator + 5 + metrics.horizontalAdvance(label);
+  return {width, metrics.height()};
+}
+
+void SSOption::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QFontMetrics metrics = fontMetrics();
+  const int d = qMin(metrics.height() - 2, height() - 2);
+  const QRectF circle(1.5, (height() - d) / 2.0 + 0.5, d - 1, d - 1);
+
+  // A sunken well: dark upper left, light lower right, white inside.
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(isEnabled() ? QColor(Qt::white) : palette().window().color());
+  painter.drawEllipse(circle);
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(QPen(kShadow, 1.2));
+  painter.drawArc(circle, 45 * 16, 180 * 16);
+  painter.setPen(QPen(kHighlight, 1.2));
+  painter.drawArc(circle, 225 * 16, 180 * 16);
+  if (isChecked()) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(palette().windowText());
+    const double dot = circle.width() * 0.42;
+    painter.drawEllipse(circle.center(), dot / 2, dot / 2);
+  }
+
+  const QString label = text();
+  if (label.isEmpty()) {
+    if (hasFocus()) {
+      painter.setRenderHint(QPainter::Antialiasing, false);
+      painter.setPen(QPen(palette().windowText().color(), 1, Qt::DotLine));
+      painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+    return;
+  }
+  const QRect textRect(d + 5, 0, width() - d - 5, height());
+  painter.setPen(palette().windowText().color());
+  painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextShowMnemonic, label);
+  if (hasFocus()) {
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(palette().windowText().color(), 1, Qt::DotLine));
+    const int w = metrics.horizontalAdvance(VisibleText(label));
+    painter.drawRect(
+        QRect(textRect.left() - 1, (height() - metrics.height()) / 2, w + 2, metrics.height() - 1));
+  }
+}
+
+// ---------------------------------------------------------------------------
+
+SSPanel::SSPanel(const QString& caption, QWidget* parent) : QFrame(parent) {
+  setCaption(caption);
+}
+
+void SSPanel::setCaption(const QString& caption) {
+  caption_ = caption;
+  setAccessibleName(VisibleText(caption));
+  update();
+}
+
+void SSPanel::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const QRect r = rect().adjusted(0, 0, -1, -1);
+  // A raised bevel two pixels deep.
+  for (int i = 0; i < 2; ++i) {
+    const QRect b = r.adjusted(i, i, -i, -i);
+    painter.setPen(kHighlight);
+    painter.drawLine(b.topLeft(), b.topRight());
+    painter.drawLine(b.topLeft(), b.bottomLeft());
+    painter.setPen(kShadow);
+    painter.drawLine(b.bottomLeft(), b.bottomRight());
+    painter.drawLine(b.topRight(), b.bottomRight());
+  }
+  painter.setPen(palette().windowText().color());
+  painter.drawText(r.adjusted(8, 4, -8, -4), Qt::AlignCenter | Qt::TextWordWrap,
+                   VisibleText(caption_));
+}
+
+}  // namespace probcalc

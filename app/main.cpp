@@ -1,0 +1,13 @@
+#include <QApplication>
+
+#include "app/windows/probcalc_frm.h"
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("probcalc"));
+  QApplication::setApplicationDisplayName(QStringLiteral("Vexa Probability Calculator"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("probcalc"));
+  probcalc::ProbCalcFrm window;
+  window.show();
+  return QApplication::exec();
+}

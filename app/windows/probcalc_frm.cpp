@@ -1,0 +1,251 @@
+#include "app/windows/probcalc_frm.h"
+
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <exception>
+
+#include "app/kit/sskit.h"
+#include "app/windows/center_form.h"
+#include "app/windows/window_style.h"
+
+namespace probcalc {
+
+namespace {
+
+QString Text(const std::string& s) {
+  return QString::fromStdString(s);
+}
+
+// Window size in twips: the layout of the controls, then the status line
+// below them.
+constexpr int kFormWidth = 6504;
+constexpr int kStatusTop = 5130;
+constexpr int kStatusHeight = 480;
+constexpr int kFormHeight = kStatusTop + kStatusHeight + 90;
+
+struct OptionPlace {
+  int index;
+  int left;
+  int top;
+  int width;  // 252 for the uncaptioned inverse buttons
+  const char* caption;
+};
+
+// clang-format off
+// In tab order: the left group, then the right group, row by row from the
+// top, each inverse button before its captioned partner.
+constexpr OptionPlace kOptions[] = {
+    {2, 240, 240, 252, ""},   {1, 480, 240, 1332, "Beta"},
+    {4, 240, 480, 252, ""},   {3, 480, 480, 1332, "Binomial"},
+                              {5, 480, 720, 1692, "Bivariate Normal"},
+    {7, 240, 960, 252, ""},   {6, 480, 960, 1692, "Chi-Square"},
+    {24, 240, 1200, 252, ""}, {8, 480, 1200, 1332, "Correlation"},
+    {10, 240, 1440, 252, ""}, {9, 480, 1440, 1332, "F"},
+    {12, 240, 1680, 252, ""}, {11, 480, 1680, 1332, "Gamma"},
+                                {17, 2640, 240, 1692, "Hypergeometric"},
+                                {18, 2640, 480, 1332, "Neg Binomial"},
+    {14, 2400, 720, 252, ""},   {13, 2640, 720, 1332, "Normal"},
+                                {19, 2640, 960, 1332, "Poisson"},
+    {16, 2400, 1200, 252, ""},  {15, 2640, 1200, 1572, "Student's T"},
+    {23, 2400, 1440, 252, ""},  {22, 2640, 1440, 1932, "Studentized Range"},
+    {21, 2400, 1680, 252, ""},  {20, 2640, 1680, 1332, "Weibull"},
+};
+// clang-format on
+
+}  // namespace
+
+ProbCalcFrm::ProbCalcFrm(std::function<void()> loadFault, QWidget* parent)
+    : QDialog(parent), loadFault_(std::move(loadFault)) {
+  setObjectName(QStringLiteral("ProbCalcFrm"));
+  setWindowTitle(QStringLiteral("Vexa Probability Calculator"));
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+  setWindowIcon(QIcon(QStringLiteral(":/probcalc.svg")));
+  ApplyWindowStyle(this);
+  resize(Twips(kFormWidth), Twips(kFormHeight));
+  BuildControls();
+  Load();
+}
+
+void ProbCalcFrm::BuildControls() {
+  SSFrame2 = new SSFrame(QStringLiteral("Probability Distribution"), this);
+  PlaceTwips(SSFrame2, 120, 120, 4692, 2052);
+
+  // The Calculate, Quit and About buttons.
+  const char* captions[] = {"&Calculate", "&Quit", "&About Vexa"};
+  const int tops[] = {240, 840, 1680};
+  for (int i = 0; i < 3; ++i) {
+    auto* button = new QPushButton(QString::fromUtf8(captions[i]), this);
+    button->setObjectName(QStringLiteral("Butt(%1)").arg(i));
+    button->setAccessibleName(button->text().remove(QLatin1Char('&')));
+    PlaceTwips(button, 4920, tops[i], 1452, 492);
+    connect(button, &QPushButton::clicked, this, [this, i] { ButtClick(i); });
+    Butt[static_cast<std::size_t>(i)] = button;
+  }
+  Butt[0]->setDefault(true);
+
+  InputFrame = new SSFrame(QString(), this);
+  PlaceTwips(InputFrame, 120, 2280, 3252, 2772);
+  for (int i = 0; i < 4; ++i) {
+    auto* label = new QLabel(InputFrame);
+    label->setObjectName(QStringLiteral("Label1(%1)").arg(i));
+    PlaceTwips(label, 120, 240 + 600 * i, i == 0 ? 3492 : 2700, 252);
+    auto* box = new QLineEdit(InputFrame);
+    box->setObjectName(QStringLiteral("Text1(%1)").arg(i));
+    PlaceTwips(box, 120, 480 + 600 * i, 2652, 288);
+    Label1[static_cast<std::size_t>(i)] = label;
+    Text1[static_cast<std::size_t>(i)] = box;
+  }
+
+  OutFrame = new SSFrame(QString(), this);
+  PlaceTwips(OutFrame, 3480, 2280, 2892, 2772);
+  for (int j = 0; j < 3; ++j) {
+    auto* label = new QLabel(OutFrame);
+    label->setObjectName(QStringLiteral("Label2(%1)").arg(j));
+    PlaceTwips(label, 120, 240 + 600 * j, 2600, 252);
+    auto* box = new QLineEdit(OutFrame);
+    box->setObjectName(QStringLiteral("Text2(%1)").arg(j));
+    PlaceTwips(box, 120, 480 + 600 * j, 2600, 288);
+    Label2[static_cast<std::size_t>(j)] = label;
+    Text2[static_cast<std::size_t>(j)] = box;
+  }
+
+  StatusLine = new QLabel(this);
+  StatusLine->setObjectName(QStringLiteral("StatusLine"));
+  StatusLine->setAccessibleName(QStringLiteral("Status"));
+  StatusLine->setWordWrap(true);
+  StatusLine->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  PlaceTwips(StatusLine, 120, kStatusTop, kFormWidth - 240, kStatusHeight);
+
+  // The option buttons, design state: opt(13) selected.
+  for (const OptionPlace& place : kOptions) {
+    auto* option = new SSOption(QString::fromUtf8(place.caption), SSFrame2);
+    option->setObjectName(QStringLiteral("opt(%1)").arg(place.index));
+    PlaceTwips(option, place.left, place.top, place.width, 252);
+    opt[static_cast<std::size_t>(place.index)] = option;
+  }
+  opt[kStartEntry]->setValue(true);
+  for (const OptionPlace& place : kOptions) {
+    const int index = place.index;
+    connect(opt[static_cast<std::size_t>(index)], &SSOption::Click, this,
+            [this, index](bool) { OptClick(index); });
+  }
+
+  // Tab order: input boxes, result boxes, the three buttons, then the
+  // option buttons in the order of kOptions.
+  QWidget* previous = nullptr;
+  auto chain = [&previous](QWidget* next) {
+    if (previous != nullptr) setTabOrder(previous, next);
+    previous = next;
+  };
+  for (QLineEdit* box : Text1)
+    chain(box);
+  for (QLineEdit* box : Text2)
+    chain(box);
+  for (QPushButton* button : Butt)
+    chain(button);
+  for (const OptionPlace& place : kOptions)
+    chain(opt[static_cast<std::size_t>(place.index)]);
+}
+
+void ProbCalcFrm::Load() {
+  Precision = 1e-10;
+  if (calculator_.SelectedEntry < 1) calculator_.SelectedEntry = kStartEntry;
+  try {
+    if (calculator_.CatalogueLoaded == 0) {
+      if (loadFault_) loadFault_();
+      FillCatalogue(calculator_.Catalogue);
+      calculator_.CatalogueLoaded = 1;
+    }
+    // The names of the uncaptioned inverse buttons come from the catalogue.
+    for (const OptionPlace& place : kOptions) {
+      SSOption* option = opt[static_cast<std::size_t>(place.index)];
+      option->setAccessibleName(Text(calculator_.Catalogue[place.index].Name));
+    }
+    SSOption* selected = opt[static_cast<std::size_t>(calculator_.SelectedEntry)];
+    selected->setValue(false);
+    selected->setValue(true);
+    CenterForm(this);
+  } catch (const std::exception&) {
+    while (QGuiApplication::overrideCursor() != nullptr)
+      QGuiApplication::restoreOverrideCursor();
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Fatal Error"),
+                    QStringLiteral("Trouble Loading System"), QMessageBox::Ok, this);
+    box.exec();
+  }
+}
+
+void ProbCalcFrm::OptClick(int index) {
+  calculator_.Select(index);
+  const DistributionEntry& entry = calculator_.Selected();
+  InputFrame->setCaption(Text(entry.InputCaption));
+  OutFrame->setCaption(Text(entry.ResultCaption));
+  for (int i = 0; i < 4; ++i) {
+    const auto slot = static_cast<std::size_t>(i);
+    Label1[slot]->setText(Text(entry.InputLabel[slot]));
+    if (entry.UsesInput(i)) {
+      Text1[slot]->setText(Text(entry.InputText[slot]));
+      Text1[slot]->setAccessibleName(Text(entry.InputLabel[slot]));
+      Text1[slot]->setVisible(true);
+    } else {
+      Text1[slot]->setVisible(false);
+    }
+  }
+  for (int j = 0; j < 3; ++j) {
+    const auto slot = static_cast<std::size_t>(j);
+    Label2[slot]->setText(Text(entry.ResultLabel[slot]));
+    if (entry.UsesResult(j)) {
+      Text2[slot]->setText(Text(entry.ResultText[slot]));
+      Text2[slot]->setAccessibleName(Text(entry.ResultLabel[slot]));
+      Text2[slot]->setVisible(true);
+    } else {
+      Text2[slot]->setVisible(false);
+    }
+  }
+  ShowStatus({});
+}
+
+void ProbCalcFrm::ButtClick(int index) {
+  switch (index) {
+    case 0: {
+      std::array<std::string, 4> texts;
+      for (std::size_t i = 0; i < 4; ++i)
+        texts[i] = Text1[i]->text().toStdString();
+      const CalculationReport report = calculator_.Calculate(texts);
+      const DistributionEntry& entry = calculator_.Selected();
+      for (int j = 0; j < 3; ++j) {
+        const auto slot = static_cast<std::size_t>(j);
+        if (entry.UsesResult(j)) Text2[slot]->setText(Text(entry.ResultText[slot]));
+      }
+      ShowStatus(report.status);
+      break;
+    }
+    case 1:
+      close();
+      break;
+    case 2:
+      break;
+    default:
+      break;
+  }
+}
+
+void ProbCalcFrm::reject() {
+  ButtClick(1);
+}
+
+void ProbCalcFrm::closeEvent(QCloseEvent* event) {
+  // Closing unloads the window, which ends the program; a dialog would
+  // otherwise turn the close into a rejection.
+  QWidget::closeEvent(event);
+}
+
+void ProbCalcFrm::ShowStatus(const std::string& text) {
+  StatusLine->setText(Text(text));
+}
+
+}  // namespace probcalc

@@ -1,0 +1,64 @@
+// The main window: 24 option buttons pick the calculation, four labelled
+// input boxes take its parameters, three labelled result boxes show its
+// results, and a status line says when the results shown are not the answer
+// to the inputs shown.
+#ifndef PROBCALC_APP_WINDOWS_PROBCALC_FRM_H
+#define PROBCALC_APP_WINDOWS_PROBCALC_FRM_H
+
+#include <QDialog>
+#include <array>
+#include <functional>
+
+#include "app/core/calculator.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace probcalc {
+
+class SSFrame;
+class SSOption;
+
+class ProbCalcFrm : public QDialog {
+  Q_OBJECT
+
+ public:
+  // `loadFault`, when given, runs where the catalogue is filled at load, so
+  // that a test can make loading fail.
+  explicit ProbCalcFrm(std::function<void()> loadFault = {}, QWidget* parent = nullptr);
+
+  const Calculator& calculator() const { return calculator_; }
+
+  // The control arrays, by their index.
+  std::array<QPushButton*, 3> Butt{};
+  std::array<SSOption*, 25> opt{};  // 1 to 24
+  std::array<QLabel*, 4> Label1{};
+  std::array<QLineEdit*, 4> Text1{};
+  std::array<QLabel*, 3> Label2{};
+  std::array<QLineEdit*, 3> Text2{};
+  SSFrame* SSFrame2 = nullptr;
+  SSFrame* InputFrame = nullptr;
+  SSFrame* OutFrame = nullptr;
+  QLabel* StatusLine = nullptr;
+
+ public slots:
+  void reject() override;  // Esc: the Quit button
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildControls();
+  void Load();
+  void OptClick(int index);
+  void ButtClick(int index);
+  void ShowStatus(const std::string& text);
+
+  Calculator calculator_;
+  std::function<void()> loadFault_;
+};
+
+}  // namespace probcalc
+
+#endif  // PROBCALC_APP_WINDOWS_PROBCALC_FRM_H

@@ -1,0 +1,25 @@
+#include "app/windows/window_style.h"
+
+#include <QFont>
+#include <QPalette>
+#include <QWidget>
+
+namespace probcalc {
+
+void ApplyWindowStyle(QWidget* window) {
+  QPalette palette = window->palette();
+  palette.setColor(QPalette::Window, QColor(192, 192, 192));
+  palette.setColor(QPalette::Button, QColor(192, 192, 192));
+  window->setPalette(palette);
+  window->setAutoFillBackground(true);
+
+  // The twips layout was drawn for a dialog font with Arial's widths;
+  // Liberation Sans has them, and at 9 points every caption and label fits
+  // its control.
+  QFont font = window->font();
+  font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+  font.setPointSizeF(9.0);
+  window->setFont(font);
+}
+
+}  // namespace probcalc

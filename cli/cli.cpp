@@ -1,0 +1,288 @@
+#include "cli/cli.h"
+
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <istream>
+#include <ostream>
+#include <string_view>
+
+#include "app/core/calculator.h"
+
+namespace probcalc {
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: probcalc-cli ENTRY [INPUT...]   calculate one entry\n"
+    "       probcalc-cli --batch            CSV rows entry,in1,in2,in3,in4 from stdin\n"
+    "       probcalc-cli --list             the 24 entries with their inputs and results\n"
+    "ENTRY is the index 1 to 24 or the entry's name in any case, with blanks or\n"
+    "hyphens (\"inverse-normal\"). Missing inputs take the entry's start values.\n";
+
+char Fold(char c) {
+  if (c == ' ' || c == '_') return '-';
+  return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (Fold(a[i]) != Fold(b[i])) return false;
+  }
+  return true;
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+    s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+    s.remove_suffix(1);
+  return s;
+}
+
+// The catalogue index that `text` names, or 0.
+int FindEntry(const Catalogue& catalogue, std::string_view text) {
+  text = Trim(text);
+  int index = 0;
+  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), index);
+  if (ec == std::errc() && ptr == text.data() + text.size()) {
+    return index >= 1 && index <= kEntryCount ? index : 0;
+  }
+  for (int i = 1; i <= kEntryCount; ++i) {
+    if (SameName(text, catalogue[i].Name)) return i;
+  }
+  return 0;
+}
+
+int UsedInputs(const DistributionEntry& entry) {
+  int used = 0;
+  for (int i = 0; i < 4; ++i)
+    used += entry.UsesInput(i) ? 1 : 0;
+  return used;
+}
+
+// The texts of the four input boxes: the given ones first, the entry's start
+// texts for the rest.
+std::array<std::string, 4> InputTexts(const DistributionEntry& entry, const std::string* given,
+                                      std::size_t count) {
+  std::array<std::string, 4> texts = entry.InputText;
+  for (std::size_t i = 0; i < count && i < 4; ++i)
+    texts[i] = given[i];
+  return texts;
+}
+
+// ---------------------------------------------------------------------------
+// CSV as RFC 4180 writes it.
+
+void AppendField(std::string& line, std::string_view field) {
+  if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+    line += field;
+    return;
+  }
+  line += '"';
+  for (char c : field) {
+    if (c == '"') line += '"';
+    line += c;
+  }
+  line += '"';
+}
+
+// Reads one record; false at the end of the input.  A quoted field may hold
+// separators and line breaks.
+bool ReadRecord(std::istream& in, std::vector<std::string>& fields) {
+  fields.clear();
+  std::string line;
+  if (!std::getline(in, line)) return false;
+  std::string field;
+  bool quoted = false;
+  bool wasQuoted = false;
+  std::size_t i = 0;
+  for (;;) {
+    if (i == line.size()) {
+      if (!quoted) break;
+      // A line break inside a quoted field belongs to the field.
+      if (!std::getline(in, line)) break;
+      field += '\n';
+      i = 0;
+      continue;
+    }
+    const char c = line[i++];
+    if (quoted) {
+      if (c != '"') {
+        field += c;
+      } else if (i < line.size() && line[i] == '"') {
+        field += '"';
+        ++i;
+      } else {
+        quoted = false;
+      }
+    } else if (c == '"' && field.empty() && !wasQuoted) {
+      quoted = wasQuoted = true;
+    } else if (c == ',') {
+      fields.push_back(std::move(field));
+      field.clear();
+      wasQuoted = false;
+    } else if (c == '\r' && i == line.size()) {
+      // CRLF line ends
+    } else {
+      field += c;
+    }
+  }
+  fields.push_back(std::move(field));
+  return true;
+}
+
+bool IsHeader(const std::vector<std::string>& fields) {
+  const std::string_view first = Trim(fields.front());
+  return first.size() >= 5 && SameName(first.substr(0, 5), "entry");
+}
+
+int RunBatch(Calculator& calculator, std::istream& in, std::ostream& out) {
+  std::string line = "entry,in1,in2,in3,in4,status,result1,result2,result3,message\n";
+  out << line;
+  std::vector<std::string> fields;
+  bool first = true;
+  while (ReadRecord(in, fields)) {
+    const bool header = first && IsHeader(fields);
+    first = false;
+    if (header) continue;
+    if (fields.size() == 1 && Trim(fields[0]).empty()) continue;
+
+    line.clear();
+    AppendField(line, fields[0]);
+    const int index = FindEntry(calculator.Catalogue, fields[0]);
+    std::string status;
+    std::array<std::string, 3> results;
+    std::string message;
+    std::array<std::string, 4> texts;
+    if (index == 0) {
+      for (std::size_t i = 0; i < 4 && i + 1 < fields.size(); ++i)
+        texts[i] = fields[i + 1];
+      status = "error";
+      message = "unknown entry; give the index 1 to 24 or the entry's name";
+    } else if (fields.size() > 5) {
+      for (std::size_t i = 0; i < 4; ++i)
+        texts[i] = fields[i + 1];
+      status = "error";
+      message = "too many fields; a row is entry,in1,in2,in3,in4";
+    } else {
+      calculator.Select(index);
+      texts = InputTexts(calculator.Selected(), fields.data() + 1, fields.size() - 1);
+      const CalculationReport report = calculator.Calculate(texts);
+      switch (report.kind) {
+        case CalculationReport::Kind::Accepted: {
+          status = "ok";
+          const DistributionEntry& entry = calculator.Selected();
+          for (std::size_t j = 0; j < 3; ++j) {
+            if (entry.UsesResult(static_cast<int>(j))) results[j] = entry.ResultText[j];
+          }
+          break;
+        }
+        case CalculationReport::Kind::Rejected:
+          status = "rejected";
+          break;
+        case CalculationReport::Kind::OutOfRange:
+        case CalculationReport::Kind::Failed:
+          status = "error";
+          break;
+      }
+      message = report.message;
+    }
+    for (const std::string& text : texts) {
+      line += ',';
+      AppendField(line, text);
+    }
+    line += ',';
+    line += status;
+    for (const std::string& result : results) {
+      line += ',';
+      AppendField(line, result);
+    }
+    line += ',';
+    AppendField(line, message);
+    line += '\n';
+    out << line;
+  }
+  out.flush();
+  return kExitOk;
+}
+
+int RunList(const Calculator& calculator, std::ostream& out) {
+  for (int index = 1; index <= kEntryCount; ++index) {
+    const DistributionEntry& entry = calculator.Catalogue[index];
+    out << index << '\t' << entry.Name << '\n' << "\tinputs:";
+    for (int i = 0; i < 4; ++i) {
+      if (!entry.UsesInput(i)) continue;
+      const auto slot = static_cast<std::size_t>(i);
+      out << (i == 0 ? " " : "; ") << entry.InputLabel[slot] << " [" << entry.InputText[slot]
+          << ']';
+    }
+    out << "\n\tresults:";
+    for (int j = 0; j < 3; ++j) {
+      if (!entry.UsesResult(j)) continue;
+      out << (j == 0 ? " " : "; ") << entry.ResultLabel[static_cast<std::size_t>(j)];
+    }
+    out << '\n';
+  }
+  return kExitOk;
+}
+
+int UsageError(std::ostream& err, std::string_view message) {
+  err << "probcalc-cli: " << message << '\n' << kUsage;
+  return kExitUsage;
+}
+
+int RunSingle(Calculator& calculator, const std::vector<std::string>& args, std::ostream& out,
+              std::ostream& err) {
+  const int index = FindEntry(calculator.Catalogue, args[0]);
+  if (index == 0) return UsageError(err, "unknown entry \"" + args[0] + "\"");
+  calculator.Select(index);
+  const DistributionEntry& entry = calculator.Selected();
+  const std::size_t given = args.size() - 1;
+  const int used = UsedInputs(entry);
+  if (given > static_cast<std::size_t>(used)) {
+    return UsageError(err, entry.Name + " takes " + std::to_string(used) + " inputs");
+  }
+  const CalculationReport report = calculator.Calculate(InputTexts(entry, args.data() + 1, given));
+  switch (report.kind) {
+    case CalculationReport::Kind::Accepted:
+      break;
+    case CalculationReport::Kind::Rejected:
+      err << entry.Name << ": " << report.message << '\n';
+      return kExitRejected;
+    case CalculationReport::Kind::OutOfRange:
+    case CalculationReport::Kind::Failed:
+      err << entry.Name << ": " << report.message << '\n';
+      return kExitNotComputed;
+  }
+  for (std::size_t j = 0; j < 3; ++j) {
+    if (!entry.UsesResult(static_cast<int>(j))) continue;
+    out << entry.ResultLabel[j] << '\t' << entry.ResultText[j] << '\n';
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+           std::ostream& err) {
+  Calculator calculator;
+  calculator.StartUp();
+  if (args.empty()) return UsageError(err, "no entry given");
+  const std::string& first = args[0];
+  if (first == "--help" || first == "-h") {
+    out << kUsage;
+    return kExitOk;
+  }
+  if (first == "--batch" || first == "--list") {
+    if (args.size() > 1) return UsageError(err, first + " takes no further arguments");
+    return first == "--batch" ? RunBatch(calculator, in, out) : RunList(calculator, out);
+  }
+  if (first.size() > 2 && first.compare(0, 2, "--") == 0) {
+    return UsageError(err, "unknown option " + first);
+  }
+  return RunSingle(calculator, args, out, err);
+}
+
+}  // namespace probcalc

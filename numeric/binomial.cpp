@@ -1,0 +1,14 @@
+// Binomial distribution.
+#include "numeric/numeric.h"
+
+namespace probcalc {
+
+EntryOutcome BinomialEntry(InputVector&) {
+  return {};
+}
+
+EntryOutcome InverseBinomialEntry(InputVector&) {
+  return {};
+}
+
+}  // namespace probcalc

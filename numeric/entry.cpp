@@ -1,0 +1,60 @@
+// The outcome of a calculation entry and the checks that keep an unconverged,
+// non-finite or impossible value from being presented as an answer.
+#include <cmath>
+
+#include "numeric/numeric.h"
+
+namespace probcalc {
+
+namespace {
+
+// Rounding in the last bits may put a probability a little outside [0, 1]
+// (a difference of two cdf values, one minus a sum); that much is shown as it
+// rounds.  Anything further out is a wrong value, not rounding.
+constexpr double kProbabilitySlack = 1e-9;
+
+}  // namespace
+
+EntryOutcome EntryOutcome::Rejected(std::string_view conditions) {
+  EntryOutcome outcome;
+  outcome.kind_ = Kind::Rejected;
+  outcome.conditions_ = conditions;
+  return outcome;
+}
+
+void EntryOutcome::Probability(int slot, double p, const Convergence& status) {
+  Set(slot, p, ResultFormat::Probability, -kProbabilitySlack, 1.0 + kProbabilitySlack, status);
+}
+
+void EntryOutcome::Value(int slot, double v, double lo, double hi, const Convergence& status) {
+  Set(slot, v, ResultFormat::Probability, lo, hi, status);
+}
+
+void EntryOutcome::Count(int slot, double n, double lo, double hi, const Convergence& status) {
+  Set(slot, n, ResultFormat::Count, lo, hi, status);
+}
+
+void EntryOutcome::Set(int slot, double v, ResultFormat format, double lo, double hi,
+                       const Convergence& status) {
+  if (kind_ != Kind::Accepted) return;
+  Failure failure = Failure::None;
+  if (!std::isfinite(v)) {
+    failure = Failure::NotFinite;
+  } else if (status.limitReached || status.sentinel) {
+    failure = Failure::NotConverged;
+  } else if (!(v >= lo && v <= hi)) {
+    failure = Failure::Impossible;
+  }
+  if (failure != Failure::None) {
+    kind_ = Kind::Failed;
+    failedSlot_ = slot;
+    failure_ = failure;
+    return;
+  }
+  Slot& s = slots_.at(static_cast<std::size_t>(slot));
+  s.used = true;
+  s.value = v;
+  s.format = format;
+}
+
+}  // namespace probcalc

@@ -1,0 +1,10 @@
+// Studentized range probability.
+#include "numeric/numeric.h"
+
+namespace probcalc {
+
+EntryOutcome StudentizedRangeEntry(InputVector&) {
+  return {};
+}
+
+}  // namespace probcalc

@@ -1,0 +1,116 @@
+// The calculation cycle: what is stored, what is shown again, and what the
+// status says when the results shown are not the answer to the inputs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/cycle_fixture.h"
+
+namespace probcalc {
+namespace {
+
+using Kind = CalculationReport::Kind;
+
+TEST_F(CycleTest, StartUpSetsTheToleranceAndSelectsNormal) {
+  Calculator fresh;
+  Precision = 0.5;
+  fresh.StartUp();
+  EXPECT_EQ(Precision, 1e-10);
+  EXPECT_EQ(fresh.SelectedEntry, 13);
+  EXPECT_EQ(fresh.CatalogueLoaded, 1);
+  // A later start-up keeps the selection and the slots.
+  fresh.Select(20);
+  fresh.Catalogue[20].InputText[0] = "7";
+  fresh.StartUp();
+  EXPECT_EQ(fresh.SelectedEntry, 20);
+  EXPECT_EQ(fresh.Catalogue[20].InputText[0], "7");
+}
+
+TEST_F(CycleTest, RejectedInputsKeepTheResultsAndTheTypedText) {
+  ASSERT_EQ(RunDefaults(20), (Results{"0.4511883639", "0.5488116361"}));
+  EXPECT_EQ(Run(20, {"2", "1", "-1 oops"}), (Results{"0.4511883639", "0.5488116361"}));
+  EXPECT_EQ(last.kind, Kind::Rejected);
+  EXPECT_EQ(last.message, "Inputs not accepted (0 < Lambda, 0 < Gamma, 0 <= T)");
+  EXPECT_EQ(last.status,
+            "Inputs not accepted (0 < Lambda, 0 < Gamma, 0 <= T): the results shown are from the "
+            "last accepted calculation.");
+  EXPECT_EQ(calculator.Catalogue[20].InputText[2], "-1 oops");
+}
+
+TEST_F(CycleTest, RejectionBeforeAnyResultSaysNothingOfResults) {
+  EXPECT_EQ(Run(21, {"2", "1", "1"}), (Results{""}));
+  EXPECT_EQ(last.status, "Inputs not accepted (0 < Lambda, 0 < Gamma, 0 <= P < 1).");
+}
+
+TEST_F(CycleTest, SwitchingEntriesKeepsInputsAndResults) {
+  ASSERT_EQ(Run(20, {"1", "2", "1"}), (Results{"0.6321205588", "0.3678794412"}));
+  Run(21, {"1", "2", "0.5"});
+  calculator.Select(13);
+  calculator.Select(20);
+  EXPECT_EQ(calculator.Selected().InputText, (std::array<std::string, 4>{"1", "2", "1", ""}));
+  EXPECT_EQ(calculator.Selected().ResultText[0], "0.6321205588");
+  EXPECT_EQ(calculator.Catalogue[21].ResultText[0], "0.8325546112");
+}
+
+TEST_F(CycleTest, AllFourBoxTextsAreStoredHiddenOnesIncluded) {
+  calculator.Select(20);
+  const CalculationReport report = calculator.Calculate({"2", "1", "0.3", "left in box 4"});
+  EXPECT_EQ(report.kind, Kind::Accepted);
+  EXPECT_EQ(calculator.Catalogue[20].InputText[3], "left in box 4");
+}
+
+TEST_F(CycleTest, AnInputBeyondTheDoubleRangeRunsNothing) {
+  ASSERT_EQ(RunDefaults(20), (Results{"0.4511883639", "0.5488116361"}));
+  EXPECT_EQ(Run(20, {"2", "1e400", "0.3"}), (Results{"0.4511883639", "0.5488116361"}));
+  EXPECT_EQ(last.kind, Kind::OutOfRange);
+  EXPECT_EQ(last.message, "Input 2 (0 < Gamma) is beyond the range of numbers");
+  EXPECT_EQ(calculator.Catalogue[20].InputText[1], "1e400");
+  // The same text in a box the entry does not use is left alone.
+  calculator.Select(20);
+  EXPECT_EQ(calculator.Calculate({"2", "1", "0.3", "1e400"}).kind, Kind::Accepted);
+}
+
+TEST_F(CycleTest, AcceptedCalculationClearsTheStatusAndRecordsItsInputs) {
+  Run(20, {"0", "1", "1"});
+  ASSERT_EQ(last.kind, Kind::Rejected);
+  Run(20, {"2", "1", "0.3"});
+  EXPECT_EQ(last.kind, Kind::Accepted);
+  EXPECT_EQ(last.status, "");
+  EXPECT_EQ(calculator.AcceptedInputs(20), (std::array<double, 4>{2, 1, 0.3, 0}));
+}
+
+TEST(EntryOutcome, TurnsUnsoundValuesIntoFailures) {
+  struct Case {
+    double value;
+    Convergence status;
+    Failure failure;
+  };
+  Convergence limit;
+  limit.limitReached = true;
+  Convergence sentinel;
+  sentinel.sentinel = true;
+  const Case cases[] = {
+      {0.5, {}, Failure::None},
+      {1 + 5e-10, {}, Failure::None},
+      {-5e-10, {}, Failure::None},
+      {1 + 2e-9, {}, Failure::Impossible},
+      {-2e-9, {}, Failure::Impossible},
+      {std::nan(""), {}, Failure::NotFinite},
+      {0.5, limit, Failure::NotConverged},
+      {0.5, sentinel, Failure::NotConverged},
+  };
+  for (const Case& c : cases) {
+    EntryOutcome outcome;
+    outcome.Probability(1, c.value, c.status);
+    EXPECT_EQ(outcome.failure(), c.failure) << c.value;
+    EXPECT_EQ(outcome.kind(), c.failure == Failure::None ? EntryOutcome::Kind::Accepted
+                                                         : EntryOutcome::Kind::Failed);
+    EXPECT_EQ(outcome.failedSlot(), c.failure == Failure::None ? -1 : 1);
+  }
+  EntryOutcome quantile;
+  quantile.Value(0, -0.1, 0.0, 1.0);
+  EXPECT_EQ(quantile.failure(), Failure::Impossible);
+}
+
+}  // namespace
+}  // namespace probcalc

@@ -1,0 +1,105 @@
+// The command line: single calculations, exit codes, CSV batches and the
+// list, run through RunCli with string streams.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "cli/cli.h"
+
+namespace probcalc {
+namespace {
+
+struct CliRun {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+CliRun Cli(const std::vector<std::string>& args, const std::string& input = {}) {
+  std::istringstream in(input);
+  std::ostringstream out;
+  std::ostringstream err;
+  const int code = RunCli(args, in, out, err);
+  return {code, out.str(), err.str()};
+}
+
+TEST(Cli, SingleCalculationPrintsLabelTabText) {
+  for (const char* name : {"20", "weibull", "WEIBULL", " Weibull "}) {
+    const CliRun run = Cli({name});
+    EXPECT_EQ(run.code, kExitOk) << name;
+    EXPECT_EQ(run.out, "Prob(0 <= t <= T)\t0.4511883639\nProb(t >= T)\t0.5488116361\n") << name;
+    EXPECT_EQ(run.err, "");
+  }
+  EXPECT_EQ(Cli({"inverse-weibull", "1", "2", "0.5"}).out, "Weibull Value\t0.8325546112\n");
+  EXPECT_EQ(Cli({"Inverse weibull", "1", "2"}).out, "Weibull Value\t1.7308183826\n");
+}
+
+TEST(Cli, RejectedInputsNameTheAcceptedConditions) {
+  const CliRun run = Cli({"weibull", "2", "1", "-0.3"});
+  EXPECT_EQ(run.code, kExitRejected);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "Weibull: Inputs not accepted (0 < Lambda, 0 < Gamma, 0 <= T)\n");
+}
+
+TEST(Cli, UncomputableResultsAndHugeInputsExitThree) {
+  const CliRun failed = Cli({"21", "1", "0.001", "0.9"});
+  EXPECT_EQ(failed.code, kExitNotComputed);
+  EXPECT_EQ(failed.out, "");
+  EXPECT_NE(failed.err.find("Weibull Value could not be computed"), std::string::npos);
+  const CliRun huge = Cli({"20", "1e999"});
+  EXPECT_EQ(huge.code, kExitNotComputed);
+  EXPECT_EQ(huge.err, "Weibull: Input 1 (0 < Lambda) is beyond the range of numbers\n");
+}
+
+TEST(Cli, WrongUsageExits64WithTheUsage) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{},
+                                               {"no-such-entry"},
+                                               {"25"},
+                                               {"0"},
+                                               {"--frobnicate"},
+                                               {"weibull", "1", "2", "3", "4"},
+                                               {"--list", "extra"}}) {
+    const CliRun run = Cli(args);
+    EXPECT_EQ(run.code, kExitUsage);
+    EXPECT_NE(run.err.find("usage: probcalc-cli"), std::string::npos);
+  }
+}
+
+TEST(Cli, BatchAnswersEveryRowAndABadRowDoesNotStopIt) {
+  const std::string input =
+      "entry,in1,in2,in3,in4\n"
+      "weibull,2,1,0.3\n"
+      "20,2,1,-1\n"
+      "nonsense,1\n"
+      "21\n"
+      "\"Inverse Weibull\",\"1\",2,,\n"
+      "21,1,0.001,0.9\n"
+      "20,1,2,3,4,5\n"
+      "\r\n"
+      "20,\"2\",1,\"1,5\"\r\n";
+  const CliRun run = Cli({"--batch"}, input);
+  EXPECT_EQ(run.code, kExitOk);
+  EXPECT_EQ(run.out,
+            "entry,in1,in2,in3,in4,status,result1,result2,result3,message\n"
+            "weibull,2,1,0.3,,ok,0.4511883639,0.5488116361,,\n"
+            "20,2,1,-1,,rejected,,,,\"Inputs not accepted (0 < Lambda, 0 < Gamma, 0 <= T)\"\n"
+            "nonsense,1,,,,error,,,,unknown entry; give the index 1 to 24 or the entry's name\n"
+            "21,2,1,0.95,,ok,1.4978661368,,,\n"
+            "Inverse Weibull,1,2,,,ok,0.0000000000,,,\n"
+            "21,1,0.001,0.9,,error,,,,Weibull Value could not be computed: the computation has "
+            "no finite result\n"
+            "20,1,2,3,4,error,,,,\"too many fields; a row is entry,in1,in2,in3,in4\"\n"
+            "20,2,1,\"1,5\",,ok,0.8646647168,0.1353352832,,\n");
+}
+
+TEST(Cli, ListShowsEveryEntryWithItsStartTexts) {
+  const CliRun run = Cli({"--list"});
+  EXPECT_EQ(run.code, kExitOk);
+  EXPECT_NE(run.out.find("20\tWeibull\n\tinputs: 0 < Lambda [2]; 0 < Gamma [1]; 0 <= T [0.3]\n"
+                         "\tresults: Prob(0 <= t <= T); Prob(t >= T)\n"),
+            std::string::npos);
+  EXPECT_NE(run.out.find("24\tInverse Correlation\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace probcalc

@@ -1,0 +1,128 @@
+// The text-to-number rule and the two result formats, also under a locale
+// with a decimal comma.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <limits>
+#include <locale>
+
+#include "app/core/number_text.h"
+
+namespace probcalc {
+namespace {
+
+struct ReadCase {
+  const char* text;
+  double value;
+};
+
+class ReadNumberTable : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadNumberTable, ReadsTheLeadingNumber) {
+  const ReadCase& c = GetParam();
+  const NumberRead read = ReadNumber(c.text);
+  EXPECT_FALSE(read.outOfRange) << c.text;
+  EXPECT_EQ(read.value, c.value) << '"' << c.text << '"';
+  EXPECT_FALSE(std::signbit(read.value) && read.value == 0 && !std::signbit(c.value)) << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rule, ReadNumberTable,
+    testing::Values(ReadCase{"", 0}, ReadCase{"abc", 0}, ReadCase{"2.5abc", 2.5},
+                    ReadCase{"1,5", 1}, ReadCase{"   -3.25", -3.25}, ReadCase{"\t+7", 7},
+                    ReadCase{".5", 0.5}, ReadCase{"5.", 5}, ReadCase{"-.25", -0.25},
+                    ReadCase{"1e3", 1000}, ReadCase{"1E-2", 0.01}, ReadCase{"2.5e+1x", 25},
+                    ReadCase{"1e", 1}, ReadCase{"1e+", 1}, ReadCase{"3E-x", 3}, ReadCase{"1d5", 1},
+                    ReadCase{"1 2", 1}, ReadCase{"0x1p3", 0}, ReadCase{"inf", 0},
+                    ReadCase{"nan", 0}, ReadCase{"-", 0}, ReadCase{".", 0}, ReadCase{"+.e5", 0},
+                    ReadCase{"1e-400", 0}, ReadCase{"-1e-400", -0.0},
+                    ReadCase{"4e-324", 4.9406564584124654e-324},
+                    ReadCase{"1.7976931348623157e308", 1.7976931348623157e308},
+                    ReadCase{"0.1", 0.1}, ReadCase{"000123.4500", 123.45},
+                    ReadCase{"1e-99999999999999999999", 0}, ReadCase{"0e99999", 0}));
+
+TEST(ReadNumber, ValuesBeyondTheDoubleRangeAreOutOfRangeNotInfinite) {
+  for (const char* text :
+       {"1e309", "-1e309", "1.7976931348623159e308", "123456e99999999999", "0.000001e315"}) {
+    const NumberRead read = ReadNumber(text);
+    EXPECT_TRUE(read.outOfRange) << text;
+    EXPECT_EQ(read.value, 0.0) << text;
+  }
+}
+
+TEST(ReadNumber, ArbitraryBytesAndLongTexts) {
+  EXPECT_EQ(ReadNumber(std::string_view("12\0"
+                                        "34",
+                                        5))
+                .value,
+            12);
+  EXPECT_EQ(ReadNumber("\xC3\xA9"
+                       "5")
+                .value,
+            0);
+  EXPECT_EQ(ReadNumber(std::string(100000, '9')).outOfRange, true);
+  EXPECT_EQ(ReadNumber("0." + std::string(100000, '0') + "1").value, 0);
+  EXPECT_EQ(ReadNumber(std::string(100000, '0') + "1.5").value, 1.5);
+}
+
+struct FormatCase {
+  double value;
+  const char* probability;
+  const char* count;
+};
+
+class FormatTable : public testing::TestWithParam<FormatCase> {};
+
+TEST_P(FormatTable, FormatsRoundHalfAwayFromZero) {
+  const FormatCase& c = GetParam();
+  EXPECT_EQ(FormatValue(c.value, ProbabilityFormat), c.probability) << c.value;
+  EXPECT_EQ(FormatValue(c.value, CountFormat), c.count) << c.value;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, FormatTable,
+    testing::Values(FormatCase{0.5, "0.5000000000", "1"},
+                    FormatCase{1234.5, "1234.5000000000", "1235"},
+                    FormatCase{-0.25, "-0.2500000000", "0"}, FormatCase{1e-12, "0.0000000000", "0"},
+                    FormatCase{-1e-12, "0.0000000000", "0"}, FormatCase{-0.0, "0.0000000000", "0"},
+                    FormatCase{3, "3.0000000000", "3"}, FormatCase{2.5, "2.5000000000", "3"},
+                    FormatCase{-2.5, "-2.5000000000", "-3"}, FormatCase{-0.4, "-0.4000000000", "0"},
+                    // Exact ties at the tenth decimal: 2^-11 and its neighbours.
+                    FormatCase{0.00048828125, "0.0004882813", "0"},
+                    FormatCase{-0.00048828125, "-0.0004882813", "0"},
+                    FormatCase{0.99951171875, "0.9995117188", "1"},
+                    FormatCase{1e15 + 0.5, "1000000000000000.5000000000", "1000000000000001"},
+                    FormatCase{0.4511883639, "0.4511883639", "0"}));
+
+TEST(FormatValue, ShowsEveryIntegerDigit) {
+  EXPECT_EQ(FormatValue(1e22, CountFormat), "10000000000000000000000");
+  const std::string big = FormatValue(std::numeric_limits<double>::max(), ProbabilityFormat);
+  EXPECT_EQ(big.size(), 309u + 11u);
+  EXPECT_EQ(big.substr(0, 6), "179769");
+  EXPECT_EQ(big.substr(big.size() - 11), ".0000000000");
+  EXPECT_EQ(FormatValue(std::numeric_limits<double>::infinity(), ProbabilityFormat), "");
+}
+
+TEST(FormatValue, IgnoresADecimalCommaLocale) {
+  const char* const names[] = {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8"};
+  const char* chosen = nullptr;
+  for (const char* name : names) {
+    if (std::setlocale(LC_ALL, name) != nullptr) {
+      chosen = name;
+      break;
+    }
+  }
+  if (chosen == nullptr) GTEST_SKIP() << "no decimal-comma locale is installed";
+  std::locale::global(std::locale(chosen));
+  EXPECT_EQ(*std::localeconv()->decimal_point, ',');
+  EXPECT_EQ(FormatValue(0.25, ProbabilityFormat), "0.2500000000");
+  EXPECT_EQ(FormatValue(1234.5, CountFormat), "1235");
+  EXPECT_EQ(ReadNumber("1.5").value, 1.5);
+  EXPECT_EQ(ReadNumber("1,5").value, 1);
+  std::locale::global(std::locale::classic());
+  std::setlocale(LC_ALL, "C");
+}
+
+}  // namespace
+}  // namespace probcalc
