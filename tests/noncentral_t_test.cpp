@@ -1,0 +1,1 @@
+// Tests of noncentral_t.cpp.

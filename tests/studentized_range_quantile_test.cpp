@@ -1,0 +1,1 @@
+// Tests of studentized_range_quantile.cpp.
