@@ -3,6 +3,8 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <istream>
 #include <ostream>
 #include <string_view>
@@ -17,6 +19,8 @@ constexpr std::string_view kUsage =
     "usage: probcalc-cli ENTRY [INPUT...]   calculate one entry\n"
     "       probcalc-cli --batch            CSV rows entry,in1,in2,in3,in4 from stdin\n"
     "       probcalc-cli --list             the 24 entries with their inputs and results\n"
+    "       probcalc-cli --table ENTRY --vary N FROM TO STEP [INPUT...]\n"
+    "                                       CSV rows with input N at FROM, FROM + STEP, ... TO\n"
     "ENTRY is the index 1 to 24 or the entry's name in any case, with blanks or\n"
     "hyphens (\"inverse-normal\"). Missing inputs take the entry's start values.\n";
 
@@ -71,6 +75,9 @@ std::array<std::string, 4> InputTexts(const DistributionEntry& entry, const std:
     texts[i] = given[i];
   return texts;
 }
+
+int UsageError(std::ostream& err, std::string_view message);
+int UsedInputs(const DistributionEntry& entry);
 
 // ---------------------------------------------------------------------------
 // CSV as RFC 4180 writes it.
@@ -138,9 +145,61 @@ bool IsHeader(const std::vector<std::string>& fields) {
   return first.size() >= 5 && SameName(first.substr(0, 5), "entry");
 }
 
+constexpr std::string_view kCsvHeader =
+    "entry,in1,in2,in3,in4,status,result1,result2,result3,message\n";
+
+// Appends one CSV row: the entry as given, the four input texts, the status,
+// the three result texts and the message.
+void AppendRow(std::string& line, std::string_view entryField,
+               const std::array<std::string, 4>& texts, std::string_view status,
+               const std::array<std::string, 3>& results, std::string_view message) {
+  AppendField(line, entryField);
+  for (const std::string& text : texts) {
+    line += ',';
+    AppendField(line, text);
+  }
+  line += ',';
+  line += status;
+  for (const std::string& result : results) {
+    line += ',';
+    AppendField(line, result);
+  }
+  line += ',';
+  AppendField(line, message);
+  line += '\n';
+}
+
+// Calculates entry `index` with the given input texts (the entry's start
+// texts for the rest) and appends its CSV row.
+void AppendAnswer(std::string& line, Calculator& calculator, int index, std::string_view entryField,
+                  const std::string* given, std::size_t count) {
+  calculator.Select(index);
+  const std::array<std::string, 4> texts = InputTexts(calculator.Selected(), given, count);
+  const CalculationReport report = calculator.Calculate(texts);
+  std::string_view status = "error";
+  std::array<std::string, 3> results;
+  switch (report.kind) {
+    case CalculationReport::Kind::Accepted: {
+      status = "ok";
+      const DistributionEntry& entry = calculator.Selected();
+      for (std::size_t j = 0; j < 3; ++j) {
+        if (entry.UsesResult(static_cast<int>(j))) results[j] = entry.ResultText[j];
+      }
+      break;
+    }
+    case CalculationReport::Kind::Rejected:
+      status = "rejected";
+      break;
+    case CalculationReport::Kind::OutOfRange:
+    case CalculationReport::Kind::Failed:
+      break;
+  }
+  AppendRow(line, entryField, texts, status, results, report.message);
+}
+
 int RunBatch(Calculator& calculator, std::istream& in, std::ostream& out) {
-  std::string line = "entry,in1,in2,in3,in4,status,result1,result2,result3,message\n";
-  out << line;
+  out << kCsvHeader;
+  std::string line;
   std::vector<std::string> fields;
   bool first = true;
   while (ReadRecord(in, fields)) {
@@ -150,58 +209,83 @@ int RunBatch(Calculator& calculator, std::istream& in, std::ostream& out) {
     if (fields.size() == 1 && Trim(fields[0]).empty()) continue;
 
     line.clear();
-    AppendField(line, fields[0]);
     const int index = FindEntry(calculator.Catalogue, fields[0]);
-    std::string status;
-    std::array<std::string, 3> results;
-    std::string message;
-    std::array<std::string, 4> texts;
-    if (index == 0) {
+    if (index == 0 || fields.size() > 5) {
+      std::array<std::string, 4> texts;
       for (std::size_t i = 0; i < 4 && i + 1 < fields.size(); ++i)
         texts[i] = fields[i + 1];
-      status = "error";
-      message = "unknown entry; give the index 1 to 24 or the entry's name";
-    } else if (fields.size() > 5) {
-      for (std::size_t i = 0; i < 4; ++i)
-        texts[i] = fields[i + 1];
-      status = "error";
-      message = "too many fields; a row is entry,in1,in2,in3,in4";
+      AppendRow(line, fields[0], texts, "error", {},
+                index == 0 ? "unknown entry; give the index 1 to 24 or the entry's name"
+                           : "too many fields; a row is entry,in1,in2,in3,in4");
     } else {
-      calculator.Select(index);
-      texts = InputTexts(calculator.Selected(), fields.data() + 1, fields.size() - 1);
-      const CalculationReport report = calculator.Calculate(texts);
-      switch (report.kind) {
-        case CalculationReport::Kind::Accepted: {
-          status = "ok";
-          const DistributionEntry& entry = calculator.Selected();
-          for (std::size_t j = 0; j < 3; ++j) {
-            if (entry.UsesResult(static_cast<int>(j))) results[j] = entry.ResultText[j];
-          }
-          break;
-        }
-        case CalculationReport::Kind::Rejected:
-          status = "rejected";
-          break;
-        case CalculationReport::Kind::OutOfRange:
-        case CalculationReport::Kind::Failed:
-          status = "error";
-          break;
-      }
-      message = report.message;
+      AppendAnswer(line, calculator, index, fields[0], fields.data() + 1, fields.size() - 1);
     }
-    for (const std::string& text : texts) {
-      line += ',';
-      AppendField(line, text);
-    }
-    line += ',';
-    line += status;
-    for (const std::string& result : results) {
-      line += ',';
-      AppendField(line, result);
-    }
-    line += ',';
-    AppendField(line, message);
-    line += '\n';
+    out << line;
+  }
+  out.flush();
+  return kExitOk;
+}
+
+// A command-line number: the whole text must be a finite number.
+bool ParseArgument(std::string_view text, double& value) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && ptr == text.data() + text.size() && std::isfinite(value);
+}
+
+// The shortest text that reads back to the same double.
+std::string ShortestText(double value) {
+  std::array<char, 32> buffer;
+  const auto [ptr, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  return ec == std::errc() ? std::string(buffer.data(), ptr) : std::string();
+}
+
+// The most rows a table may have.
+constexpr double kMaxTableRows = 1e9;
+
+int RunTable(Calculator& calculator, const std::vector<std::string>& args, std::ostream& out,
+             std::ostream& err) {
+  // --table ENTRY --vary N FROM TO STEP [INPUT...]
+  if (args.size() < 7 || args[2] != "--vary") {
+    return UsageError(err, "--table takes ENTRY --vary N FROM TO STEP [INPUT...]");
+  }
+  const int index = FindEntry(calculator.Catalogue, args[1]);
+  if (index == 0) return UsageError(err, "unknown entry \"" + args[1] + "\"");
+  calculator.Select(index);
+  const int used = UsedInputs(calculator.Selected());
+  const std::string& name = calculator.Selected().Name;
+  int vary = 0;
+  const auto [ptr, ec] = std::from_chars(args[3].data(), args[3].data() + args[3].size(), vary);
+  if (ec != std::errc() || ptr != args[3].data() + args[3].size() || vary < 1 || vary > used) {
+    return UsageError(err, "N must be an input of " + name + ", 1 to " + std::to_string(used));
+  }
+  double from = 0;
+  double to = 0;
+  double step = 0;
+  if (!ParseArgument(args[4], from) || !ParseArgument(args[5], to) ||
+      !ParseArgument(args[6], step)) {
+    return UsageError(err, "FROM, TO and STEP must be numbers");
+  }
+  if (step == 0 || (to - from) * step < 0) {
+    return UsageError(err, "STEP must be non-zero and point from FROM to TO");
+  }
+  const double span = std::floor((to - from) / step + 0.5);
+  if (!(span < kMaxTableRows)) return UsageError(err, "the table would have too many rows");
+  const std::size_t given = args.size() - 7;
+  if (given > static_cast<std::size_t>(used)) {
+    return UsageError(err, name + " takes " + std::to_string(used) + " inputs");
+  }
+
+  std::array<std::string, 4> inputs = calculator.Selected().InputText;
+  for (std::size_t i = 0; i < given; ++i)
+    inputs[i] = args[7 + i];
+  out << kCsvHeader;
+  std::string line;
+  const auto rows = static_cast<std::int64_t>(span) + 1;
+  for (std::int64_t i = 0; i < rows; ++i) {
+    inputs[static_cast<std::size_t>(vary - 1)] = ShortestText(from + static_cast<double>(i) * step);
+    line.clear();
+    AppendAnswer(line, calculator, index, args[1], inputs.data(), inputs.size());
     out << line;
   }
   out.flush();
@@ -275,6 +359,7 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     out << kUsage;
     return kExitOk;
   }
+  if (first == "--table") return RunTable(calculator, args, out, err);
   if (first == "--batch" || first == "--list") {
     if (args.size() > 1) return UsageError(err, first + " takes no further arguments");
     return first == "--batch" ? RunBatch(calculator, in, out) : RunList(calculator, out);

@@ -103,3 +103,67 @@ TEST(Cli, ListShowsEveryEntryWithItsStartTexts) {
 
 }  // namespace
 }  // namespace probcalc
+
+namespace probcalc {
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  return lines;
+}
+
+TEST(CliTable, VariesOneInputAndMatchesSingleCalls) {
+  const CliRun run = Cli({"--table", "inverse weibull", "--vary", "3", "0.5", "0.9", "0.1", "1"});
+  EXPECT_EQ(run.code, kExitOk);
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 6u);  // the header and 0.5, 0.6, 0.7, 0.8, 0.9
+  EXPECT_EQ(lines[0], "entry,in1,in2,in3,in4,status,result1,result2,result3,message");
+  const char* p[] = {"0.5", "0.6", "0.7", "0.8", "0.9"};
+  for (std::size_t i = 0; i < 5; ++i) {
+    const CliRun single = Cli({"21", "1", "1", p[i]});
+    const std::string value = single.out.substr(single.out.find('\t') + 1);
+    EXPECT_EQ(lines[i + 1], std::string("inverse weibull,1,1,") + p[i] + ",,ok," +
+                                value.substr(0, value.size() - 1) + ",,,");
+  }
+}
+
+TEST(CliTable, StopsWithinHalfAStepOfToAndCountsDown) {
+  EXPECT_EQ(Lines(Cli({"--table", "20", "--vary", "3", "0", "1.04", "0.25"}).out).size(), 6u);
+  EXPECT_EQ(Lines(Cli({"--table", "20", "--vary", "3", "0", "1.2", "0.25"}).out).size(), 7u);
+  const std::vector<std::string> down =
+      Lines(Cli({"--table", "20", "--vary", "1", "3", "1", "-1"}).out);
+  ASSERT_EQ(down.size(), 4u);
+  EXPECT_EQ(down[3].substr(0, 9), "20,1,1,0.");
+  // A rejected row does not stop the table.
+  const std::vector<std::string> through =
+      Lines(Cli({"--table", "20", "--vary", "3", "-1", "0", "1"}).out);
+  ASSERT_EQ(through.size(), 3u);
+  EXPECT_NE(through[1].find(",rejected,"), std::string::npos);
+  EXPECT_NE(through[2].find(",ok,"), std::string::npos);
+}
+
+TEST(CliTable, WrongStepsAndInputsAreUsageErrors) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--table", "20", "--vary", "3", "0", "1", "0"},
+           {"--table", "20", "--vary", "3", "0", "1", "-0.1"},
+           {"--table", "20", "--vary", "4", "0", "1", "0.1"},
+           {"--table", "20", "--vary", "0", "0", "1", "0.1"},
+           {"--table", "20", "--vary", "3", "0", "x", "0.1"},
+           {"--table", "20", "--vary", "3", "0", "1e999", "0.1"},
+           {"--table", "20", "--vary", "3", "0", "1", "1e-300"},
+           {"--table", "20", "--vary", "3", "0", "1"},
+           {"--table", "20", "3", "0", "1", "0.1"},
+           {"--table", "99", "--vary", "3", "0", "1", "0.1"},
+           {"--table", "20", "--vary", "3", "0", "1", "0.1", "1", "2", "3", "4"}}) {
+    const CliRun run = Cli(args);
+    EXPECT_EQ(run.code, kExitUsage) << args[6 < args.size() ? 6 : 1];
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+}  // namespace
+}  // namespace probcalc
