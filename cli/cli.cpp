@@ -210,7 +210,9 @@ void AppendAnswer(std::string& line, Calculator& calculator, int index, std::str
     case CalculationReport::Kind::Failed:
       break;
   }
-  AppendRow(line, entryField, texts, status, results, report.message);
+  // An accepted row's message column carries its accuracy note, if any.
+  AppendRow(line, entryField, texts, status, results,
+            report.kind == CalculationReport::Kind::Accepted ? report.note : report.message);
 }
 
 // Collects output rows and writes them in large blocks: a stream write per
@@ -382,6 +384,7 @@ int RunSingle(Calculator& calculator, const std::vector<std::string>& args, std:
     if (!entry.UsesResult(static_cast<int>(j))) continue;
     out << entry.ResultLabel[j] << '\t' << entry.ResultText[j] << '\n';
   }
+  if (!report.note.empty()) err << "note: " << report.note << '\n';
   return kExitOk;
 }
 
