@@ -107,6 +107,10 @@ ChartPlotPane::ChartPlotPane(QWidget* parent) : PlotPane(parent) {
   message_->hide();
 }
 
+ChartPlotPane::~ChartPlotPane() {
+  Clear();
+}
+
 void ChartPlotPane::Clear() {
   for (const Note& note : notes_)
     delete note.box;
@@ -116,6 +120,11 @@ void ChartPlotPane::Clear() {
   for (const QPointer<QLineSeries>& edge : edges_)
     delete edge.data();
   edges_.clear();
+}
+
+void ChartPlotPane::Draw(int index, const std::array<double, 4>& inputs,
+                         const std::array<std::string, 3>& resultTexts) {
+  Draw(BuildPlot(index, inputs, resultTexts));
 }
 
 void ChartPlotPane::Draw(const PlotData& plot) {
@@ -315,9 +324,7 @@ void ChartPlotPane::DrawContours(const PlotData& plot) {
                                       [](PlotPoint p, PlotPoint q) { return p.y < q.y; });
     if (i % 2 == 1 || i + 1 == plot.contours.size()) {
       auto* label = new QGraphicsSimpleTextItem(Text(plot.contourLabels[i]), chart_);
-      QFont f = font();
-      f.setPointSizeF(f.pointSizeF() - 1.0);
-      label->setFont(f);
+      label->setFont(font());
       label->setBrush(kContour);
       auto* box = new QGraphicsRectItem(chart_);
       box->setPen(Qt::NoPen);

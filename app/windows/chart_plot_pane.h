@@ -1,6 +1,6 @@
-// The plot pane drawn with Qt Charts, and the plugin's root object that
-// creates it.  This is the only code that links Qt Charts; the window loads
-// it the first time the pane is shown.
+// The plot pane drawn with Qt Charts from the plot model, and the plugin's
+// root object that creates it.  This is the only code that links Qt Charts
+// or the plot model; the window loads it the first time the pane is shown.
 #ifndef PROBCALC_APP_WINDOWS_CHART_PLOT_PANE_H
 #define PROBCALC_APP_WINDOWS_CHART_PLOT_PANE_H
 
@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <vector>
 
+#include "app/core/plot_model.h"
 #include "app/windows/plot_pane.h"
 
 class QChart;
@@ -25,7 +26,10 @@ class ChartPlotPane : public PlotPane {
 
  public:
   explicit ChartPlotPane(QWidget* parent = nullptr);
-  void Draw(const PlotData& plot) override;
+  ~ChartPlotPane() override;
+  void Draw(int index, const std::array<double, 4>& inputs,
+            const std::array<std::string, 3>& resultTexts) override;
+  void Draw(const PlotData& plot);
 
  private:
   // A text written on the plot, kept at a point given in the plot's

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <exception>
 
-#include "app/core/plot_model.h"
 #include "app/kit/sskit.h"
 #include "app/windows/center_form.h"
 #include "app/windows/plot_pane.h"
@@ -314,8 +313,8 @@ void ProbCalcFrm::PlacePlotPane() {
 void ProbCalcFrm::RedrawPlot() {
   if (plotPane_ == nullptr || !PlotButton->isChecked()) return;
   const int index = calculator_.SelectedEntry;
-  plotPane_->Draw(
-      BuildPlot(index, calculator_.AcceptedInputs(index), calculator_.Catalogue[index].ResultText));
+  plotPane_->Draw(index, calculator_.AcceptedInputs(index),
+                  calculator_.Catalogue[index].ResultText);
 }
 
 }  // namespace probcalc
