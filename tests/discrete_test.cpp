@@ -9,6 +9,7 @@
 #include <boost/math/distributions/negative_binomial.hpp>
 #include <boost/math/distributions/poisson.hpp>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -71,6 +72,15 @@ double PlainHypergeometric(double x, double n, double r, double m) {
   }
   if (x < lo) s = 0;
   return s;
+}
+
+TEST(DiscreteSums, TermsAreZeroFromMinus750Down) {
+  // The sums take exp of a running log at or below -750 as 0 without calling
+  // it; exp must give exactly that.
+  for (double t : {-750.0, -751.5, -1e4, -1e300, -std::numeric_limits<double>::infinity()}) {
+    EXPECT_EQ(std::exp(t), 0.0) << t;
+  }
+  EXPECT_GT(std::exp(-745.0), 0.0);
 }
 
 // ---------------------------------------------------------------------------
