@@ -77,15 +77,19 @@ double InvBinomial(double prob, double n, double p, Convergence* status) {
     }
     ++terms;
     if (prob <= s + Precision) break;
-    if (whole && x == n) break;
+    if (whole && x == n) {
+      // Every term is counted and the rounded sum still falls short: N is
+      // only an upper bound of the answer, not the answer.
+      detail::LimitReached(status);
+      break;
+    }
     // The steps ln(p/q) - ln x (+ ln(N - x + 1) while x < N) only fall.
     if (x > 0 && detail::SumSettled(step, t, term, s)) {
       // The sum will never reach prob: a whole N ends at N, anything else
       // would search for ever.
       detail::Count(status, static_cast<std::int32_t>(terms));
-      if (whole) return n;
       detail::LimitReached(status);
-      return detail::kNaN;
+      return whole ? n : detail::kNaN;
     }
   }
   detail::Count(status, static_cast<std::int32_t>(terms));

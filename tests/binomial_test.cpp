@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <tuple>
 
 #include "numeric/numeric.h"
 #include "tests/cycle_fixture.h"
@@ -100,12 +101,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, InvBinomialTable,
                              InvBinomialCase{0.999, 7.25, 0.3, 6},
                              // Past a non-whole N the terms go on, and the sum passes 1.
                              InvBinomialCase{0.95, 1.5, 0.5, 2},
-                             // The rounded sum of all 5001 terms stays about 4.9e-10 short of 1:
-                             // a whole N ends at N ...
-                             InvBinomialCase{0.99999999985, 5000, 0.9, 5000},
-                             InvBinomialCase{0.9999999998, 1e5, 0.5, 1e5},
-                             // ... and a non-whole N would search for ever.
+                             // The rounded sum stays about 4.9e-10 short of 1: a non-whole N
+                             // would search for ever.
                              InvBinomialCase{0.99999999985, 5000.5, 0.9, kNaN}));
+
+TEST(InvBinomial, AWholeNWhoseRoundedSumFallsShortEndsAtNAndSaysSo) {
+  // Every term is counted by X = N, but the rounded sum never reaches the
+  // probability: N is then only an upper bound (the quantiles are about
+  // 4628 and 50989), so the search reports that it did not meet its test.
+  for (const auto& [prob, n, p] :
+       {std::tuple{0.99999999985, 5000.0, 0.9}, std::tuple{0.9999999998, 1e5, 0.5}}) {
+    Convergence status;
+    EXPECT_EQ(InvBinomial(prob, n, p, &status), n);
+    EXPECT_EQ(PlainInvBinomial(prob, n, p, 2'000'000), n);
+    EXPECT_TRUE(status.limitReached) << n;
+  }
+}
 
 TEST(InvBinomial, StopsOnceTheSumCanNoLongerChange) {
   // The terms past about 4675 are too small to change the sum: the search
@@ -113,6 +124,7 @@ TEST(InvBinomial, StopsOnceTheSumCanNoLongerChange) {
   Convergence whole;
   EXPECT_EQ(InvBinomial(0.99999999985, 5000, 0.9, &whole), 5000);
   EXPECT_LT(whole.count, 4700);
+  EXPECT_TRUE(whole.limitReached);
   Convergence fractional;
   EXPECT_TRUE(std::isnan(InvBinomial(0.99999999985, 5000.5, 0.9, &fractional)));
   EXPECT_LT(fractional.count, 4700);
@@ -152,7 +164,6 @@ TEST_F(CycleTest, BinomialRowsShowTheirValues) {
       {4, {"5", "0.5", "0.03125"}, {"0", "5"}},
       {4, {"5", "0.5", "0"}, {"0", "5"}},
       {4, {"5", "0.5", "1"}, {"5", "0"}},
-      {4, {"5000", "0.9", "0.99999999985"}, {"5000", "0"}},
       // N - X of a search that ended past a non-whole N.
       {4, {"1.5", "0.5", "0.95"}, {"2", "-1"}},
   };
@@ -194,6 +205,7 @@ TEST_F(CycleTest, UnfinishedBinomialSearchesAreNotShown) {
   const Case cases[] = {
       {{"5000.5", "0.9", "0.99999999985"},
        "X could not be computed: the computation has no finite result"},
+      {{"5000", "0.9", "0.99999999985"}, "X could not be computed to the accuracy shown"},
       {{"1e9", "0.5", "0.5"}, "X could not be computed: the computation has no finite result"},
   };
   for (const Case& c : cases) {
