@@ -5,7 +5,6 @@
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("probcalc"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Vexa Probability Calculator"));
   QGuiApplication::setDesktopFileName(QStringLiteral("probcalc"));
   probcalc::ProbCalcFrm window;
   window.show();

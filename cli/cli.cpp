@@ -82,9 +82,16 @@ int UsedInputs(const DistributionEntry& entry);
 // ---------------------------------------------------------------------------
 // CSV as RFC 4180 writes it.
 
+bool NeedsQuotes(std::string_view field) {
+  for (char c : field) {
+    if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+  }
+  return false;
+}
+
 void AppendField(std::string& line, std::string_view field) {
-  if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
-    line += field;
+  if (!NeedsQuotes(field)) {
+    line.append(field);
     return;
   }
   line += '"';
@@ -97,10 +104,20 @@ void AppendField(std::string& line, std::string_view field) {
 
 // Reads one record; false at the end of the input.  A quoted field may hold
 // separators and line breaks.
-bool ReadRecord(std::istream& in, std::vector<std::string>& fields) {
+bool ReadRecord(std::istream& in, std::string& line, std::vector<std::string>& fields) {
   fields.clear();
-  std::string line;
   if (!std::getline(in, line)) return false;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (line.find('"') == std::string::npos) {
+    // No quoted fields: split at the separators.
+    std::size_t start = 0;
+    for (std::size_t comma; (comma = line.find(',', start)) != std::string::npos;
+         start = comma + 1) {
+      fields.emplace_back(line, start, comma - start);
+    }
+    fields.emplace_back(line, start);
+    return true;
+  }
   std::string field;
   bool quoted = false;
   bool wasQuoted = false;
@@ -110,6 +127,7 @@ bool ReadRecord(std::istream& in, std::vector<std::string>& fields) {
       if (!quoted) break;
       // A line break inside a quoted field belongs to the field.
       if (!std::getline(in, line)) break;
+      if (!line.empty() && line.back() == '\r') line.pop_back();
       field += '\n';
       i = 0;
       continue;
@@ -130,8 +148,6 @@ bool ReadRecord(std::istream& in, std::vector<std::string>& fields) {
       fields.push_back(std::move(field));
       field.clear();
       wasQuoted = false;
-    } else if (c == '\r' && i == line.size()) {
-      // CRLF line ends
     } else {
       field += c;
     }
@@ -197,18 +213,41 @@ void AppendAnswer(std::string& line, Calculator& calculator, int index, std::str
   AppendRow(line, entryField, texts, status, results, report.message);
 }
 
+// Collects output rows and writes them in large blocks: a stream write per
+// row costs more than the calculation of a closed-form row.
+class BlockWriter {
+ public:
+  explicit BlockWriter(std::ostream& out) : out_(out) { buffer_.reserve(kBlock + 1024); }
+  ~BlockWriter() { Flush(); }
+  std::string& line() { return buffer_; }
+  void EndLine() {
+    if (buffer_.size() >= kBlock) Flush();
+  }
+  void Flush() {
+    out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+    out_.flush();
+    buffer_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 1 << 16;
+  std::ostream& out_;
+  std::string buffer_;
+};
+
 int RunBatch(Calculator& calculator, std::istream& in, std::ostream& out) {
-  out << kCsvHeader;
-  std::string line;
+  BlockWriter writer(out);
+  std::string& line = writer.line();
+  line += kCsvHeader;
+  std::string record;
   std::vector<std::string> fields;
   bool first = true;
-  while (ReadRecord(in, fields)) {
+  while (ReadRecord(in, record, fields)) {
     const bool header = first && IsHeader(fields);
     first = false;
     if (header) continue;
     if (fields.size() == 1 && Trim(fields[0]).empty()) continue;
 
-    line.clear();
     const int index = FindEntry(calculator.Catalogue, fields[0]);
     if (index == 0 || fields.size() > 5) {
       std::array<std::string, 4> texts;
@@ -220,9 +259,8 @@ int RunBatch(Calculator& calculator, std::istream& in, std::ostream& out) {
     } else {
       AppendAnswer(line, calculator, index, fields[0], fields.data() + 1, fields.size() - 1);
     }
-    out << line;
+    writer.EndLine();
   }
-  out.flush();
   return kExitOk;
 }
 

@@ -167,3 +167,19 @@ TEST(CliTable, WrongStepsAndInputsAreUsageErrors) {
 
 }  // namespace
 }  // namespace probcalc
+
+namespace probcalc {
+namespace {
+
+TEST(CliBatch, QuotedFieldsMayHoldSeparatorsQuotesAndLineBreaks) {
+  const CliRun run =
+      Cli({"--batch"}, "\"20\",\"2\",\"1\",\"0.3 \"\"T\"\"\"\r\n\"weird\r\nentry\",1\r\n");
+  EXPECT_EQ(run.out,
+            "entry,in1,in2,in3,in4,status,result1,result2,result3,message\n"
+            "20,2,1,\"0.3 \"\"T\"\"\",,ok,0.4511883639,0.5488116361,,\n"
+            "\"weird\nentry\",1,,,,error,,,,unknown entry; give the index 1 to 24 or the entry's "
+            "name\n");
+}
+
+}  // namespace
+}  // namespace probcalc

@@ -10,6 +10,7 @@
 #include <exception>
 
 #include "app/kit/sskit.h"
+#include "app/windows/about_windows.h"
 #include "app/windows/center_form.h"
 #include "app/windows/plot_pane.h"
 #include "app/windows/plot_pane_loader.h"
@@ -250,8 +251,11 @@ void ProbCalcFrm::ButtClick(int index) {
     case 1:
       close();
       break;
-    case 2:
+    case 2: {
+      About1 about(this);
+      about.exec();
       break;
+    }
     default:
       break;
   }
