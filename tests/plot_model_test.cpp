@@ -169,10 +169,12 @@ TEST_P(PlotOfRow, ShadesTheShownProbabilityUpToTheShownValue) {
     }
     case PlotKind::Bars: {
       double sum = 0.0;
+      double inRange = 0.0;
       double counted = 0.0;
       double below = 0.0;  // the counted bars before X
       for (const PlotBar& bar : plot.bars) {
         sum += bar.p;
+        if (bar.x >= plot.xMin && bar.x <= plot.xMax) inRange += bar.p;
         EXPECT_EQ(bar.counted, bar.x <= bound) << bar.x;
         if (bar.counted) counted += bar.p;
         if (bar.x < bound) below += bar.p;
@@ -181,6 +183,7 @@ TEST_P(PlotOfRow, ShadesTheShownProbabilityUpToTheShownValue) {
         }
       }
       EXPECT_NEAR(sum, 1.0, 1e-9);
+      EXPECT_GE(inRange, 0.999);
       if (shape.probability.result) {
         EXPECT_NEAR(counted, probability, 1e-8);
       } else {

@@ -89,6 +89,8 @@ constexpr double kMarkMargin = 0.04;
 // there.
 constexpr double kPoleCut = 3.0;
 constexpr double kHeadroom = 1.1;
+// Bars leave room above them for the mark's value and the probability.
+constexpr double kBarHeadroom = 1.3;
 // The bivariate normal: the square drawn, and the shares of the mass that
 // the contours enclose.
 constexpr double kJointReach = 3.9;
@@ -460,27 +462,32 @@ void DrawBars(PlotData& plot, const Discrete& d, double x) {
     return Range{std::max(d.lo, std::floor(d.lower(tail))),
                  std::min(d.hi, std::ceil(d.upper(tail)))};
   };
-  Range r = span(kBarTail);
-  if (r.hi - r.lo + 1.0 > kMaxBars) r = span(kWideBarTail);
-  if (r.hi - r.lo + 1.0 > kMaxBars) {
+  // The bars: all counts but a mass of 1e-12 on each side.  The range
+  // drawn: those of a continuous range, so that bars too low to see do not
+  // take up the plot.
+  Range bars = span(kBarTail);
+  if (bars.hi - bars.lo + 1.0 > kMaxBars) bars = span(kWideBarTail);
+  if (bars.hi - bars.lo + 1.0 > kMaxBars) {
     const double first = std::max(d.lo, std::round(d.lower(0.5)) - kMaxBars / 2.0);
-    r = {first, std::min(d.hi, first + kMaxBars - 1.0)};
+    bars = {first, std::min(d.hi, first + kMaxBars - 1.0)};
   }
-  if (!(std::isfinite(r.lo) && std::isfinite(r.hi) && r.hi >= r.lo))
+  Range r = span(kTail);
+  r = {std::max(r.lo, bars.lo), std::min(r.hi, bars.hi)};
+  if (!(std::isfinite(bars.lo) && std::isfinite(bars.hi) && r.hi >= r.lo))
     throw std::domain_error("no range");
 
   plot.markX = x;
   Range widened = r;
   plot.markInside = TakeIn(x, widened, d.lo, d.hi);
-  r = {std::floor(widened.lo), std::ceil(widened.hi)};
-  r = {std::max(r.lo, d.lo), std::min(r.hi, d.hi)};
+  r = {std::max(std::floor(widened.lo), d.lo), std::min(std::ceil(widened.hi), d.hi)};
+  bars = {std::min(bars.lo, r.lo), std::max(bars.hi, r.hi)};
 
   plot.kind = PlotKind::Bars;
   plot.yLabel = "Probability";
   plot.shaded = {d.lo, x};
   plot.density = d.pmf;
   double top = 0.0;
-  for (double k = r.lo; k <= r.hi; k += 1.0) {
+  for (double k = bars.lo; k <= bars.hi; k += 1.0) {
     const double p = d.pmf(k);
     plot.bars.push_back({k, p, k <= x});
     top = std::max(top, p);
@@ -488,7 +495,7 @@ void DrawBars(PlotData& plot, const Discrete& d, double x) {
   plot.xMin = r.lo - 0.6;
   plot.xMax = r.hi + 0.6;
   plot.yMin = 0.0;
-  plot.yMax = kHeadroom * (top > 0.0 ? top : 1.0);
+  plot.yMax = kBarHeadroom * (top > 0.0 ? top : 1.0);
 }
 
 // ---------------------------------------------------------------------------

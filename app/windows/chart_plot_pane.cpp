@@ -177,8 +177,10 @@ void ChartPlotPane::SetAxis(QValueAxis* axis, double lo, double hi, const std::s
                             bool counts) {
   axis->setRange(lo, hi);
   axis->setTitleText(Text(title));
+  // Counts are ticked one by one while there are few of them.
+  constexpr double kCountsTickedEach = 15.0;
   double step = NiceStep(hi - lo);
-  if (counts) step = std::max(1.0, std::round(step));
+  if (counts) step = hi - lo <= kCountsTickedEach ? 1.0 : std::max(1.0, std::round(step));
   axis->setTickAnchor(std::ceil(lo / step) * step);
   axis->setTickInterval(step);
   const int decimals = step >= 1.0 ? 0 : static_cast<int>(std::ceil(-std::log10(step) - 1e-9));
@@ -279,7 +281,6 @@ void ChartPlotPane::DrawBars(const PlotData& plot) {
   std::vector<PlotPoint> plain;
   std::vector<PlotPoint> counted;
   std::vector<PlotPoint> marked;
-  double countedTop = 0.0;
   double countedLo = plot.xMax;
   double countedHi = plot.xMin;
   for (const PlotBar& bar : plot.bars) {
@@ -289,7 +290,6 @@ void ChartPlotPane::DrawBars(const PlotData& plot) {
     pulses.push_back({bar.x + kBarHalfWidth, bar.p});
     pulses.push_back({bar.x + kBarHalfWidth, 0.0});
     if (bar.counted) {
-      countedTop = std::max(countedTop, bar.p);
       countedLo = std::min(countedLo, bar.x);
       countedHi = std::max(countedHi, bar.x);
     }
@@ -303,9 +303,11 @@ void ChartPlotPane::DrawBars(const PlotData& plot) {
     AddNote(Text(plot.markXText), QPointF(plot.markX, plot.yMax),
             Qt::AlignTop | (right ? Qt::AlignRight : Qt::AlignLeft), false);
   }
+  // The probability in the room above the bars, over the counted ones.
   if (countedHi >= countedLo) {
-    AddNote(Text(plot.probabilityText), QPointF(0.5 * (countedLo + countedHi), countedTop),
-            Qt::AlignBottom | Qt::AlignHCenter, true);
+    const double middle = std::clamp(0.5 * (countedLo + countedHi), plot.xMin, plot.xMax);
+    AddNote(Text(plot.probabilityText), QPointF(middle, plot.yMax), Qt::AlignTop | Qt::AlignHCenter,
+            true);
   }
 }
 
