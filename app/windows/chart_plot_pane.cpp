@@ -161,6 +161,13 @@ void ChartPlotPane::Draw(const PlotData& plot) {
   QStringList lines;
   for (const std::string& line : plot.resultLines)
     lines << Text(line);
+  if (!plot.contourLabels.empty()) {
+    QStringList shares;
+    for (const std::string& label : plot.contourLabels)
+      shares << Text(label);
+    lines << QStringLiteral("The contours enclose %1 of the probability.")
+                 .arg(shares.join(QStringLiteral(", ")));
+  }
   if (!plot.markInside) {
     lines << QStringLiteral("%1 lies beyond the plotted range.").arg(Text(plot.markXText));
   }
@@ -317,22 +324,23 @@ void ChartPlotPane::DrawContours(const PlotData& plot) {
   Fill({{plot.xMin, k}, {h, k}}, plot.yMin, kQuadrant);
   for (std::size_t i = 0; i < plot.contours.size(); ++i) {
     QLineSeries* contour = Line(plot.contours[i]);
-    contour->setPen(QPen(kContour, i == 1 ? 1.6 : 1.0));
+    contour->setPen(QPen(kContour, 1.2));
     chart_->addSeries(contour);
     contour->attachAxis(xAxis_);
     contour->attachAxis(yAxis_);
-    // Each contour's share of the mass, at its highest point.
-    const auto top = std::max_element(plot.contours[i].begin(), plot.contours[i].end(),
-                                      [](PlotPoint p, PlotPoint q) { return p.y < q.y; });
-    if (i % 2 == 1 || i + 1 == plot.contours.size()) {
-      auto* label = new QGraphicsSimpleTextItem(Text(plot.contourLabels[i]), chart_);
-      label->setFont(font());
-      label->setBrush(kContour);
+    // Every other contour's share of the mass, right of its rightmost
+    // point, where the labels of neighbours do not meet.
+    if (i % 2 == 0) {
+      const auto right = std::max_element(plot.contours[i].begin(), plot.contours[i].end(),
+                                          [](PlotPoint p, PlotPoint q) { return p.x < q.x; });
       auto* box = new QGraphicsRectItem(chart_);
       box->setPen(Qt::NoPen);
-      label->setParentItem(box);
+      box->setBrush(QColor(255, 255, 255, 170));
+      auto* label = new QGraphicsSimpleTextItem(Text(plot.contourLabels[i]), box);
+      label->setFont(font());
+      label->setBrush(kContour);
       box->setRect(label->boundingRect());
-      notes_.push_back({box, QPointF(top->x, top->y), Qt::AlignBottom | Qt::AlignHCenter});
+      notes_.push_back({box, QPointF(right->x, right->y), Qt::AlignLeft | Qt::AlignVCenter});
     }
   }
   if (plot.markInside) {
