@@ -5,6 +5,7 @@
 // integrated from the model's density by Boost's quadrature.
 #include <gtest/gtest.h>
 
+#include <boost/math/distributions/poisson.hpp>
 #include <boost/math/quadrature/tanh_sinh.hpp>
 #include <boost/math/special_functions/beta.hpp>
 #include <cmath>
@@ -311,6 +312,33 @@ TEST(PlotModel, AFarMarkIsLeftOutOfTheRangeAndANearOneTakenIn) {
   const PlotData count = BuildPlot(19, {10, 1000, 0, 0}, {"0", "1", "0"});
   EXPECT_FALSE(count.markInside);
   EXPECT_LT(count.bars.size(), 60u);
+}
+
+// A count spread over more values than can be drawn one by one is drawn in
+// groups of neighbouring counts, one group ending at X.
+TEST(PlotModel, AWideCountIsDrawnInGroups) {
+  const double mean = 1e6;
+  const double x = 1001234;
+  const boost::math::poisson_distribution<> poisson(mean);
+  const PlotData plot = BuildPlot(19, {mean, x, 0, 0}, {"0", "0.5", "0.5"});
+  ASSERT_EQ(plot.kind, PlotKind::Bars);
+  ASSERT_GT(plot.bars.size(), 100u);
+  ASSERT_LT(plot.bars.size(), 2000u);
+  const double width = plot.bars[0].width;
+  EXPECT_GT(width, 1.0);
+  double sum = 0.0;
+  double counted = 0.0;
+  for (const PlotBar& bar : plot.bars) {
+    EXPECT_EQ(bar.width, width);
+    sum += bar.p;
+    if (bar.counted) counted += bar.p;
+    if (bar.x + 0.5 * (width - 1) == x) {
+      EXPECT_TRUE(bar.counted);
+    }
+  }
+  EXPECT_NEAR(sum, 1.0, 1e-6);
+  EXPECT_NEAR(counted, boost::math::cdf(poisson, x), 1e-6);
+  EXPECT_EQ(plot.yLabel, "Probability of " + std::to_string(static_cast<int>(width)) + " counts");
 }
 
 TEST(PlotModel, TheTitleNamesTheRowAndItsParameters) {

@@ -72,11 +72,14 @@ constexpr double kTail = 2e-4;
 // shows.  The second step still holds 99.9 % of the mass.
 constexpr double kHeavyTailWidth = 40.0;
 constexpr std::array<double, 5> kTails = {kTail, 5e-4, 2e-3, 1e-2, 2.5e-2};
-// The mass left out on each side of the range of a count, so that its bars
-// sum to 1 within 1e-9; and the most bars drawn.
+// The mass left out on each side of the bars of a count, so that they sum
+// to 1 within 1e-9.  A range of more counts than kMaxBars is drawn in about
+// kGroupedBars groups of neighbouring counts.  Counts beyond kLargestCount
+// are no longer whole numbers apart in a double.
 constexpr double kBarTail = 1e-12;
-constexpr double kWideBarTail = 1e-4;
-constexpr double kMaxBars = 20000;
+constexpr double kMaxBars = 600;
+constexpr double kGroupedBars = 300;
+constexpr double kLargestCount = 4503599627370496.0;  // 2^52
 // A support bound nearer to the range than this share of its width becomes
 // its end, so that a density on [0, inf) is drawn from 0.
 constexpr double kSnap = 0.15;
@@ -457,41 +460,56 @@ Discrete FromBoostCount(const Dist& dist) {
   return c;
 }
 
+// The probability of the counts a to b (an odd number of them, a group far
+// narrower than the spread of the distribution) from three point
+// probabilities: Simpson's rule for the integral of the point probability
+// over [a, b] and the Euler-Maclaurin end terms that turn it into the sum.
+// Boost's cumulative functions are not used here: its Poisson cdf goes
+// wrong near the mean once the mean passes about 1e11.
+double GroupProbability(const Discrete& d, double a, double b) {
+  const double fa = d.pmf(a);
+  const double fm = d.pmf(0.5 * (a + b));
+  const double fb = d.pmf(b);
+  return std::max(0.0, (b - a) / 6.0 * (fa + 4.0 * fm + fb) + 0.5 * (fa + fb));
+}
+
 void DrawBars(PlotData& plot, const Discrete& d, double x) {
   auto span = [&d](double tail) {
     return Range{std::max(d.lo, std::floor(d.lower(tail))),
                  std::min(d.hi, std::ceil(d.upper(tail)))};
   };
-  // The bars: all counts but a mass of 1e-12 on each side.  The range
-  // drawn: those of a continuous range, so that bars too low to see do not
-  // take up the plot.
-  Range bars = span(kBarTail);
-  if (bars.hi - bars.lo + 1.0 > kMaxBars) bars = span(kWideBarTail);
-  if (bars.hi - bars.lo + 1.0 > kMaxBars) {
-    const double first = std::max(d.lo, std::round(d.lower(0.5)) - kMaxBars / 2.0);
-    bars = {first, std::min(d.hi, first + kMaxBars - 1.0)};
-  }
+  // The range drawn is that of a continuous plot, so that bars too low to
+  // see do not take up the plot; the bars go on to hold all but 1e-12 of
+  // the mass on each side.
   Range r = span(kTail);
-  r = {std::max(r.lo, bars.lo), std::min(r.hi, bars.hi)};
-  if (!(std::isfinite(bars.lo) && std::isfinite(bars.hi) && r.hi >= r.lo))
+  plot.markX = x;
+  plot.markInside = TakeIn(x, r, d.lo, d.hi);
+  r = {std::max(std::floor(r.lo), d.lo), std::min(std::ceil(r.hi), d.hi)};
+  Range bars = span(kBarTail);
+  bars = {std::min(bars.lo, r.lo), std::max(bars.hi, r.hi)};
+  if (!(r.hi >= r.lo && std::isfinite(bars.lo) && std::isfinite(bars.hi)) ||
+      bars.hi > kLargestCount || std::fabs(x) > kLargestCount)
     throw std::domain_error("no range");
 
-  plot.markX = x;
-  Range widened = r;
-  plot.markInside = TakeIn(x, widened, d.lo, d.hi);
-  r = {std::max(std::floor(widened.lo), d.lo), std::min(std::ceil(widened.hi), d.hi)};
-  bars = {std::min(bars.lo, r.lo), std::max(bars.hi, r.hi)};
-
-  plot.kind = PlotKind::Bars;
-  plot.yLabel = "Probability";
-  plot.shaded = {d.lo, x};
-  plot.density = d.pmf;
+  // Groups of an odd number of counts, one of them ending at X so that the
+  // counted groups hold exactly the counts up to X.
+  double width = 1.0;
+  if (r.hi - r.lo + 1.0 > kMaxBars)
+    width = 2.0 * std::ceil((r.hi - r.lo + 1.0) / kGroupedBars / 2.0) + 1.0;
+  const double end = std::floor(x);
+  const double first = end - width * std::ceil((end - bars.lo + 1.0) / width) + 1.0;
   double top = 0.0;
-  for (double k = bars.lo; k <= bars.hi; k += 1.0) {
-    const double p = d.pmf(k);
-    plot.bars.push_back({k, p, k <= x});
+  for (double a = first; a <= bars.hi; a += width) {
+    const double b = a + width - 1.0;
+    const double p = width == 1.0 ? d.pmf(a) : GroupProbability(d, a, b);
+    plot.bars.push_back({0.5 * (a + b), width, p, b <= x});
     top = std::max(top, p);
   }
+
+  plot.kind = PlotKind::Bars;
+  plot.yLabel = width == 1.0 ? "Probability" : "Probability of " + Number(width) + " counts";
+  plot.shaded = {d.lo, x};
+  plot.density = d.pmf;
   plot.xMin = r.lo - 0.6;
   plot.xMax = r.hi + 0.6;
   plot.yMin = 0.0;
@@ -729,6 +747,8 @@ void Build(int index, const DistributionEntry& row, const std::array<double, 4>&
       plot.xLabel = "x (marked items in the sample)";
       plot.markXText = "X = " + Number(x[0]);
       plot.probabilityText = results[1];
+      // Boost counts the items of a hypergeometric population in unsigned.
+      if (x[1] > std::numeric_limits<unsigned>::max()) throw std::domain_error("population");
       const auto marked = static_cast<unsigned>(x[3]);
       const auto sample = static_cast<unsigned>(x[2]);
       const auto population = static_cast<unsigned>(x[1]);

@@ -29,10 +29,13 @@ struct PlotInterval {
   double hi = 0.0;
 };
 
-// The point probability of one count; `counted` marks the bars of the
-// region whose probability the row shows.
+// The point probability of one count, or where the range holds too many
+// counts to draw one by one, the probability of a group of `width`
+// neighbouring counts centred on x; `counted` marks the bars of the region
+// whose probability the row shows.
 struct PlotBar {
   double x = 0.0;
+  double width = 1.0;
   double p = 0.0;
   bool counted = false;
 };

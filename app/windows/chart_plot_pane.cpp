@@ -34,7 +34,7 @@ const QColor kQuadrant(64, 128, 196, 90);
 const QColor kMark(196, 28, 28);
 const QColor kContour(0, 62, 126);
 
-// Half the width of a bar, in counts.
+// Half the width of the bar of a single count.
 constexpr double kBarHalfWidth = 0.4;
 // About this many ticks on an axis.
 constexpr double kTickCount = 6.0;
@@ -292,10 +292,12 @@ void ChartPlotPane::DrawBars(const PlotData& plot) {
   double countedHi = plot.xMin;
   for (const PlotBar& bar : plot.bars) {
     std::vector<PlotPoint>& pulses = bar.x == plot.markX ? marked : (bar.counted ? counted : plain);
-    pulses.push_back({bar.x - kBarHalfWidth, 0.0});
-    pulses.push_back({bar.x - kBarHalfWidth, bar.p});
-    pulses.push_back({bar.x + kBarHalfWidth, bar.p});
-    pulses.push_back({bar.x + kBarHalfWidth, 0.0});
+    // Single counts stand apart; groups of counts touch.
+    const double half = bar.width == 1.0 ? kBarHalfWidth : 0.5 * bar.width;
+    pulses.push_back({bar.x - half, 0.0});
+    pulses.push_back({bar.x - half, bar.p});
+    pulses.push_back({bar.x + half, bar.p});
+    pulses.push_back({bar.x + half, 0.0});
     if (bar.counted) {
       countedLo = std::min(countedLo, bar.x);
       countedHi = std::max(countedHi, bar.x);
