@@ -53,10 +53,11 @@ constexpr std::int16_t kInvEvaluations = 1000;  // shared by the search and the 
 constexpr std::int64_t kRepetitionWork = 2;
 constexpr std::int64_t kInvWorkBound = 40000000;
 
-// e^v for a decrement.  From -746 down e^v rounds to 0; it is given as 0
-// without the library's underflow path, which is slow and taken at every
-// repetition for large df, where the decrements start far below it.
-double Decrement(double v) {
+// e^v.  From -746 down e^v rounds to 0, and it is given as 0 without the
+// library's underflow path, which is slow.  The series meets such values at
+// every repetition: the weights of a large noncentrality start far below
+// it, and so do the decrements for large df.
+double Exp(double v) {
   return v < -746 ? 0.0 : std::exp(v);
 }
 
@@ -116,8 +117,8 @@ class SeriesTerms {
     term.evenStep = std::log((a + b_ - 0.5) / (a + 0.5));
     lp_ = lp_ + llambda_ - std::log(2 * en);
     lq_ = lq_ + llambda_ - std::log(2 * en + 1);
-    term.p = std::exp(lp_);
-    term.q = std::exp(lq_);
+    term.p = Exp(lp_);
+    term.q = Exp(lq_);
     term.s = s - term.p;
     terms_.push_back(term);
   }
@@ -183,14 +184,14 @@ double Probability(double t, double df, double delta, SeriesTerms& terms, Conver
 
     // The next odd decrement, formed once for the error bound and for the
     // following repetition.
-    double godd = Decrement(lgodd);
+    double godd = Exp(lgodd);
     double e = 0;
     std::size_t j = 0;
     do {
       // Repetition j works with a = j + 1/2.
       const SeriesTerms::Term& term = terms.At(++j);
       xodd = xodd - godd;
-      xeven = xeven - Decrement(lgeven);
+      xeven = xeven - Exp(lgeven);
       lgodd = lgodd + lx + term.oddStep;
       lgeven = lgeven + lx + term.evenStep;
       p = term.p;
@@ -198,7 +199,7 @@ double Probability(double t, double df, double delta, SeriesTerms& terms, Conver
       const double s = term.s;
       en = en + 1;
       r = r + p * xodd + q * xeven;
-      godd = Decrement(lgodd);
+      godd = Exp(lgodd);
       e = 2 * s * (xodd - godd);
     } while (e > Precision && en < kSeriesLimit);
     work += static_cast<std::int64_t>(j) * kRepetitionWork;
