@@ -324,16 +324,19 @@ class StudentizedRange {
     }
   }
 
-  // The cubic through the four tabulated values around w.
+  // The cubic through the four tabulated values around w, which are never
+  // negative; nor is the cubic where the values rise from 0 (f_W grows as
+  // w^(k-2) from w = 0).
   static double Interpolate(const std::vector<double>& table, double w) {
     if (w < 0.0 || w >= kRangeEnd) return 0.0;
     const double t = w / kStep;
     const int i = std::clamp(static_cast<int>(t) - 1, 0, kRangeSteps - 3);
     const double u = t - i;
     const auto at = [&table, i](int j) { return table[static_cast<std::size_t>(i + j)]; };
-    return -at(0) * (u - 1.0) * (u - 2.0) * (u - 3.0) / 6.0 +
-           at(1) * u * (u - 2.0) * (u - 3.0) / 2.0 - at(2) * u * (u - 1.0) * (u - 3.0) / 2.0 +
-           at(3) * u * (u - 1.0) * (u - 2.0) / 6.0;
+    const double cubic =
+        -at(0) * (u - 1.0) * (u - 2.0) * (u - 3.0) / 6.0 + at(1) * u * (u - 2.0) * (u - 3.0) / 2.0 -
+        at(2) * u * (u - 1.0) * (u - 3.0) / 2.0 + at(3) * u * (u - 1.0) * (u - 2.0) / 6.0;
+    return std::max(cubic, 0.0);
   }
 
   std::vector<double> rangePdf_;
