@@ -127,7 +127,10 @@ struct Continuous {
   double hi = kInf;
 };
 
+// Boost gives the ends of a support as the largest double for an infinite
+// one and as the smallest positive double for one open at 0.
 double Bound(double v) {
+  if (v == std::numeric_limits<double>::min()) return 0.0;
   if (v <= -std::numeric_limits<double>::max()) return -kInf;
   if (v >= std::numeric_limits<double>::max()) return kInf;
   return v;
