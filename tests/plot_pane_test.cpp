@@ -116,6 +116,27 @@ TEST_F(PlotPaneTest, ThePaneFollowsTheSelectionAndEachAcceptedCalculate) {
   EXPECT_TRUE(Find<QLabel>("Plot message")->isVisible());
 }
 
+// Every row, calculated with its start values, is drawn and painted: its
+// title and shaded probability are what the pane shows, or, for a row whose
+// calculation gives no results yet, the pane says so.
+TEST_F(PlotPaneTest, EveryRowIsDrawnFromItsStartValues) {
+  ShowPlot();
+  for (int index = 1; index <= kEntryCount; ++index) {
+    window->opt[static_cast<std::size_t>(index)]->setValue(true);
+    Click("Calculate");
+    const DistributionEntry& entry = window->calculator().Catalogue[index];
+    EXPECT_FALSE(window->plotPane()->grab().isNull());
+    if (entry.ResultText[0].empty()) {
+      EXPECT_EQ(Shown().toStdString(),
+                "No results for " + entry.Name + " yet: press Calculate to draw its distribution.");
+      continue;
+    }
+    EXPECT_TRUE(Shown().startsWith(QString::fromStdString(entry.Name + " ("))) << index;
+    EXPECT_TRUE(Shown().contains("; Shaded: 0.")) << Shown().toStdString();
+    EXPECT_FALSE(Find<QLabel>("Plot results")->text().isEmpty()) << index;
+  }
+}
+
 TEST_F(PlotPaneTest, AMissingPluginIsSaidInTheStatusLine) {
   const int width = window->width();
   window->PlotPluginDirs = {QStringLiteral("/nonexistent")};
