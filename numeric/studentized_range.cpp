@@ -41,6 +41,13 @@ constexpr std::int16_t kFineInnerNodes = 33;
 // this DF on the tail is that of the range of K standard normals.
 constexpr double kInfiniteDfFrom = 250;
 
+// The outer nodes also integrate the density of S alone, whose integral is 1.
+// Where they give it wrong by more than this, the window has missed the
+// distribution of S (R below about 0.05, where the row would show a
+// probability of 1 for a true one near 0; DF 1 far out) and the tail is wrong
+// by about as much: the value is not given.
+constexpr double kScaleMassTolerance = 0.1;
+
 // Simpson weights 1, 4, 2, 4, ..., 2, 4, 1 for the nodes 1 to last, each
 // from the weight of its predecessor.
 double SimpsonWeight(std::int16_t node, std::int16_t last, double previous) {
@@ -100,7 +107,7 @@ double ApproxNormalCdf(double z) {
   return tail;
 }
 
-double StudentizedRangeTail(double q, double k, double nu, Convergence*) {
+double StudentizedRangeTail(double q, double k, double nu, Convergence* status) {
   const std::int16_t n = kOuterNodes;
   const std::int16_t m = nu <= 4 && k > 20 ? kFineInnerNodes : kInnerNodes;
   if (q <= 0) return 1;
@@ -125,6 +132,7 @@ double StudentizedRangeTail(double q, double k, double nu, Convergence*) {
 
   // Node 1, at lo, adds nothing: its weight 1 goes with it.
   double sum = 0;
+  double mass = 0;
   double weight = 1;
   for (std::int16_t i = 2; i <= n; ++i) {
     const double x = lo + h * (i - 1);
@@ -132,12 +140,18 @@ double StudentizedRangeTail(double q, double k, double nu, Convergence*) {
     const double f = NormalRangeCdf(x, k, m);
     double g = 0;
     const double rho = (1 - f) / x;
+    weight = SimpsonWeight(i, n, weight);
+    // scale e^e / x is the density of S at x / q, divided by q.
+    const double density = e - std::log(x);
+    if (density + kTermCutoff > 0) mass = mass + weight * std::exp(density);
     if (rho > 0) {
       e = e + std::log(rho);
       if (e + kTermCutoff > 0) g = std::exp(e);
     }
-    weight = SimpsonWeight(i, n, weight);
     sum = sum + weight * g;
+  }
+  if (!(std::fabs(h * mass / 3 * scale - 1) <= kScaleMassTolerance)) {
+    detail::LimitReached(status);
   }
   return h * sum / 3 * scale;
 }

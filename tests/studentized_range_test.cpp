@@ -208,5 +208,21 @@ TEST_F(CycleTest, StudentizedRangeBelowTheRuleIsReported) {
             "Prob(0 <= r <= R) could not be computed: the computation has no finite result");
 }
 
+TEST_F(CycleTest, AWindowThatMissesTheScaleIsReported) {
+  // For small R the 33 outer nodes miss the distribution of S: the tail
+  // came out near 0 (so P showed 1.0000000000) where the truth is near 1,
+  // or far above 1.  The nodes' integral of the density of S tells.
+  for (const Inputs& inputs :
+       {Inputs{"9", "4", "0.001"}, Inputs{"9", "4", "0.01"}, Inputs{"100", "4", "0.01"},
+        Inputs{"249", "4", "0.02"}, Inputs{"1", "4", "20"}}) {
+    Run(22, inputs);
+    EXPECT_EQ(last.kind, CalculationReport::Kind::Failed) << inputs[0] << " " << inputs[2];
+    EXPECT_EQ(last.message, "Prob(0 <= r <= R) could not be computed to the accuracy shown");
+  }
+  // Where the nodes hold the scale, nothing changes.
+  EXPECT_EQ(RunDefaults(22), (Results{"0.4755557414", "0.5244442586"}));
+  EXPECT_EQ(Run(22, {"1", "4", "1"}), (Results{"0.1592832854", "0.8407167146"}));
+}
+
 }  // namespace
 }  // namespace probcalc
