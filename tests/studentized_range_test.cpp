@@ -220,7 +220,7 @@ TEST_F(CycleTest, AWindowThatMissesTheScaleIsReported) {
     EXPECT_EQ(last.message, "Prob(0 <= r <= R) could not be computed to the accuracy shown");
   }
   // Where the nodes hold the scale, nothing changes.
-  EXPECT_EQ(RunDefaults(22), (Results{"0.4755557414", "0.5244442586"}));
+  EXPECT_EQ(Run(22, {"9", "4", "2.0"}), (Results{"0.4755557414", "0.5244442586"}));
   EXPECT_EQ(Run(22, {"1", "4", "1"}), (Results{"0.1592832854", "0.8407167146"}));
 }
 
