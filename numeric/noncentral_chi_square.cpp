@@ -45,9 +45,6 @@ constexpr std::int16_t kSearchEvaluationBound = kInt16Max;
 // exp gives exactly 0 below -745.14: a term whose logarithm lies below this
 // is 0 without a call.
 constexpr double kExpGivesZero = -746.0;
-// A logarithm proved to stay below this (rounding included) keeps every
-// term it bounds at exactly 0.
-constexpr double kNegligibleLog = -750.0;
 // A logarithm proved to stay below this keeps every term, and the sum of
 // 30000 of them, finite.
 constexpr double kFiniteLog = 600.0;
@@ -101,9 +98,8 @@ class Mixture {
   std::vector<double> weight_;   // weight_[i], i = 0 .. terms
   std::vector<double> logTerm_;  // logTerm_[i] = ln(df + 2i - 2), i = 1 .. terms
   std::vector<double> logSum_;   // logSum_[i] = logTerm_[1] + ... + logTerm_[i]
-  // The largest of weight_[i] .. weight_[terms], and its logarithm.
+  // The largest of weight_[i] .. weight_[terms].
   std::vector<double> largestAfter_;
-  std::vector<double> logLargestAfter_;
   std::size_t terms_ = 0;
   double logTerms_ = 0;
   // The first term from 1 on with a positive weight (terms_ + 1: none).
@@ -151,11 +147,8 @@ Mixture::Mixture(double df, double lambda)
   logTermsSorted_ = std::is_sorted(logTerm_.begin() + 1, logTerm_.end());
   logTermBound_ = std::max(std::fabs(logTerm_[1]), std::fabs(logTerm_.back()));
   largestAfter_.assign(terms_ + 2, 0.0);
-  logLargestAfter_.assign(terms_ + 2, -detail::kInfinity);
-  for (std::size_t i = terms_ + 1; i-- > 0;) {
+  for (std::size_t i = terms_ + 1; i-- > 0;)
     largestAfter_[i] = std::max(largestAfter_[i + 1], weight_[i]);
-    logLargestAfter_[i] = std::log(largestAfter_[i]);
-  }
 }
 
 double Mixture::Finish(double S, Convergence* status) const {
@@ -210,12 +203,19 @@ double Mixture::Cdf(double x, Convergence* status) const {
   const double ceiling = lt + static_cast<double>(peak) * lx - logSum_[peak] + slack;
   if (!(ceiling < kFiniteLog)) return Literal(P, lx, lt, S, status);
 
+  // Terms whose logarithm lies below cutFor(P) are smaller than a quarter of
+  // the spacing at P (by a factor e): P - t is P.
+  const auto cutFor = [this](double v) {
+    const int e = Exponent(v) - 54;
+    return e < -1022 ? kExpGivesZero : std::max(kExpGivesZero, e * ln2_ - 1);
+  };
+
   // From here every term and every P is finite, so a weight of exactly 0
   // leaves S as it is (S is never -0).
   if (first_ > terms_) return Finish(S, status);
 
-  if (ceiling < kNegligibleLog) {
-    // Every term is 0: P stays the central probability.
+  if (ceiling < cutFor(P)) {
+    // No term changes P: it stays the central probability.
     if (P != 1) return Finish(ConstantP(S, P, 1), status);
     if (!atOneKnown_) {
       atOne_ = ConstantP(S, P, 1);
@@ -224,22 +224,16 @@ double Mixture::Cdf(double x, Convergence* status) const {
     return Finish(atOne_, status);
   }
 
-  // Terms whose logarithm lies below `cut` are smaller than a quarter of the
-  // spacing at P (by a factor e): P - t is P.
-  const auto cutFor = [this](double v) {
-    const int e = Exponent(v) - 54;
-    return e < -1022 ? kExpGivesZero : std::max(kExpGivesZero, e * ln2_ - 1);
-  };
   double cut = cutFor(P);
   // Checked past the peak every 32 terms: 0 when the series goes on, 1 when
-  // every later term is 0, 2 when no later addend can change S (each later
-  // P is at most |P| + terms exp(lt + slack)).
+  // no later term can change P, 2 when no later addend can change S (each
+  // later P is at most |P| + terms exp(lt + slack)).
   const auto settled = [&](std::size_t i) {
     if (i < below || (i & 31) != 0) return 0;
-    if (lt + slack < kNegligibleLog) return 1;
-    const double quarter = QuarterSpacing(S);
-    if (8 * largestAfter_[i + 1] * std::fabs(P) < quarter &&
-        lt + slack + logTerms_ + logLargestAfter_[i + 1] + 4 < (Exponent(S) - 54) * ln2_) {
+    if (lt + slack < cut) return 1;
+    const double largest = largestAfter_[i + 1];
+    if (8 * largest * std::fabs(P) < QuarterSpacing(S) &&
+        lt + slack + logTerms_ + std::log(largest) + 4 < (Exponent(S) - 54) * ln2_) {
       return 2;
     }
     return 0;
@@ -285,7 +279,7 @@ double InvNoncentralChiSquare(double p, double df, double lambda, Convergence* s
   // The weights depend on df and lambda only: formed once for every
   // evaluation.
   std::optional<Mixture> mixture;
-  if (lambda > 0) mixture.emplace(df, lambda);
+  if (!(lambda <= 0)) mixture.emplace(df, lambda);
   const auto cdf = [&](double at) {
     if (at <= 0) return 0.0;
     if (!mixture) return ChiSquareCdf(at, df, status);
