@@ -17,6 +17,7 @@
 // downwards) and bisects on the residual; the bracket search and the
 // bisection share a budget of 2000 evaluations.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -49,6 +50,10 @@ constexpr double kExpGivesZero = -746.0;
 // 30000 of them, finite.
 constexpr double kFiniteLog = 600.0;
 
+// The upward bracket search evaluates this many probes side by side; those
+// after the probe that ends the search are dropped.
+constexpr std::size_t kLanes = 4;
+
 // The binary exponent of |v| for normal v; below the normal range a value
 // that makes every bound below 0.
 int Exponent(double v) {
@@ -70,7 +75,9 @@ double QuarterSpacing(double v) {
 // formed here once, in the order and with the operations of the series, so
 // that the quantile's evaluations do not repeat them.  A cdf evaluation is
 // then one incomplete gamma call, one logarithm and per term two additions
-// and at most one exponential.
+// and at most one exponential.  The two additions form a chain that each
+// term waits for; evaluating four values of x side by side lets the chains
+// overlap.
 //
 // The evaluation gives exactly the series' result but skips work that cannot
 // change it: exponentials of terms too small to change P, and the terms
@@ -83,10 +90,37 @@ class Mixture {
 
   // P(X <= x) for x > 0.
   double Cdf(double x, Convergence* status) const;
+  // The same for kLanes values x[j] > 0, each with its own status[j].
+  void Cdfs(const double* x, double* value, Convergence* status) const;
 
  private:
+  // One evaluation between its terms.
+  struct Lane {
+    Convergence* status = nullptr;
+    double value = 0;  // the result, once known
+    double P = 0;
+    double lx = 0;
+    double lt = 0;
+    double S = 0;
+    double cut = 0;  // terms whose logarithm lies below this leave P as it is
+    double slack = 0;
+    std::size_t below = 0;  // the number of logTerm_[i] below lx
+    std::size_t i = 1;      // the next term
+  };
+
+  // Starts an evaluation; false when its value is known without going
+  // through the terms.
+  bool Start(double x, Lane& lane, Convergence* status) const;
+  // The terms from lane.i on.
+  double Run(const Lane& lane) const;
+  // Takes four lanes together through the terms before their peaks where
+  // no term of any lane changes its P.
+  void RunTogether(Lane& a, Lane& b, Lane& c, Lane& d) const;
+  // The logarithm below which a term is smaller than a quarter of the
+  // spacing at P by a factor e, so that P - t is P.
+  double CutFor(double P) const;
   // The series as written, for arguments whose logarithms are not finite.
-  double Literal(double P, double lx, double lt, double S, Convergence* status) const;
+  double Literal(double P, double lx, double lt, double S) const;
   // S after the terms from `from` on, when the central probability stays P.
   double ConstantP(double S, double P, std::size_t from) const;
   double Finish(double S, Convergence* status) const;
@@ -159,34 +193,43 @@ double Mixture::Finish(double S, Convergence* status) const {
   return S;
 }
 
-double Mixture::Literal(double P, double lx, double lt, double S, Convergence* status) const {
+double Mixture::Literal(double P, double lx, double lt, double S) const {
   for (std::size_t i = 1; i <= terms_; ++i) {
     lt = lt + lx - logTerm_[i];
     const double t = std::exp(lt);
     P = P - t;
     S = S + weight_[i] * P;
   }
-  return Finish(S, status);
+  return S;
 }
 
 double Mixture::ConstantP(double S, double P, std::size_t from) const {
   if (P == 0) return S;  // every addend is +0
-  for (std::size_t i = std::max(from, first_); i <= terms_; ++i) {
-    // Once no later addend can reach a quarter of the spacing at S, S is
-    // final.
-    if ((i & 31) == 0 && 2 * largestAfter_[i] * std::fabs(P) < QuarterSpacing(S)) break;
-    S = S + weight_[i] * P;
+  const double* weight = weight_.data();
+  std::size_t i = std::max(from, first_);
+  // In blocks of 32 terms: once no later addend can reach a quarter of the
+  // spacing at S, S is final.
+  while (i <= terms_) {
+    const std::size_t last = std::min(terms_, i | 31);
+    for (; i <= last; ++i)
+      S = S + weight[i] * P;
+    if (i <= terms_ && 2 * largestAfter_[i] * std::fabs(P) < QuarterSpacing(S)) break;
   }
   return S;
 }
 
-double Mixture::Cdf(double x, Convergence* status) const {
-  double P = ChiSquareCdf(x, df_, status);
+bool Mixture::Start(double x, Lane& lane, Convergence* status) const {
+  lane.status = status;
+  const double P = ChiSquareCdf(x, df_, status);
   const double lx = std::log(x);
-  double lt = (h_ - 1) * (lx - ln2_) - x / 2 - lnGammaH_;
-  double S = weight_[0] * P;
+  const double lt = (h_ - 1) * (lx - ln2_) - x / 2 - lnGammaH_;
+  const double S = weight_[0] * P;
+  const auto known = [&](double value) {
+    lane.value = Finish(value, status);
+    return false;
+  };
   if (!std::isfinite(P) || !std::isfinite(lx) || !std::isfinite(lt) || !logTermsSorted_) {
-    return Literal(P, lx, lt, S, status);
+    return known(Literal(P, lx, lt, S));
   }
 
   // The logarithm of term i rises while logTerm_[i] < lx and falls after,
@@ -201,67 +244,139 @@ double Mixture::Cdf(double x, Convergence* status) const {
       std::fabs(lt) + static_cast<double>(terms_) * (std::fabs(lx) + logTermBound_);
   const double slack = 8 * static_cast<double>(terms_ + 1) * 0x1p-53 * magnitude;
   const double ceiling = lt + static_cast<double>(peak) * lx - logSum_[peak] + slack;
-  if (!(ceiling < kFiniteLog)) return Literal(P, lx, lt, S, status);
-
-  // Terms whose logarithm lies below cutFor(P) are smaller than a quarter of
-  // the spacing at P (by a factor e): P - t is P.
-  const auto cutFor = [this](double v) {
-    const int e = Exponent(v) - 54;
-    return e < -1022 ? kExpGivesZero : std::max(kExpGivesZero, e * ln2_ - 1);
-  };
+  if (!(ceiling < kFiniteLog)) return known(Literal(P, lx, lt, S));
 
   // From here every term and every P is finite, so a weight of exactly 0
   // leaves S as it is (S is never -0).
-  if (first_ > terms_) return Finish(S, status);
+  if (first_ > terms_) return known(S);
 
-  if (ceiling < cutFor(P)) {
+  if (ceiling < CutFor(P)) {
     // No term changes P: it stays the central probability.
-    if (P != 1) return Finish(ConstantP(S, P, 1), status);
+    if (P != 1) return known(ConstantP(S, P, 1));
     if (!atOneKnown_) {
       atOne_ = ConstantP(S, P, 1);
       atOneKnown_ = true;
     }
-    return Finish(atOne_, status);
+    return known(atOne_);
   }
+  lane.P = P;
+  lane.lx = lx;
+  lane.lt = lt;
+  lane.S = S;
+  lane.cut = CutFor(P);
+  lane.slack = slack;
+  lane.below = below;
+  lane.i = 1;
+  return true;
+}
 
-  double cut = cutFor(P);
-  // Checked past the peak every 32 terms: 0 when the series goes on, 1 when
-  // no later term can change P, 2 when no later addend can change S (each
-  // later P is at most |P| + terms exp(lt + slack)).
-  const auto settled = [&](std::size_t i) {
-    if (i < below || (i & 31) != 0) return 0;
-    if (lt + slack < cut) return 1;
-    const double largest = largestAfter_[i + 1];
-    if (8 * largest * std::fabs(P) < QuarterSpacing(S) &&
-        lt + slack + logTerms_ + std::log(largest) + 4 < (Exponent(S) - 54) * ln2_) {
-      return 2;
-    }
-    return 0;
-  };
+double Mixture::CutFor(double P) const {
+  const int e = Exponent(P) - 54;
+  return e < -1022 ? kExpGivesZero : std::max(kExpGivesZero, e * ln2_ - 1);
+}
 
-  std::size_t i = 1;
-  for (;;) {
-    // A stretch of terms too small to change P: only S moves.
-    for (; i <= terms_; ++i) {
-      lt = lt + lx - logTerm_[i];
-      if (lt >= cut) break;
-      if (i >= first_) S = S + weight_[i] * P;
-      if (const int end = settled(i)) {
-        return Finish(end == 1 ? ConstantP(S, P, i + 1) : S, status);
+double Mixture::Run(const Lane& lane) const {
+  double P = lane.P;
+  const double lx = lane.lx;
+  double lt = lane.lt;
+  double S = lane.S;
+  double cut = lane.cut;
+  const double* logTerm = logTerm_.data();
+  const double* weight = weight_.data();
+  std::size_t i = lane.i;
+  // In blocks of 32 terms, each checked once past the peak.
+  while (i <= terms_) {
+    const std::size_t last = std::min(terms_, i | 31);
+    while (i <= last) {
+      // A stretch of terms too small to change P: only S moves.
+      for (; i <= last; ++i) {
+        lt = lt + lx - logTerm[i];
+        if (lt >= cut) break;
+        if (i >= first_) S = S + weight[i] * P;
       }
+      if (i > last) break;
+      // Term i may change P.
+      const double before = P;
+      P = P - std::exp(lt);
+      if (P != before) cut = CutFor(P);
+      if (i >= first_) S = S + weight[i] * P;
+      ++i;
     }
-    if (i > terms_) break;
-    // Term i may change P.
-    const double before = P;
-    P = P - std::exp(lt);
-    if (P != before) cut = cutFor(P);
-    if (i >= first_) S = S + weight_[i] * P;
-    if (const int end = settled(i)) {
-      return Finish(end == 1 ? ConstantP(S, P, i + 1) : S, status);
+    if (last < lane.below) continue;
+    // Past the peak no later term exceeds exp(lt + slack).  When that is
+    // below the cut, no later term changes P; when also each later P, at
+    // most |P| + terms exp(lt + slack), times the largest later weight stays
+    // below a quarter of the spacing at S, no later addend changes S.
+    const double ceiling = lt + lane.slack;
+    if (ceiling < cut) return Finish(ConstantP(S, P, last + 1), lane.status);
+    const double largest = largestAfter_[last + 1];
+    if (8 * largest * std::fabs(P) < QuarterSpacing(S) &&
+        ceiling + logTerms_ + std::log(largest) + 4 < (Exponent(S) - 54) * ln2_) {
+      return Finish(S, lane.status);
     }
-    ++i;
   }
-  return Finish(S, status);
+  return Finish(S, lane.status);
+}
+
+void Mixture::RunTogether(Lane& a, Lane& b, Lane& c, Lane& d) const {
+  // Before its peak a lane does nothing but its running sum and S until a
+  // term reaches its cut; each lane stops where the first lane reaches a
+  // cut, and Run takes each on from there.
+  const std::size_t end = std::min({a.below, b.below, c.below, d.below});
+  double lta = a.lt, ltb = b.lt, ltc = c.lt, ltd = d.lt;
+  const double lxa = a.lx, lxb = b.lx, lxc = c.lx, lxd = d.lx;
+  const double cuta = a.cut, cutb = b.cut, cutc = c.cut, cutd = d.cut;
+  const double Pa = a.P, Pb = b.P, Pc = c.P, Pd = d.P;
+  double Sa = a.S, Sb = b.S, Sc = c.S, Sd = d.S;
+  std::size_t i = 1;
+  for (; i < end; ++i) {
+    const double L = logTerm_[i];
+    const double na = lta + lxa - L;
+    const double nb = ltb + lxb - L;
+    const double nc = ltc + lxc - L;
+    const double nd = ltd + lxd - L;
+    if ((na >= cuta) | (nb >= cutb) | (nc >= cutc) | (nd >= cutd)) break;
+    lta = na;
+    ltb = nb;
+    ltc = nc;
+    ltd = nd;
+    if (i >= first_) {
+      const double w = weight_[i];
+      Sa = Sa + w * Pa;
+      Sb = Sb + w * Pb;
+      Sc = Sc + w * Pc;
+      Sd = Sd + w * Pd;
+    }
+  }
+  a.lt = lta;
+  b.lt = ltb;
+  c.lt = ltc;
+  d.lt = ltd;
+  a.S = Sa;
+  b.S = Sb;
+  c.S = Sc;
+  d.S = Sd;
+  a.i = b.i = c.i = d.i = i;
+}
+
+double Mixture::Cdf(double x, Convergence* status) const {
+  Lane lane;
+  return Start(x, lane, status) ? Run(lane) : lane.value;
+}
+
+void Mixture::Cdfs(const double* x, double* value, Convergence* status) const {
+  std::array<Lane, kLanes> lanes;
+  std::array<Lane*, kLanes> running{};
+  std::size_t k = 0;
+  for (std::size_t j = 0; j < kLanes; ++j) {
+    if (Start(x[j], lanes[j], &status[j])) running[k++] = &lanes[j];
+  }
+  static_assert(kLanes == 4, "RunTogether takes four lanes");
+  if (k == kLanes) RunTogether(*running[0], *running[1], *running[2], *running[3]);
+  for (std::size_t j = 0; j < k; ++j)
+    running[j]->value = Run(*running[j]);
+  for (std::size_t j = 0; j < kLanes; ++j)
+    value[j] = lanes[j].value;
 }
 
 }  // namespace
@@ -300,13 +415,40 @@ double InvNoncentralChiSquare(double p, double df, double lambda, Convergence* s
   double lo;
   double hi;
   if (f < p) {
-    // Probes 17, 25, 33, ...; lo stays 1.
+    // Probes 17, 25, 33, ...; lo stays 1.  The probes do not depend on the
+    // values, so they are evaluated kLanes at a time, each with its own
+    // status; those after the probe that ends the search are dropped.
     lo = x;
     hi = x + 8.0;
+    std::array<double, kLanes> probe{};
+    std::array<double, kLanes> value{};
+    std::array<Convergence, kLanes> probeStatus{};
+    std::size_t next = kLanes;
     while (f < p) {
       if (n == kSearchEvaluationBound) return fail();
-      x = hi + 8.0;
-      f = cdf(x);
+      if (!mixture) {
+        x = hi + 8.0;
+        f = cdf(x);
+      } else {
+        if (next == kLanes) {
+          double at = hi;
+          for (std::size_t j = 0; j < kLanes; ++j) {
+            at = at + 8.0;
+            probe[j] = at;
+            probeStatus[j] = Convergence{};
+          }
+          mixture->Cdfs(probe.data(), value.data(), probeStatus.data());
+          next = 0;
+        }
+        x = probe[next];
+        f = value[next];
+        if (status != nullptr) {
+          status->limitReached = status->limitReached || probeStatus[next].limitReached;
+          status->sentinel = status->sentinel || probeStatus[next].sentinel;
+          status->count = probeStatus[next].count;
+        }
+        ++next;
+      }
       n = static_cast<std::int16_t>(n + 1);
       if (std::isnan(f)) return fail();
       hi = x;
