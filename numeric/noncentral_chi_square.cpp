@@ -74,10 +74,10 @@ double QuarterSpacing(double v) {
 // the logarithms ln(df + 2i - 2), for every term the series takes.  Both are
 // formed here once, in the order and with the operations of the series, so
 // that the quantile's evaluations do not repeat them.  A cdf evaluation is
-// then one incomplete gamma call, one logarithm and per term two additions
-// and at most one exponential.  The two additions form a chain that each
-// term waits for; evaluating four values of x side by side lets the chains
-// overlap.
+// then one incomplete gamma call, one logarithm and per term a few
+// additions and at most one exponential.  The two additions of the running
+// sum lt form a chain that each term waits for; evaluating four values of x
+// side by side lets the chains overlap.
 //
 // The evaluation gives exactly the series' result but skips work that cannot
 // change it: exponentials of terms too small to change P, and the terms

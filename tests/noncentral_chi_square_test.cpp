@@ -91,10 +91,11 @@ TEST(NoncentralChiSquareCdf, GuardsAndTheCentralCase) {
 }
 
 TEST(NoncentralChiSquareCdf, LargeNoncentralitiesCostAccuracy) {
-  // The logarithms of the terms are running sums over thousands of terms;
-  // their rounding costs about 1e-10 at lambda 10^4 and 5e-9 near 47,000.
-  EXPECT_NEAR(NoncentralChiSquareCdf(8901, 1, 10000), Reference(8901, 1, 10000), 2e-10);
-  EXPECT_NEAR(NoncentralChiSquareCdf(44833, 1, 47000), Reference(44833, 1, 47000), 6e-9);
+  // The logarithms of the weights and terms are running sums over thousands
+  // of terms; their rounding costs up to about 2e-10 at lambda 10^4 and
+  // 5e-9 near 47,000, more than the tenth decimal shown.
+  EXPECT_NEAR(NoncentralChiSquareCdf(8900.97, 1, 10000), Reference(8900.97, 1, 10000), 2e-10);
+  EXPECT_NEAR(NoncentralChiSquareCdf(44833.04, 1, 47000), Reference(44833.04, 1, 47000), 6e-9);
 }
 
 TEST(NoncentralChiSquareCdf, ASumEndingOnTheTermLimitIsReported) {
