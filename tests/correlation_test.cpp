@@ -182,6 +182,22 @@ TEST(InvCorrelation, WithinTheToleranceOfOneNothingIsEvaluated) {
   EXPECT_FALSE(status.limitReached);
 }
 
+TEST(InvCorrelation, StopsOnceTheBracketHoldsNoDouble) {
+  // With n = 3 the probability climbs as sqrt(1 - r) to 1: the quantile of
+  // 1 - 1e-9 lies within a double of 1, and the loop would evaluate the
+  // same midpoint until its 1001st evaluation.
+  for (double rho : {0.0, 0.5}) {
+    Convergence upper;
+    EXPECT_EQ(InvCorrelation(1 - 1e-9, 3, rho, &upper), 1.0) << rho;
+    EXPECT_EQ(upper.count, 54) << rho;
+    EXPECT_FALSE(upper.limitReached) << rho;
+    Convergence lower;
+    EXPECT_EQ(InvCorrelation(1e-9, 3, rho, &lower), -1.0) << rho;
+    EXPECT_EQ(lower.count, 54) << rho;
+    EXPECT_FALSE(lower.limitReached) << rho;
+  }
+}
+
 TEST(InvCorrelation, TheThousandAndOneEvaluationsAreReported) {
   // r = 0 is evaluated at 1e-10, so the probabilities just below and at 0
   // differ by about 1.2e-9.  A p between them is never met: the midpoints
