@@ -21,6 +21,8 @@ constexpr Measured kMeasured[] = {
 
 // Half a unit of the tenth decimal: the rounding of every shown value.
 constexpr double kDisplayRounding = 5e-11;
+// Counts are shown whole: below half a count the shown count is the true one.
+constexpr double kCountThreshold = 0.5;
 
 // ---------------------------------------------------------------------------
 // Conditions on the inputs, x(1) at x[0].
@@ -246,7 +248,8 @@ std::vector<AccuracyRegion> BuildRegions() {
   b.Banded(2, 4, true, {{"ncp0", "NCP = 0", Ncp0In3}, {"ncp", "NCP > 0", NcpPositiveIn3}});
   // 3 Binomial, 4 Inverse Binomial
   b.Plain(3, {{"n1000", "N <= 1000", FirstUpTo1000}, {"nbig", "N > 1000", FirstBeyond1000}});
-  b.Plain(4, {{"n1000", "N <= 1000", FirstUpTo1000}, {"nbig", "N > 1000", FirstBeyond1000}});
+  b.Banded(4, 3, true,
+           {{"n1000", "N <= 1000", FirstUpTo1000}, {"nbig", "N > 1000", FirstBeyond1000}});
   // 5 Bivariate Normal
   b.Plain(5, {{"r09", "|r| <= 0.9", CorrelationModerate}, {"rhigh", "|r| > 0.9", CorrelationHigh}});
   // 6 Chi-Square, 7 Inverse Chi-Square
@@ -319,6 +322,15 @@ double HalfSpacing(double v) {
   return (std::nextafter(a, INFINITY) - a) / 2;
 }
 
+// The error with one significant digit, rounded up so that the note never
+// claims less than was measured: 0.162 gives "0.2", 990 gives "1e+03".
+std::string BoundText(double error) {
+  const double unit = std::pow(10.0, std::floor(std::log10(error)));
+  std::array<char, 32> text;
+  std::snprintf(text.data(), text.size(), "%.1g", std::ceil(error / unit * (1 - 1e-12)) * unit);
+  return text.data();
+}
+
 }  // namespace
 
 bool AccuracyRegion::Contains(const EntryInputs& x) const {
@@ -366,7 +378,12 @@ int AccurateDecimals(double error) {
   return static_cast<int>(std::clamp(d, 0.0, 10.0));
 }
 
-std::string NoteText(double error, std::string_view phrase) {
+std::string NoteText(double error, std::string_view phrase, bool counts) {
+  if (counts) {
+    const std::string bound =
+        error < 1e6 ? std::to_string(static_cast<long long>(std::ceil(error))) : BoundText(error);
+    return "Counts off by up to about " + bound + " " + std::string(phrase) + ".";
+  }
   const int decimals = AccurateDecimals(error);
   std::string text;
   if (decimals >= 1) {
@@ -374,12 +391,10 @@ std::string NoteText(double error, std::string_view phrase) {
            (decimals == 1 ? " decimal " : " decimals ");
     text += phrase;
   } else {
-    std::array<char, 32> size;
-    std::snprintf(size.data(), size.size(), "%.1g", error);
     text = "Not accurate to one decimal ";
     text += phrase;
     text += ": off by up to about ";
-    text += size.data();
+    text += BoundText(error);
   }
   return text + ".";
 }
@@ -387,18 +402,25 @@ std::string NoteText(double error, std::string_view phrase) {
 std::string AccuracyNote(int row, const EntryInputs& x, const ShownResults& shown) {
   std::array<double, 3> values{};
   double rounding = 0;
+  bool counts = true;
   for (std::size_t j = 0; j < shown.size(); ++j) {
     if (!shown[j].used) continue;
     values[j] = shown[j].value;
-    if (!shown[j].count) rounding = std::max(rounding, RoundingError(shown[j].value));
+    if (!shown[j].count) {
+      counts = false;
+      rounding = std::max(rounding, RoundingError(shown[j].value));
+    }
   }
   const AccuracyRegion* region = RegionOf(row, x);
   const double measured = region != nullptr ? MeasuredError(region->id) : -1.0;
   const double beyond = measured > 0 ? measured * CalculationSize(values) : 0.0;
   const double error = beyond + rounding;
-  if (!(error > kNoteThreshold)) return {};
-  return NoteText(error, beyond >= rounding ? std::string_view(region->phrase)
-                                            : std::string_view("for values this large"));
+  // A whole number is off only when it is off by one or more.
+  if (!(error > (counts ? kCountThreshold : kNoteThreshold))) return {};
+  return NoteText(error,
+                  beyond >= rounding ? std::string_view(region->phrase)
+                                     : std::string_view("for values this large"),
+                  counts);
 }
 
 }  // namespace probcalc

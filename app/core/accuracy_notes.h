@@ -82,8 +82,9 @@ std::string AccuracyNote(int row, const EntryInputs& x, const ShownResults& show
 // with error <= 0.5 * 10^-d, from 0 to 10.
 int AccurateDecimals(double error);
 
-// The note's text for an error and the phrase that ends it.
-std::string NoteText(double error, std::string_view phrase);
+// The note's text for an error and the phrase that ends it; `counts` for
+// results that are all whole numbers.
+std::string NoteText(double error, std::string_view phrase, bool counts = false);
 
 }  // namespace probcalc
 

@@ -1,7 +1,10 @@
 // probcalc-accuracy: measures how far the values the calculator shows lie
 // from high-precision references, region by region, and writes the table.
 //
-//   probcalc-accuracy [--rows 1,4-6] [--threads N] [--write] [--self-check]
+//   probcalc-accuracy [--rows 1,4-6] [--threads N] [--write] [--dump FILE]
+//                     [--self-check]
+//
+// --dump writes every point: row, region, inputs, error and scaled error.
 //
 // Every input of a row's grid is typed into the row as the window types it
 // (the shortest text that reads back to the same double) and calculated
@@ -75,6 +78,12 @@ std::string InputsText(int row, const EntryInputs& x) {
   return text;
 }
 
+std::string Scientific(double v) {
+  std::array<char, 32> buffer;
+  std::snprintf(buffer.data(), buffer.size(), "%.3e", v);
+  return buffer.data();
+}
+
 // ---------------------------------------------------------------------------
 // One measured point.
 
@@ -124,8 +133,17 @@ PointResult Measure(Calculator& calculator, int row, const EntryInputs& typed) {
     result.scaled = beyond / result.size;
     result.kind = PointResult::Kind::Measured;
   } catch (const std::exception& e) {
+    // Boost's messages name the function with its template arguments and
+    // end with the value reached: keep the function and the reason.
+    std::string why = e.what();
+    if (const std::size_t open = why.find('<'); open != std::string::npos) {
+      const std::size_t colon = why.find("): ");
+      why = why.substr(0, open) + (colon != std::string::npos ? why.substr(colon + 1) : "");
+    }
+    if (const std::size_t last = why.find(", last nearest value"); last != std::string::npos)
+      why.erase(last);
     result.kind = PointResult::Kind::NoReference;
-    result.why = e.what();
+    result.why = why;
   }
   return result;
 }
@@ -161,6 +179,9 @@ bool Implemented(int row) {
   return false;
 }
 
+// Where --dump writes every measured point, or nullptr.
+std::ofstream* dumpFile = nullptr;
+
 std::vector<RegionStats> MeasureRow(int row, unsigned threads) {
   const std::vector<EntryInputs> grid = GridFor(row);
   std::vector<PointResult> results(grid.size());
@@ -194,6 +215,18 @@ std::vector<RegionStats> MeasureRow(int row, unsigned threads) {
     RegionStats& stats = byId[region.id];
     stats.id = region.id;
     stats.row = row;
+  }
+  if (dumpFile != nullptr) {
+    for (std::size_t i = 0; i < grid.size(); ++i) {
+      const PointResult& r = results[i];
+      *dumpFile << row << '\t' << (r.region != nullptr ? r.region->id : "-") << '\t'
+                << InputsText(row, r.kind == PointResult::Kind::NotShown ? grid[i] : r.read) << '\t'
+                << (r.kind == PointResult::Kind::Measured
+                        ? Scientific(r.error) + '\t' + Scientific(r.scaled)
+                        : std::string(r.kind == PointResult::Kind::NotShown ? "not shown"
+                                                                            : "no reference"))
+                << '\n';
+    }
   }
   long unplaced = 0;
   long notShown = 0;
@@ -229,6 +262,7 @@ std::vector<RegionStats> MeasureRow(int row, unsigned threads) {
   std::cerr << "\n";
   for (const auto& [why, count] : noReferenceWhy)
     std::cerr << "    no reference for " << count << ": " << why << "\n";
+  std::cerr << std::flush;
   std::vector<RegionStats> out;
   for (const AccuracyRegion& region : AccuracyRegions()) {
     if (region.row != row) continue;
@@ -277,12 +311,6 @@ std::string ErrorText(double error) {
   if (error == 0) return "0";
   std::array<char, 32> buffer;
   std::snprintf(buffer.data(), buffer.size(), "%.1e", error);
-  return buffer.data();
-}
-
-std::string Scientific(double v) {
-  std::array<char, 32> buffer;
-  std::snprintf(buffer.data(), buffer.size(), "%.3e", v);
   return buffer.data();
 }
 
@@ -516,9 +544,12 @@ int Run(int argc, char** argv) {
       write = true;
     } else if (arg == "--self-check") {
       selfCheckOnly = true;
+    } else if (arg == "--dump" && i + 1 < argc) {
+      static std::ofstream dump(argv[++i]);
+      dumpFile = &dump;
     } else {
       std::cerr << "usage: probcalc-accuracy [--rows 1,4-6] [--threads N] [--write] "
-                   "[--self-check]\n";
+                   "[--dump FILE] [--self-check]\n";
       return 64;
     }
   }

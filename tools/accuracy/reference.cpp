@@ -1,7 +1,7 @@
 // The reference values.  Every function here works in cpp_bin_float_50 (about
-// 50 significant digits); the quadratures stop at errors near 1e-25, far
-// below the 1e-12 and more that the table reports, and the self-check
-// (probcalc-accuracy --self-check) compares them with closed forms.
+// 50 significant digits); the quadratures and root searches stop at errors
+// near 1e-20, far below the 1e-12 and more that the table reports, and the
+// self-check (probcalc-accuracy --self-check) compares them with closed forms.
 #include "tools/accuracy/reference.h"
 
 #include <algorithm>
@@ -29,9 +29,10 @@ Real InversePhi(const Real& p) {
   return -bm::constants::root_two<Real>() * bm::erfc_inv(2 * p);
 }
 
-// The relative tolerance of the tanh-sinh quadratures.
+// The relative tolerance of the tanh-sinh quadratures: far below the 1e-12
+// and more that the table reports, and cheap enough for the root searches.
 const Real& QuadratureTolerance() {
-  static const Real tolerance("1e-25");
+  static const Real tolerance("1e-22");
   return tolerance;
 }
 
@@ -74,7 +75,7 @@ Real IncreasingRoot(F f, Real guess, const Real& lo, const Real& hi) {
   if (fb == 0) return b;
   std::uintmax_t iterations = 200;
   const auto [left, right] =
-      bm::tools::toms748_solve(f, a, b, fa, fb, bm::tools::eps_tolerance<Real>(70), iterations);
+      bm::tools::toms748_solve(f, a, b, fa, fb, bm::tools::eps_tolerance<Real>(56), iterations);
   return (left + right) / 2;
 }
 
@@ -155,7 +156,7 @@ Real RangeCdf(const Real& w, int k) {
 // the hypergeometric function by its series.
 
 Real Hypergeometric2F1Half(const Real& c, const Real& z) {
-  static const Real negligible("1e-40");
+  static const Real negligible("1e-30");
   Real term = 1;
   Real sum = 1;
   for (int k = 0; k < 10000000; ++k) {
