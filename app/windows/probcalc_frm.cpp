@@ -14,6 +14,7 @@
 #include "app/windows/center_form.h"
 #include "app/windows/plot_pane.h"
 #include "app/windows/plot_pane_loader.h"
+#include "app/windows/result_actions.h"
 #include "app/windows/window_style.h"
 
 namespace probcalc {
@@ -80,6 +81,7 @@ ProbCalcFrm::ProbCalcFrm(std::function<void()> loadFault, QWidget* parent)
   ApplyWindowStyle(this);
   resize(Twips(kFormWidth), Twips(kFormHeight));
   BuildControls();
+  new ResultActions(this);  // Ctrl+C and the result boxes' context menu
   Load();
 }
 
