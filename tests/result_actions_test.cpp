@@ -142,8 +142,12 @@ TEST_F(ResultActionsTest, ACoarseCalculationShowsItsNoteAndTheCopyCarriesIt) {
   // The studentized range probability is coarse everywhere but at R = 0.
   Click("Studentized Range");
   Click("Calculate");
-  EXPECT_TRUE(window->StatusLine->text().endsWith("for this row."))
+  EXPECT_EQ(Result(0), "0.4755557414");
+  EXPECT_TRUE(window->StatusLine->text().startsWith("Accurate to about "))
       << window->StatusLine->text().toStdString();
+  Type(Find<QLineEdit>("0 <= R (Range)"), "0");
+  Click("Calculate");
+  EXPECT_EQ(window->StatusLine->text(), "");
   // A selection clears the note with the rest of the status.
   Click("Normal");
   EXPECT_EQ(window->StatusLine->text(), "");

@@ -135,14 +135,10 @@ bool RhoNonzero(const EntryInputs& x) {
   return x[1] != 0;
 }
 
-// Studentized range: R = 0 gives exact ends; the probability switches to
-// its finer inner rule for DF <= 4 with more than 20 means; the quantile
-// treats DF of 121 and beyond as infinite.
+// Studentized range: R = 0 gives exact ends; the quantile treats DF of 121
+// and beyond as infinite.
 bool RangeZero(const EntryInputs& x) {
   return x[2] == 0;
-}
-bool RangeFineRule(const EntryInputs& x) {
-  return x[0] <= 4 && x[1] > 20;
 }
 bool RangeDfFinite(const EntryInputs& x) {
   return x[0] <= 120;
@@ -265,7 +261,9 @@ std::vector<AccuracyRegion> BuildRegions() {
             {"ncp-df100", "NCP > 0, 10 < DF <= 100", NoncentralDfModerate},
             {"ncp-dfbig", "NCP > 0, DF > 100", NoncentralDfLarge}});
   // 8 Correlation
-  b.Plain(8, {{"rho0", "Rho = 0", Rho0},
+  // R = 0 is calculated at R = 1e-10.
+  b.Plain(8, {{"r0", "R = 0", [](const EntryInputs& x) { return x[2] == 0; }},
+              {"rho0", "Rho = 0, R <> 0", Rho0},
               {"rho09", "0 < |Rho| <= 0.9", RhoModerate},
               {"rhohigh", "|Rho| > 0.9", RhoHigh}});
   // 9 F, 10 Inverse F
@@ -298,11 +296,11 @@ std::vector<AccuracyRegion> BuildRegions() {
   b.Plain(20, {kAllInputs});
   b.Banded(21, 3, true, {kAll});
   // 22 Studentized Range, 23 Inverse Studentized Range
-  b.Plain(22, {{"r0", "R = 0", RangeZero}}, kInputsPhrase);
-  b.Plain(22,
-          {{"fine", "DF <= 4, K > 20 (33-node inner rule)", RangeFineRule},
-           {"other", "all other inputs (17-node inner rule)", nullptr}},
-          "for this row");
+  b.Plain(22, {{"r0", "R = 0", RangeZero}});
+  b.Plain(22, {{"df1", "DF = 1, R > 0", [](const EntryInputs& x) { return x[0] == 1; }}},
+          "for DF = 1");
+  b.Plain(22, {{"r2", "DF >= 2, 0 < R <= 2", [](const EntryInputs& x) { return x[2] <= 2; }},
+               {"rbig", "DF >= 2, R > 2", nullptr}});
   b.Plain(23, {{"dfinf", "DF >= 121 (treated as infinite)", RangeDfInfinite}}, "for DF this large");
   b.Banded(23, 3, false, {{"df120", "DF <= 120", RangeDfFinite}});
   // 24 Inverse Correlation

@@ -91,10 +91,11 @@ struct PointResult {
   enum class Kind { Measured, NotShown, NoReference } kind = Kind::NotShown;
   const AccuracyRegion* region = nullptr;
   EntryInputs read{};
-  double error = 0;   // the largest absolute error over the result boxes
-  double scaled = 0;  // beyond the rounding, over the calculation's size
-  double size = 1;    // the calculation's size
-  std::string why;    // for NoReference
+  double error = 0;    // the largest absolute error over the result boxes
+  double scaled = 0;   // beyond the rounding, over the calculation's size
+  double size = 1;     // the calculation's size
+  bool counts = true;  // every result is a whole number
+  std::string why;     // for NoReference
 };
 
 PointResult Measure(Calculator& calculator, int row, const EntryInputs& typed) {
@@ -126,6 +127,7 @@ PointResult Measure(Calculator& calculator, int row, const EntryInputs& typed) {
       result.error = std::max(result.error, absolute);
       // A count is shown whole; a ten-decimal value carries its rounding.
       const bool count = entry.ResultText[j].find('.') == std::string::npos;
+      result.counts = result.counts && count;
       const double allowance = count ? 0.0 : RoundingError(shown[j]) * (1 + 1e-6);
       beyond = std::max(beyond, absolute - allowance);
     }
@@ -160,6 +162,7 @@ struct RegionStats {
   double largest = 0;
   double scaled = 0;
   double largestSize = 1;
+  bool counts = false;
   std::string worstInputs;
 };
 
@@ -251,6 +254,7 @@ std::vector<RegionStats> MeasureRow(int row, unsigned threads) {
     ++stats.points;
     stats.scaled = std::max(stats.scaled, r.scaled);
     stats.largestSize = std::max(stats.largestSize, r.size);
+    stats.counts = r.counts;
     if (r.error > stats.largest || stats.worstInputs.empty()) {
       if (r.error > stats.largest) stats.largest = r.error;
       if (r.error >= stats.largest) stats.worstInputs = InputsText(row, r.read);
@@ -277,31 +281,49 @@ std::vector<RegionStats> MeasureRow(int row, unsigned threads) {
 
 const std::string kTsvHeader =
     "id\trow\tpoints\tnot_shown\tno_reference\tlargest_error\tscaled_error\tlargest_size\t"
-    "at_inputs";
+    "counts\tat_inputs";
 
 std::string TsvPath() {
   return kSourceDir + "/tools/accuracy/measured.tsv";
 }
 
+std::vector<std::string> SplitTabs(const std::string& line) {
+  std::vector<std::string> fields;
+  std::istringstream in(line);
+  for (std::string field; std::getline(in, field, '\t');)
+    fields.push_back(field);
+  return fields;
+}
+
+// Reads the columns by their names, so that a file written before a column
+// was added still reads (the column then keeps its default).
 std::map<std::string, RegionStats> ReadTsv() {
   std::map<std::string, RegionStats> stats;
   std::ifstream in(TsvPath());
   std::string line;
+  if (!std::getline(in, line)) return stats;
+  const std::vector<std::string> names = SplitTabs(line);
   while (std::getline(in, line)) {
-    if (line.empty() || line == kTsvHeader) continue;
-    std::istringstream fields(line);
+    if (line.empty()) continue;
+    const std::vector<std::string> fields = SplitTabs(line);
+    std::map<std::string, std::string> by;
+    for (std::size_t i = 0; i < names.size() && i < fields.size(); ++i)
+      by[names[i]] = fields[i];
+    const auto number = [&](const char* name, double fallback) {
+      const auto it = by.find(name);
+      return it == by.end() ? fallback : std::strtod(it->second.c_str(), nullptr);
+    };
     RegionStats s;
-    std::string largest;
-    std::getline(fields, s.id, '\t');
-    fields >> s.row >> s.points >> s.notShown >> s.noReference >> largest;
-    s.largest = std::strtod(largest.c_str(), nullptr);
-    std::string scaled;
-    std::string size;
-    fields >> scaled >> size;
-    s.scaled = std::strtod(scaled.c_str(), nullptr);
-    s.largestSize = std::strtod(size.c_str(), nullptr);
-    fields.ignore(1);
-    std::getline(fields, s.worstInputs);
+    s.id = by["id"];
+    s.row = static_cast<int>(number("row", 0));
+    s.points = static_cast<long>(number("points", 0));
+    s.notShown = static_cast<long>(number("not_shown", 0));
+    s.noReference = static_cast<long>(number("no_reference", 0));
+    s.largest = number("largest_error", 0);
+    s.scaled = number("scaled_error", 0);
+    s.largestSize = number("largest_size", 1);
+    s.counts = number("counts", 0) != 0;
+    s.worstInputs = by["at_inputs"];
     stats[s.id] = s;
   }
   return stats;
@@ -323,7 +345,7 @@ void WriteTsv(const std::map<std::string, RegionStats>& stats) {
     const RegionStats& s = it->second;
     out << s.id << '\t' << s.row << '\t' << s.points << '\t' << s.notShown << '\t' << s.noReference
         << '\t' << Scientific(s.largest) << '\t' << Scientific(s.scaled) << '\t'
-        << Scientific(s.largestSize) << '\t' << s.worstInputs << "\n";
+        << Scientific(s.largestSize) << '\t' << (s.counts ? 1 : 0) << '\t' << s.worstInputs << "\n";
   }
 }
 
@@ -343,6 +365,8 @@ void WriteInc(const std::map<std::string, RegionStats>& stats) {
 // 1), or the size from which on they get one.
 std::string NoteColumn(const AccuracyRegion& region, const RegionStats& s) {
   if (s.points == 0) return "";
+  // Whole numbers: off by a count or more, or exact.
+  if (s.counts) return s.largest >= 0.5 ? NoteText(s.largest, region.phrase, true) : "none";
   const double atOne = RoundingError(1.0) + s.scaled;
   if (atOne > kNoteThreshold) return NoteText(atOne, region.phrase);
   const double from = (kNoteThreshold - RoundingError(1.0)) / s.scaled;
@@ -413,7 +437,8 @@ void WriteDocs(const std::map<std::string, RegionStats>& stats,
          "what the notes use: the error beyond the rounding to ten decimals, divided by the "
          "calculation's size, largest over the region; a note's error at other inputs of the "
          "region is this times their size, plus the rounding (\"none up to size S\": no note "
-         "while the results stay below S in magnitude). Regions that "
+         "while the results stay below S in magnitude). Within a row, an input belongs to the "
+         "first region listed that holds it. Regions that "
          "none of the grid's inputs reached are left out.\n";
   bool anyNoReference = false;
   for (const auto& [id, s] : stats) {

@@ -133,6 +133,9 @@ void NormalGrid(const Real& z0, const Real& h, int n, std::vector<Real>& cdf,
 
 Real RangeCdf(const Real& w, int k) {
   if (w <= 0) return 0;
+  // The range exceeds w only if one of the k values lies beyond w / 2:
+  // P(W > w) <= 2 k Phi(-w / 2), below 1e-30 from w = 24 on.
+  if (w >= 24) return 1;
   // Beyond 11 from the ends the integrand is below 1e-27.
   const Real& h = RangeStep();
   const int half = static_cast<int>(ceil((w / 2 + 11) / h).convert_to<double>());
@@ -320,20 +323,33 @@ std::array<Real, 3> Reference(int row, const EntryInputs& in, const std::array<d
       out = {c - c2, c, 1 - c};
       break;
     }
-    case 4: {  // Inverse Binomial: N, P, Prob; the smallest count whose
-               // cumulative probability reaches Prob
+    case 4: {  // Inverse Binomial: N, P, Prob
+      // The smallest count whose cumulative probability reaches Prob.  A
+      // count is taken as right when it is that count for some probability
+      // within a relative 1e-9 of Prob (of 1 - Prob above 1/2): where Prob
+      // falls on a step of the distribution, the doubles read from the boxes
+      // decide between two counts, and the row's own tolerance may too.
       if (x1 != floor(x1)) throw std::runtime_error("the reference takes whole N only");
-      Real count = 0;
-      if (x3 > 0) {
-        const Real q = 1 - x2;
-        Real term = pow(q, x1);
-        Real sum = term;
-        while (sum < x3 && count < x1) {
-          count += 1;
-          term = term * x2 / q * (x1 - count + 1) / count;
-          sum += term;
+      const auto quantile = [&](const Real& prob) {
+        if (prob >= 1) return x1;
+        Real count = 0;
+        if (prob > 0) {
+          const Real q = 1 - x2;
+          Real term = pow(q, x1);
+          Real sum = term;
+          while (sum < prob && count < x1) {
+            count += 1;
+            term = term * x2 / q * (x1 - count + 1) / count;
+            sum += term;
+          }
         }
-      }
+        return count;
+      };
+      const Real slack = Real("1e-9") * std::min(x3, Real(1 - x3));
+      const Real low = quantile(x3 - slack);
+      const Real high = quantile(x3 + slack);
+      const Real shownCount = shown[0];
+      const Real count = shownCount >= low && shownCount <= high ? shownCount : quantile(x3);
       out = {count, x1 - count, 0};
       break;
     }
