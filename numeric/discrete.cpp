@@ -109,6 +109,14 @@ double Term(double t) {
   return t <= kNoTerm ? 0.0 : std::exp(t);
 }
 
+// A sum of many terms can end a little above 1: each step of the running
+// logarithm rounds, and over thousands of steps the terms near the mode carry
+// relative errors of some 1e-10 (Poisson mean 10000 summed to 11000 gives
+// 1 + 5e-10).  A distribution function is at most 1.
+Sums AtMostOne(double at, double below) {
+  return {std::min(at, 1.0), std::min(below, 1.0)};
+}
+
 Sums Cut(Convergence* status, std::int64_t terms) {
   detail::LimitReached(status);
   detail::Count(status, static_cast<std::int32_t>(terms));
@@ -190,7 +198,7 @@ Sums PoissonSums(double x, double below, double lambda, Convergence* status) {
     }
     detail::Count(status, static_cast<std::int32_t>(terms));
   }
-  return {s, prefix.Value(s)};
+  return AtMostOne(s, prefix.Value(s));
 }
 
 Sums NegBinomialSums(double x, double below, double r, double p, Convergence* status) {
@@ -222,7 +230,7 @@ Sums NegBinomialSums(double x, double below, double r, double p, Convergence* st
     }
     detail::Count(status, static_cast<std::int32_t>(terms));
   }
-  return {s, prefix.Value(s)};
+  return AtMostOne(s, prefix.Value(s));
 }
 
 // One factor of LogChoose: v + ln(a - j + 1) - ln(j).
@@ -313,7 +321,7 @@ Sums HypergeometricSums(double x, double below, double n, double r, double m, Co
     ++terms;
   }
   detail::Count(status, static_cast<std::int32_t>(terms));
-  return {s, prefix.Value(s)};
+  return AtMostOne(s, prefix.Value(s));
 }
 }  // namespace
 
