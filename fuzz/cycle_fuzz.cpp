@@ -22,6 +22,8 @@
 // With PROBCALC_FUZZ_SLOW_DIR set, the slowest input of each row and the
 // number of calculations of each row are written into that folder (files
 // row-NN-PID, row-NN-PID.us and counts-PID) for the figures of a long run.
+// With PROBCALC_FUZZ_SHOW set, each input is printed as the row, the texts
+// and the outcome.
 #include <unistd.h>
 
 #include <algorithm>
@@ -229,6 +231,44 @@ void CheckAccepted(const Setup& setup, int index, const DistributionEntry& entry
   }
 }
 
+// The texts with the characters outside printable ASCII escaped.
+std::string Quoted(const std::string& text) {
+  std::string out(1, '"');
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7f && c != '"' && c != '\\') {
+      out.push_back(c);
+    } else {
+      static const char kHex[] = "0123456789abcdef";
+      out.append({'\\', 'x', kHex[byte >> 4], kHex[byte & 15]});
+    }
+  }
+  out.push_back('"');
+  return out;
+}
+
+void Show(int index, const std::array<std::string, 4>& texts, const CalculationReport& report,
+          const DistributionEntry& entry) {
+  std::string line = "row " + std::to_string(index) + " (" + entry.Name + "):";
+  for (int i = 0; i < 4; ++i) {
+    if (!entry.UsesInput(i)) continue;
+    line += ' ';
+    line += Quoted(texts[static_cast<std::size_t>(i)]);
+  }
+  line += " ->";
+  if (report.kind == CalculationReport::Kind::Accepted) {
+    for (int j = 0; j < 3; ++j) {
+      if (!entry.UsesResult(j)) continue;
+      line += ' ';
+      line += entry.ResultText[static_cast<std::size_t>(j)];
+    }
+  } else {
+    line += ' ';
+    line += report.message;
+  }
+  std::printf("%s\n", line.c_str());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -255,6 +295,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   const DistributionEntry& entry = calculator.Selected();
+  if (std::getenv("PROBCALC_FUZZ_SHOW") != nullptr) Show(index, texts, report, entry);
   const bool accepted = report.kind == CalculationReport::Kind::Accepted;
   if (accepted != report.message.empty()) Fail("the message does not match the outcome");
   if (accepted != report.status.empty()) Fail("the status does not match the outcome");
