@@ -267,6 +267,7 @@ void Show(int index, const std::array<std::string, 4>& texts, const CalculationR
     line += report.message;
   }
   std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
 }
 
 }  // namespace

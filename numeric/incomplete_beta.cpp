@@ -108,6 +108,11 @@ double IncBeta(double x, double a, double b, Convergence* status) {
     detail::LimitReached(status);
     return detail::kNaN;
   }
+  // Within the slack the excess is rounding (a tiny a with a large b puts
+  // the error of ln B(a, b), some 1e-10, into a ratio next to 1); the ratio
+  // itself lies in [0, 1].
+  if (value < 0) return 0;
+  if (value > 1) return 1;
   return value;
 }
 
