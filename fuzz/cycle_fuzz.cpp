@@ -21,7 +21,8 @@
 //
 // With PROBCALC_FUZZ_SLOW_DIR set, the slowest input of each row and the
 // number of calculations of each row are written into that folder (files
-// row-NN-PID, row-NN-PID.us and counts-PID) for the figures of a long run.
+// row-NN-PID, row-NN-PID.us, and counts-PID with the calculations and their
+// total microseconds per row) for the figures of a long run.
 // With PROBCALC_FUZZ_SHOW set, each input is printed as the row, the texts
 // and the outcome.
 #include <unistd.h>
@@ -159,6 +160,7 @@ class Figures {
   void Record(int index, const std::uint8_t* data, std::size_t size, double microseconds) {
     const auto row = static_cast<std::size_t>(index);
     ++counts_[row];
+    total_[row] += microseconds;
     if (microseconds <= slowest_[row]) return;
     slowest_[row] = microseconds;
     const std::string base = Name("row-" + TwoDigits(index));
@@ -185,14 +187,16 @@ class Figures {
   void WriteCounts() const {
     if (std::FILE* f = std::fopen(Name("counts").c_str(), "w")) {
       for (int index = 1; index <= kEntryCount; ++index)
-        std::fprintf(f, "%d %llu\n", index,
-                     static_cast<unsigned long long>(counts_[static_cast<std::size_t>(index)]));
+        std::fprintf(f, "%d %llu %.0f\n", index,
+                     static_cast<unsigned long long>(counts_[static_cast<std::size_t>(index)]),
+                     total_[static_cast<std::size_t>(index)]);
       std::fclose(f);
     }
   }
 
   const char* dir_;
   std::array<std::uint64_t, kEntryCount + 1> counts_{};
+  std::array<double, kEntryCount + 1> total_{};  // microseconds
   std::array<double, kEntryCount + 1> slowest_{};
 };
 
