@@ -6,6 +6,7 @@
 // one ends is what ctest's timeout checks; how fast is for the benchmarks.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -305,6 +306,38 @@ TEST_P(HardInputTest, ShowWellFormedResultsOrSayWhy) {
   for (const Inputs& inputs : kRowCases[row])
     ExpectSound(row, inputs);
 }
+
+// Hard inputs that still show a malformed or impossible result, in code
+// being worked on: each stays here, skipped with its reason, until its fault
+// is mended (then it moves into its row's table above, and its input in
+// fuzz/known/ into the fuzz corpus).
+struct KnownFault {
+  int row;
+  Inputs inputs;
+  const char* reason;
+};
+
+const KnownFault kKnownFaults[] = {
+    {22,
+     {"200", "200", "2.0"},
+     "StudentizedRangeTail(2, 200, 200) is 1.0000000009: the row shows -0.0000000009 and "
+     "1.0000000009"},
+    {22,
+     {"22", "192", "2.0"},
+     "StudentizedRangeTail(2, 192, 22) is 1.0000000001: the row shows -0.0000000001 and "
+     "1.0000000001"},
+};
+
+class KnownFaultTest : public HardInputTest {};
+
+TEST_P(KnownFaultTest, ShowWellFormedResultsOrSayWhy) {
+  const KnownFault& fault = kKnownFaults[GetParam()];
+  GTEST_SKIP() << "row " << fault.row << ": " << fault.reason;
+  ExpectSound(fault.row, fault.inputs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Open, KnownFaultTest,
+                         testing::Range(0, static_cast<int>(std::size(kKnownFaults))));
 
 INSTANTIATE_TEST_SUITE_P(Rows, HardInputTest, testing::Range(1, 25),
                          [](const testing::TestParamInfo<int>& row) {
