@@ -24,7 +24,9 @@
 // row-NN-PID, row-NN-PID.us, and counts-PID with the calculations and their
 // total microseconds per row) for the figures of a long run.
 // With PROBCALC_FUZZ_SHOW set, each input is printed as the row, the texts
-// and the outcome.
+// and the outcome.  PROBCALC_FUZZ_SKIP_ROWS (row numbers separated by
+// commas) leaves rows with a known open fault out of a long run, so that the
+// run goes on with the others; CI never sets it.
 #include <unistd.h>
 
 #include <algorithm>
@@ -88,6 +90,8 @@ struct Setup {
   Calculator calculator;
   // Rows whose entry is still a stand-in: accepted without any result.
   std::array<bool, kEntryCount + 1> stub{};
+  // Rows left out of this run (PROBCALC_FUZZ_SKIP_ROWS).
+  std::array<bool, kEntryCount + 1> skipped{};
 };
 
 const Setup& Prepared() {
@@ -111,6 +115,18 @@ const Setup& Prepared() {
       if (s.stub[static_cast<std::size_t>(index)])
         std::fprintf(stderr, "cycle_fuzz: row %d has no results yet; its fill check is off\n",
                      index);
+    }
+    if (const char* rows = std::getenv("PROBCALC_FUZZ_SKIP_ROWS")) {
+      for (const char* p = rows; *p != '\0';) {
+        char* end = nullptr;
+        const long row = std::strtol(p, &end, 10);
+        if (end == p) break;
+        if (row >= 1 && row <= kEntryCount) {
+          s.skipped[static_cast<std::size_t>(row)] = true;
+          std::fprintf(stderr, "cycle_fuzz: row %ld is left out of this run\n", row);
+        }
+        p = *end == ',' ? end + 1 : end;
+      }
     }
     return s;
   }();
@@ -286,6 +302,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const Setup& setup = Prepared();
   const int index = data[0] % kEntryCount + 1;
+  if (setup.skipped[static_cast<std::size_t>(index)]) return 0;
   Calculator calculator = setup.calculator;
   calculator.Select(index);
   const std::array<std::string, 4> texts = Texts(data, size, calculator.Selected());
