@@ -88,8 +88,6 @@ struct Setup {
   // A calculator after start-up with the start texts of every row
   // calculated once, so that every row has stored results to keep.
   Calculator calculator;
-  // Rows whose entry is still a stand-in: accepted without any result.
-  std::array<bool, kEntryCount + 1> stub{};
   // Rows left out of this run (PROBCALC_FUZZ_SKIP_ROWS).
   std::array<bool, kEntryCount + 1> skipped{};
 };
@@ -101,20 +99,6 @@ const Setup& Prepared() {
     for (int index = 1; index <= kEntryCount; ++index) {
       s.calculator.Select(index);
       s.calculator.Calculate(s.calculator.Selected().InputText);
-      probcalc::InputVector x;
-      for (int i = 0; i < 4; ++i)
-        x(i + 1) =
-            probcalc::ReadNumber(s.calculator.Selected().InputText[static_cast<std::size_t>(i)])
-                .value;
-      const EntryOutcome outcome = probcalc::EntryFor(index)(x);
-      bool any = false;
-      for (const EntryOutcome::Slot& slot : outcome.results())
-        any = any || slot.used;
-      s.stub[static_cast<std::size_t>(index)] =
-          outcome.kind() == EntryOutcome::Kind::Accepted && !any;
-      if (s.stub[static_cast<std::size_t>(index)])
-        std::fprintf(stderr, "cycle_fuzz: row %d has no results yet; its fill check is off\n",
-                     index);
     }
     if (const char* rows = std::getenv("PROBCALC_FUZZ_SKIP_ROWS")) {
       for (const char* p = rows; *p != '\0';) {
@@ -220,8 +204,7 @@ bool SameEntry(const DistributionEntry& a, const DistributionEntry& b) {
   return a.InputText == b.InputText && a.ResultText == b.ResultText;
 }
 
-void CheckAccepted(const Setup& setup, int index, const DistributionEntry& entry,
-                   const EntryOutcome& outcome) {
+void CheckAccepted(int index, const DistributionEntry& entry, const EntryOutcome& outcome) {
   const auto row = static_cast<std::size_t>(index);
   for (std::size_t j = 0; j < 3; ++j) {
     const EntryOutcome::Slot& slot = outcome.results()[j];
@@ -230,10 +213,7 @@ void CheckAccepted(const Setup& setup, int index, const DistributionEntry& entry
       if (slot.used) Fail("a result the row does not show was computed");
       continue;
     }
-    if (!slot.used) {
-      if (setup.stub[row]) continue;
-      Fail("an accepted calculation left a result of its row empty");
-    }
+    if (!slot.used) Fail("an accepted calculation left a result of its row empty");
     const bool tenDecimals = slot.format == ResultFormat::Probability;
     if (!probcalc::fuzz::WellFormed(text, tenDecimals)) Fail("a result text is malformed");
     const std::string_view format =
@@ -345,7 +325,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   switch (outcome.kind()) {
     case EntryOutcome::Kind::Accepted:
       if (!accepted) Fail("the same inputs gave another outcome");
-      CheckAccepted(setup, index, entry, outcome);
+      CheckAccepted(index, entry, outcome);
       if (calculator.AcceptedInputs(index) != x.values())
         Fail("the accepted inputs are not those the entry read");
       break;

@@ -251,16 +251,6 @@ const std::vector<Inputs> kRowCases[25] = {
 
 class HardInputTest : public CycleTest, public testing::WithParamInterface<int> {
  protected:
-  // Whether the row still has a stand-in entry: accepted with no result.
-  bool NotImplemented(int row) {
-    const Results shown = RunDefaults(row);
-    if (last.kind != CalculationReport::Kind::Accepted) return false;
-    for (const std::string& text : shown) {
-      if (!text.empty()) return false;
-    }
-    return true;
-  }
-
   // One calculation: well-formed results, or a reason and the results kept.
   void ExpectSound(int row, const Inputs& inputs) {
     calculator.Select(row);
@@ -293,7 +283,6 @@ class HardInputTest : public CycleTest, public testing::WithParamInterface<int> 
 
 TEST_P(HardInputTest, ShowWellFormedResultsOrSayWhy) {
   const int row = GetParam();
-  if (NotImplemented(row)) GTEST_SKIP() << "row " << row << " has no results yet";
   const std::array<std::string, 4> start = calculator.Catalogue[row].InputText;
   for (int i = 0; i < 4; ++i) {
     if (!calculator.Catalogue[row].UsesInput(i)) continue;
