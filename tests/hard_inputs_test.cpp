@@ -315,6 +315,10 @@ const KnownFault kKnownFaults[] = {
      {"22", "192", "2.0"},
      "StudentizedRangeTail(2, 192, 22) is 1.0000000001: the row shows -0.0000000001 and "
      "1.0000000001"},
+    {22,
+     {"22", "12", "0.1"},
+     "StudentizedRangeTail(0.1, 12, 22) is 1.0000000002: the row shows -0.0000000002 and "
+     "1.0000000002"},
 };
 
 class KnownFaultTest : public HardInputTest {};
