@@ -19,7 +19,8 @@ namespace {
 
 // Texts put into each input box in turn, the other boxes keeping their
 // start texts: the far ends of the double range, its smallest steps, the
-// beyond-range texts, and thousands for shapes, counts and noncentralities.
+// beyond-range texts, thousands for shapes, counts and noncentralities, and
+// the bounds the conditions name (0, 1, -1, 200) with their neighbours.
 const char* const kMagnitudes[] = {
     "0",
     "1e300",
@@ -37,6 +38,11 @@ const char* const kMagnitudes[] = {
     "2.5",
     "0.9999999999999999",
     "1.0000000000000002",
+    "1",
+    "-1",
+    "-0.9999999999999999",
+    "200",
+    "201",
 };
 
 // Inputs that reach the boundaries of each row's conditions and the special
