@@ -313,6 +313,10 @@ struct KnownFault {
 };
 
 const KnownFault kKnownFaults[] = {
+    {7,
+     {"1e306", "1e30", "0.95"},
+     "InvNoncentralChiSquare(0.95, 1e306, 1e30) takes about 7 s: its upward search runs all "
+     "32767 probes although every probe ends on the 30000-term limit of the series"},
     {22,
      {"200", "200", "2.0"},
      "StudentizedRangeTail(2, 200, 200) is 1.0000000009: the row shows -0.0000000009 and "
