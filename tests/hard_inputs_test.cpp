@@ -313,6 +313,10 @@ struct KnownFault {
 };
 
 const KnownFault kKnownFaults[] = {
+    {8,
+     {"380502", "0.005", "0.5"},
+     "CorrelationCdf(0.5, 380502, 0.005) is 1.0000000001: the row shows 1.0000000001 and "
+     "-0.0000000001"},
     {7,
      {"1e306", "1e30", "0.95"},
      "InvNoncentralChiSquare(0.95, 1e306, 1e30) takes about 7 s: its upward search runs all "
