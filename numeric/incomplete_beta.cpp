@@ -28,6 +28,9 @@ constexpr double kPowerFactorCutoff = -80;
 
 constexpr std::int16_t kInvIncBetaIterations = 200;
 
+// How far rounding may carry a ratio outside [0, 1].
+constexpr double kRatioSlack = 1e-9;
+
 // The fixed values of IncBeta outside the series, in the order it tests for
 // them; true when (x, a, b) takes one of them.
 bool IncBetaFixed(double x, double a, double b, Convergence* status, double& value) {
@@ -106,6 +109,13 @@ double IncBetaSeries(double x, double a, double b, double lbeta, Convergence* st
   const double f = temp > kPowerFactorCutoff ? std::exp(temp) : 0;
   value = value * f / pp;
   if (swapped) value = 1 - value;
+  // For shapes near 1e14 and beyond, the rounding of ln B(a, b), a
+  // difference of three log-gammas of that size, exceeds 1 and the ratio
+  // comes out far outside [0, 1]: no value can be given.
+  if (value < -kRatioSlack || value > 1 + kRatioSlack) {
+    detail::LimitReached(status);
+    return detail::kNaN;
+  }
   return value;
 }
 

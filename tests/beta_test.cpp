@@ -43,6 +43,14 @@ TEST(IncBeta, ShapesTooLargeForTheSeriesGiveNaN) {
   EXPECT_TRUE(infinite.limitReached);
 }
 
+TEST(IncBeta, ARatioOutsideZeroToOneGivesNaN) {
+  // ln B(0.5, 5e14) is rounded by more than 1: the series gives -3.18.
+  Convergence status;
+  EXPECT_TRUE(std::isnan(IncBeta(1.8e-15, 0.5, 5e14, &status)));
+  EXPECT_TRUE(status.limitReached);
+  EXPECT_NEAR(IncBeta(1e-7, 0.5, 1e6), 0.3452791, 1e-7);
+}
+
 TEST(InvIncBeta, BisectsAtLeastFortyTimes) {
   Convergence status;
   EXPECT_NEAR(InvIncBeta(0.3, 2, 3, &status), 0.2723839421, 1e-10);
