@@ -1,0 +1,423 @@
+// The cost of one unit of work in the routines whose algorithm fixes how many
+// units they take (one series term, one Poisson term, one bisection step),
+// against the cost of what such a unit cannot do without: the exp and log it
+// needs, or the chain of dependent arithmetic that links one term to the next,
+// or, for a search, one evaluation of the function it searches on.
+//
+// A routine's unit count comes from its counting hook (Convergence::count);
+// its time per unit is the time of the whole call divided by that count, so
+// the inputs are chosen to take many units and make the fixed part small.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bench/bench.h"
+#include "bench/weak_numeric.h"
+#include "numeric/numeric.h"
+
+namespace probcalc::bench {
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// What a unit needs: elementary operations timed in the same run.
+
+constexpr int kBlock = 256;
+
+// exp and log over a block of varied arguments whose results do not depend
+// on each other: the throughput of a loop of terms whose exp and log can
+// overlap.
+void ExpThroughput(benchmark::State& state) {
+  std::array<double, kBlock> args{};
+  for (int i = 0; i < kBlock; ++i)
+    args[static_cast<std::size_t>(i)] = -700.0 * i / kBlock - 0.5;
+  for (auto _ : state) {
+    double s = 0;
+    for (double a : args)
+      s += std::exp(a);
+    benchmark::DoNotOptimize(s);
+  }
+  state.SetItemsProcessed(state.iterations() * kBlock);
+}
+
+void LogThroughput(benchmark::State& state) {
+  std::array<double, kBlock> args{};
+  for (int i = 0; i < kBlock; ++i)
+    args[static_cast<std::size_t>(i)] = 1.0 + 1e6 * i;
+  for (auto _ : state) {
+    double s = 0;
+    for (double a : args)
+      s += std::log(a);
+    benchmark::DoNotOptimize(s);
+  }
+  state.SetItemsProcessed(state.iterations() * kBlock);
+}
+
+// Dependent chains: each operation waits for the one before, as in a series
+// whose next term is formed from the last.
+void DivideLatency(benchmark::State& state) {
+  double d = 1.0000001;
+  benchmark::DoNotOptimize(d);
+  for (auto _ : state) {
+    double x = 1.5;
+    for (int i = 0; i < kBlock; ++i)
+      x = d / x;
+    benchmark::DoNotOptimize(x);
+  }
+  state.SetItemsProcessed(state.iterations() * kBlock);
+}
+
+void MultiplyLatency(benchmark::State& state) {
+  double m = 0.9999999;
+  benchmark::DoNotOptimize(m);
+  for (auto _ : state) {
+    double x = 1.5;
+    for (int i = 0; i < kBlock; ++i)
+      x = x * m;
+    benchmark::DoNotOptimize(x);
+  }
+  state.SetItemsProcessed(state.iterations() * kBlock);
+}
+
+void AddLatency(benchmark::State& state) {
+  double a = 1e-9;
+  benchmark::DoNotOptimize(a);
+  for (auto _ : state) {
+    double x = 1.5;
+    for (int i = 0; i < kBlock; ++i)
+      x = x + a;
+    benchmark::DoNotOptimize(x);
+  }
+  state.SetItemsProcessed(state.iterations() * kBlock);
+}
+
+struct Operation {
+  const char* name;  // as the "needs" column writes it
+  void (*run)(benchmark::State&);
+};
+
+constexpr Operation kOperations[] = {
+    {"exp", ExpThroughput},   {"log", LogThroughput}, {"div", DivideLatency},
+    {"mul", MultiplyLatency}, {"add", AddLatency},
+};
+
+std::string OperationName(const Operation& op) {
+  return std::string("operation/") + op.name;
+}
+
+// ---------------------------------------------------------------------------
+// The routines.
+
+using Counted = double (*)(const double* v, Convergence* status);
+
+struct Need {
+  const char* operation;  // one of kOperations, or "eval": one evaluation
+  int times;
+};
+
+struct Case {
+  const char* routine;
+  const char* unit;
+  const char* inputs;
+  std::array<double, 4> v;
+  Counted run;
+  std::vector<Need> needs;
+  // For a search: the function it evaluates, called with the search's
+  // answer in place of its first argument, as the floor of one step.
+  Counted evaluation = nullptr;
+  const char* evaluationName = nullptr;
+  bool present = true;
+};
+
+constexpr std::int16_t kIncGammaTerms = 1000;
+
+std::vector<Case> MakeCases() {
+  using V = std::array<double, 4>;
+  std::vector<Case> c;
+  c.push_back({"IncGammaSeries",
+               "term",
+               "a = 1e4, x = 9999",
+               V{1e4, 9999},
+               [](const double* v, Convergence* s) {
+                 return IncGammaSeries(v[0], v[1], kIncGammaTerms, s);
+               },
+               {{"mul", 1}, {"div", 1}}});
+  c.push_back({"IncGammaFraction",
+               "term",
+               "a = 1e4, x = 10001",
+               V{1e4, 10001},
+               [](const double* v, Convergence* s) {
+                 return IncGammaFraction(v[0], v[1], kIncGammaTerms, s);
+               },
+               {{"div", 1}, {"mul", 2}, {"add", 1}}});
+  c.push_back({"IncBeta",
+               "term",
+               "x = 0.5, a = b = 1e6",
+               V{0.5, 1e6, 1e6},
+               [](const double* v, Convergence* s) { return IncBeta(v[0], v[1], v[2], s); },
+               {{"mul", 2}, {"div", 1}}});
+  c.push_back({"InvIncBeta",
+               "bisection step",
+               "p = 0.5, a = b = 1e4",
+               V{0.5, 1e4, 1e4},
+               [](const double* v, Convergence* s) { return InvIncBeta(v[0], v[1], v[2], s); },
+               {{"eval", 1}},
+               [](const double* v, Convergence* s) { return IncBeta(v[0], v[1], v[2], s); },
+               "IncBeta"});
+  c.push_back({"InvIncBeta",
+               "bisection step",
+               "p = 0.05, a = 1, b = 2 (row 2)",
+               V{0.05, 1, 2},
+               [](const double* v, Convergence* s) { return InvIncBeta(v[0], v[1], v[2], s); },
+               {{"eval", 1}},
+               [](const double* v, Convergence* s) { return IncBeta(v[0], v[1], v[2], s); },
+               "IncBeta"});
+  c.push_back({"InvIncGamma",
+               "evaluation",
+               "p = 0.999, a = 1000",
+               V{0.999, 1000},
+               [](const double* v, Convergence* s) { return InvIncGamma(v[0], v[1], s); },
+               {{"eval", 1}},
+               [](const double* v, Convergence* s) { return IncGamma(v[0], v[1], s); },
+               "IncGamma"});
+  c.push_back({"InvIncGamma",
+               "evaluation",
+               "p = 0.05, a = 1 (row 12)",
+               V{0.05, 1},
+               [](const double* v, Convergence* s) { return InvIncGamma(v[0], v[1], s); },
+               {{"eval", 1}},
+               [](const double* v, Convergence* s) { return IncGamma(v[0], v[1], s); },
+               "IncGamma"});
+  c.push_back({"InvNormal",
+               "third-order step",
+               "p = 1e-9",
+               V{1e-9},
+               [](const double* v, Convergence* s) { return InvNormal(v[0], s); },
+               {{"eval", 1}, {"exp", 1}},
+               [](const double* v, Convergence* s) { return NormalCdf(v[0], s); },
+               "NormalCdf"});
+  c.push_back(
+      {"NoncentralBetaCdf",
+       "Poisson term",
+       "x = 0.5, a = b = 10, NCP = 1000",
+       V{0.5, 10, 10, 1000},
+       [](const double* v, Convergence* s) { return NoncentralBetaCdf(v[0], v[1], v[2], v[3], s); },
+       {{"exp", 3}, {"log", 3}, {"div", 1}}});
+  c.push_back(
+      {"InvNoncentralBeta",
+       "evaluation",
+       "p = 0.5, a = b = 10, NCP = 1000",
+       V{0.5, 10, 10, 1000},
+       [](const double* v, Convergence* s) { return InvNoncentralBeta(v[0], v[1], v[2], v[3], s); },
+       {{"eval", 1}},
+       [](const double* v, Convergence* s) { return NoncentralBetaCdf(v[0], v[1], v[2], v[3], s); },
+       "NoncentralBetaCdf"});
+  const bool hasNcChi = &NoncentralChiSquareCdf != nullptr && &InvNoncentralChiSquare != nullptr;
+  c.push_back(
+      {"NoncentralChiSquareCdf",
+       "Poisson term",
+       "x = 1e4, df = 100, NCP = 1e4",
+       V{1e4, 100, 1e4},
+       [](const double* v, Convergence* s) { return NoncentralChiSquareCdf(v[0], v[1], v[2], s); },
+       {{"exp", 2}, {"log", 1}},
+       nullptr,
+       nullptr,
+       hasNcChi});
+  c.push_back(
+      {"InvNoncentralChiSquare",
+       "evaluation",
+       "p = 0.95, df = 100, NCP = 1e4",
+       V{0.95, 100, 1e4},
+       [](const double* v, Convergence* s) { return InvNoncentralChiSquare(v[0], v[1], v[2], s); },
+       {{"eval", 1}},
+       [](const double* v, Convergence* s) { return NoncentralChiSquareCdf(v[0], v[1], v[2], s); },
+       "NoncentralChiSquareCdf",
+       hasNcChi});
+  const bool hasNcT = &NoncentralTCdf != nullptr && &InvNoncentralT != nullptr;
+  c.push_back({"NoncentralTCdf",
+               "series term",
+               "t = 40, df = 10, NCP = 37",
+               V{40, 10, 37},
+               [](const double* v, Convergence* s) { return NoncentralTCdf(v[0], v[1], v[2], s); },
+               {{"exp", 2}, {"log", 1}},
+               nullptr,
+               nullptr,
+               hasNcT});
+  c.push_back({"InvNoncentralT",
+               "evaluation",
+               "p = 0.95, df = 10, NCP = 37",
+               V{0.95, 10, 37},
+               [](const double* v, Convergence* s) { return InvNoncentralT(v[0], v[1], v[2], s); },
+               {{"eval", 1}},
+               [](const double* v, Convergence* s) { return NoncentralTCdf(v[0], v[1], v[2], s); },
+               "NoncentralTCdf",
+               hasNcT});
+  const bool hasCorrelation = &CorrelationCdf != nullptr && &InvCorrelation != nullptr;
+  c.push_back({"InvCorrelation",
+               "evaluation",
+               "p = 0.95, n = 1e4, rho = 0.2",
+               V{0.95, 1e4, 0.2},
+               [](const double* v, Convergence* s) { return InvCorrelation(v[0], v[1], v[2], s); },
+               {{"eval", 1}},
+               [](const double* v, Convergence* s) { return CorrelationCdf(v[0], v[1], v[2], s); },
+               "CorrelationCdf",
+               hasCorrelation});
+  const bool hasRange = &StudentizedRangeCdf != nullptr && &InvStudentizedRange != nullptr;
+  c.push_back(
+      {"InvStudentizedRange",
+       "evaluation",
+       "p = 0.95, r = 4, nu = 9 (row 23)",
+       V{0.95, 4, 9},
+       [](const double* v, Convergence* s) {
+         return InvStudentizedRange(v[0], static_cast<std::int16_t>(v[1]), v[2], s);
+       },
+       {{"eval", 1}},
+       [](const double* v, Convergence* s) { return StudentizedRangeCdf(v[0], v[1], v[2], s); },
+       "StudentizedRangeCdf",
+       hasRange});
+  // Inputs whose every term is formed (none below exp's underflow).
+  c.push_back({"PoissonCdf",
+               "term",
+               "x = 700, mean = 700",
+               V{700, 700},
+               [](const double* v, Convergence* s) { return PoissonCdf(v[0], v[1], s); },
+               {{"log", 1}, {"exp", 1}}});
+  c.push_back({"NegBinomialCdf",
+               "term",
+               "x = 1000, r = 1000, p = 0.5",
+               V{1000, 1000, 0.5},
+               [](const double* v, Convergence* s) { return NegBinomialCdf(v[0], v[1], v[2], s); },
+               {{"log", 2}, {"exp", 1}}});
+  c.push_back({"InvBinomial",
+               "term",
+               "prob = 0.999, n = 1000, p = 0.5",
+               V{0.999, 1000, 0.5},
+               [](const double* v, Convergence* s) { return InvBinomial(v[0], v[1], v[2], s); },
+               {{"log", 2}, {"exp", 1}}});
+  c.push_back(
+      {"HypergeometricCdf",
+       "term",
+       "x = R = 1e5, N = 1e6, M = 5e5",
+       V{1e5, 1e6, 1e5, 5e5},
+       [](const double* v, Convergence* s) { return HypergeometricCdf(v[0], v[1], v[2], v[3], s); },
+       {{"log", 8}, {"exp", 1}}});
+  return c;
+}
+
+const std::vector<Case>& Cases() {
+  static const std::vector<Case> cases = MakeCases();
+  return cases;
+}
+
+std::string Name(std::size_t i, const char* what) {
+  return "term/" + std::to_string(i) + "/" + what;
+}
+
+void Time(benchmark::State& state, Counted f, const std::array<double, 4>& v) {
+  Convergence status;
+  for (auto _ : state) {
+    status = Convergence{};
+    const double r = f(v.data(), &status);
+    benchmark::DoNotOptimize(r);
+  }
+  state.counters["units"] = status.count;
+}
+
+double MedianOf(const Results& results, const std::string& name) {
+  const auto found = results.find(name);
+  return found == results.end() || !found->second.Ran() ? -1 : found->second.Median();
+}
+
+// ns per item of an operation benchmark (each iteration does kBlock).
+double PerOperation(const Results& results, const char* op) {
+  for (const Operation& o : kOperations) {
+    if (std::string(o.name) == op) {
+      const double t = MedianOf(results, OperationName(o));
+      return t < 0 ? -1 : t / kBlock;
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
+void RegisterTermBenchmarks() {
+  for (const Operation& op : kOperations)
+    benchmark::RegisterBenchmark(OperationName(op).c_str(), op.run);
+  const std::vector<Case>& cases = Cases();
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    if (!c.present) continue;
+    benchmark::RegisterBenchmark(Name(i, "routine").c_str(), Time, c.run, c.v);
+    if (c.evaluation != nullptr) {
+      std::array<double, 4> atAnswer = c.v;
+      atAnswer[0] = c.run(c.v.data(), nullptr);
+      benchmark::RegisterBenchmark(Name(i, "evaluation").c_str(), Time, c.evaluation, atAnswer);
+    }
+  }
+}
+
+void WriteTermTable(std::ostream& out, const Results& results) {
+  out << "Elementary operations in the same run: ";
+  bool first = true;
+  for (const Operation& op : kOperations) {
+    const double t = PerOperation(results, op.name);
+    if (t < 0) continue;
+    out << (first ? "" : ", ") << op.name << ' ' << Duration(t);
+    first = false;
+  }
+  out << " (exp and log: throughput over independent arguments; div, mul, add: latency in a "
+         "dependent chain).\n\n";
+  out << "| Routine | Inputs | Unit | Units | Time per unit | A unit needs | Their cost | "
+         "Ratio |\n"
+      << "|---|---|---|---:|---:|---|---:|---:|\n";
+  const std::vector<Case>& cases = Cases();
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    out << "| `" << c.routine << "` | " << c.inputs << " | " << c.unit << " | ";
+    const auto found = results.find(Name(i, "routine"));
+    if (!c.present || found == results.end() || !found->second.Ran()) {
+      out << "not built yet | | | | |\n";
+      continue;
+    }
+    const Measurement& m = found->second;
+    const auto units = m.counters.find("units");
+    const double count = units == m.counters.end() ? 0 : units->second;
+    if (count <= 0) {
+      out << "0 | | | | |\n";
+      continue;
+    }
+    const double perUnit = m.Median() / count;
+    out << static_cast<long long>(count) << " | " << Duration(perUnit) << " | ";
+    double floor = 0;
+    std::string needs;
+    for (const Need& need : c.needs) {
+      double cost;
+      std::string what;
+      if (std::string(need.operation) == "eval") {
+        cost = MedianOf(results, Name(i, "evaluation"));
+        what = std::string("one `") + c.evaluationName + "` at the answer";
+      } else {
+        cost = PerOperation(results, need.operation);
+        what = (need.times > 1 ? std::to_string(need.times) + " " : std::string()) + need.operation;
+      }
+      if (cost < 0) {
+        floor = -1;
+        break;
+      }
+      floor += need.times * cost;
+      needs += (needs.empty() ? "" : " + ") + what;
+    }
+    if (floor <= 0) {
+      out << needs << " | | |\n";
+      continue;
+    }
+    out << needs << " | " << Duration(floor) << " | " << Ratio(perUnit / floor) << " |\n";
+  }
+}
+
+}  // namespace probcalc::bench
