@@ -180,3 +180,24 @@ TEST(WindowLoad, AFailureShowsTroubleLoadingSystem) {
 
 }  // namespace
 }  // namespace probcalc
+
+namespace probcalc {
+namespace {
+
+TEST_F(WindowTest, AFocusedSelectedOptionStillShowsItsCaption) {
+  // The focus frame of a selected option once kept the brush of its dot and
+  // covered the caption in black.
+  SSOption* normal = window->opt[13];
+  normal->setFocus();
+  ASSERT_TRUE(normal->value() && normal->hasFocus());
+  const QImage image = normal->grab().toImage();
+  const int mid = image.height() / 2;
+  int background = 0;
+  for (int x = image.width() / 2; x < image.width() - 2; ++x) {
+    if (image.pixelColor(x, mid) == QColor(192, 192, 192)) ++background;
+  }
+  EXPECT_GT(background, 3);
+}
+
+}  // namespace
+}  // namespace probcalc

@@ -114,23 +114,25 @@ void SSOption::paintEvent(QPaintEvent*) {
     painter.drawEllipse(circle.center(), dot / 2, dot / 2);
   }
 
+  // A dotted focus frame, outlined only.
+  const auto drawFocus = [&](const QRect& frame) {
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(palette().windowText().color(), 1, Qt::DotLine));
+    painter.drawRect(frame);
+  };
+
   const QString label = text();
   if (label.isEmpty()) {
-    if (hasFocus()) {
-      painter.setRenderHint(QPainter::Antialiasing, false);
-      painter.setPen(QPen(palette().windowText().color(), 1, Qt::DotLine));
-      painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
+    if (hasFocus()) drawFocus(rect().adjusted(0, 0, -1, -1));
     return;
   }
   const QRect textRect(d + 5, 0, width() - d - 5, height());
   painter.setPen(palette().windowText().color());
   painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextShowMnemonic, label);
   if (hasFocus()) {
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(palette().windowText().color(), 1, Qt::DotLine));
     const int w = metrics.horizontalAdvance(VisibleText(label));
-    painter.drawRect(
+    drawFocus(
         QRect(textRect.left() - 1, (height() - metrics.height()) / 2, w + 2, metrics.height() - 1));
   }
 }

@@ -6,11 +6,14 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <algorithm>
 #include <exception>
 
 #include "app/kit/sskit.h"
 #include "app/windows/about_windows.h"
 #include "app/windows/center_form.h"
+#include "app/windows/plot_pane.h"
+#include "app/windows/plot_pane_loader.h"
 #include "app/windows/window_style.h"
 
 namespace probcalc {
@@ -22,11 +25,19 @@ QString Text(const std::string& s) {
 }
 
 // Window size in twips: the layout of the controls, then the status line
-// below them.
+// below them, three lines high, with the Show plot button at its right end.
 constexpr int kFormWidth = 6504;
 constexpr int kStatusTop = 5130;
-constexpr int kStatusHeight = 480;
+constexpr int kStatusHeight = 690;
 constexpr int kFormHeight = kStatusTop + kStatusHeight + 90;
+constexpr int kPlotButtonWidth = 1212;
+constexpr int kPlotButtonHeight = 372;
+// Its right edge lines up with the command buttons above.
+constexpr int kPlotButtonLeft = 4920 + 1452 - kPlotButtonWidth;
+// The plot pane, right of the controls: as wide as they are when the
+// window widens for it, and as high as the window less a margin.
+constexpr int kPlotPaneWidth = kFormWidth;
+constexpr int kPlotPaneMargin = 120;
 
 struct OptionPlace {
   int index;
@@ -120,7 +131,16 @@ void ProbCalcFrm::BuildControls() {
   StatusLine->setAccessibleName(QStringLiteral("Status"));
   StatusLine->setWordWrap(true);
   StatusLine->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  PlaceTwips(StatusLine, 120, kStatusTop, kFormWidth - 240, kStatusHeight);
+  PlaceTwips(StatusLine, 120, kStatusTop, kPlotButtonLeft - 240, kStatusHeight);
+
+  PlotButton = new QPushButton(QStringLiteral("Show &plot"), this);
+  PlotButton->setObjectName(QStringLiteral("PlotButton"));
+  PlotButton->setAccessibleName(QStringLiteral("Show plot"));
+  PlotButton->setCheckable(true);
+  PlotButton->setAutoDefault(false);
+  PlaceTwips(PlotButton, kPlotButtonLeft, kStatusTop, kPlotButtonWidth, kPlotButtonHeight);
+  connect(PlotButton, &QPushButton::clicked, this, [this](bool checked) { PlotClick(checked); });
+  PlotPluginDirs = DefaultPlotPluginDirs();
 
   // The option buttons, design state: opt(13) selected.
   for (const OptionPlace& place : kOptions) {
@@ -151,6 +171,7 @@ void ProbCalcFrm::BuildControls() {
     chain(button);
   for (const OptionPlace& place : kOptions)
     chain(opt[static_cast<std::size_t>(place.index)]);
+  chain(PlotButton);
 }
 
 void ProbCalcFrm::Load() {
@@ -208,6 +229,7 @@ void ProbCalcFrm::OptClick(int index) {
     }
   }
   ShowStatus({});
+  RedrawPlot();
 }
 
 void ProbCalcFrm::ButtClick(int index) {
@@ -223,6 +245,7 @@ void ProbCalcFrm::ButtClick(int index) {
         if (entry.UsesResult(j)) Text2[slot]->setText(Text(entry.ResultText[slot]));
       }
       ShowStatus(report.status);
+      if (report.kind == CalculationReport::Kind::Accepted) RedrawPlot();
       break;
     }
     case 1:
@@ -250,6 +273,52 @@ void ProbCalcFrm::closeEvent(QCloseEvent* event) {
 
 void ProbCalcFrm::ShowStatus(const std::string& text) {
   StatusLine->setText(Text(text));
+}
+
+void ProbCalcFrm::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  PlacePlotPane();
+}
+
+// Checking Show plot widens the window by the pane, loading the pane's
+// plugin the first time; unchecking gives back the width the window had.
+void ProbCalcFrm::PlotClick(bool checked) {
+  if (!checked) {
+    if (plotPane_ != nullptr) plotPane_->hide();
+    resize(widthBeforePlot_, height());
+    return;
+  }
+  if (plotPane_ == nullptr) {
+    QString error;
+    plotPane_ = LoadPlotPane(PlotPluginDirs, this, &error);
+    if (plotPane_ == nullptr) {
+      PlotButton->setChecked(false);
+      StatusLine->setText(error);
+      return;
+    }
+  }
+  widthBeforePlot_ = width();
+  resize(widthBeforePlot_ + Twips(kPlotPaneWidth), height());
+  PlacePlotPane();
+  plotPane_->show();
+  RedrawPlot();
+}
+
+void ProbCalcFrm::PlacePlotPane() {
+  if (plotPane_ == nullptr) return;
+  const int left = Twips(kFormWidth);
+  const int margin = Twips(kPlotPaneMargin);
+  plotPane_->setGeometry(left, margin, std::max(0, width() - left - margin),
+                         std::max(0, height() - 2 * margin));
+}
+
+// The pane follows the selected entry: its inputs as its last accepted
+// Calculate read them, and its stored results.
+void ProbCalcFrm::RedrawPlot() {
+  if (plotPane_ == nullptr || !PlotButton->isChecked()) return;
+  const int index = calculator_.SelectedEntry;
+  plotPane_->Draw(index, calculator_.AcceptedInputs(index),
+                  calculator_.Catalogue[index].ResultText);
 }
 
 }  // namespace probcalc

@@ -1,11 +1,13 @@
 // The main window: 24 option buttons pick the calculation, four labelled
 // input boxes take its parameters, three labelled result boxes show its
 // results, and a status line says when the results shown are not the answer
-// to the inputs shown.
+// to the inputs shown.  The Show plot button beside the status line widens
+// the window by a pane that draws the selected calculation.
 #ifndef PROBCALC_APP_WINDOWS_PROBCALC_FRM_H
 #define PROBCALC_APP_WINDOWS_PROBCALC_FRM_H
 
 #include <QDialog>
+#include <QStringList>
 #include <array>
 #include <functional>
 
@@ -17,6 +19,7 @@ class QPushButton;
 
 namespace probcalc {
 
+class PlotPane;
 class SSFrame;
 class SSOption;
 
@@ -41,12 +44,19 @@ class ProbCalcFrm : public QDialog {
   SSFrame* InputFrame = nullptr;
   SSFrame* OutFrame = nullptr;
   QLabel* StatusLine = nullptr;
+  QPushButton* PlotButton = nullptr;
+
+  // The folders searched for the plot pane's plugin, in order.
+  QStringList PlotPluginDirs;
+  // The plot pane once it has been shown; nullptr before.
+  PlotPane* plotPane() const { return plotPane_; }
 
  public slots:
   void reject() override;  // Esc: the Quit button
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void BuildControls();
@@ -54,9 +64,14 @@ class ProbCalcFrm : public QDialog {
   void OptClick(int index);
   void ButtClick(int index);
   void ShowStatus(const std::string& text);
+  void PlotClick(bool checked);
+  void PlacePlotPane();
+  void RedrawPlot();
 
   Calculator calculator_;
   std::function<void()> loadFault_;
+  PlotPane* plotPane_ = nullptr;
+  int widthBeforePlot_ = 0;
 };
 
 }  // namespace probcalc
