@@ -28,7 +28,6 @@
 #include <vector>
 
 #include "bench/bench.h"
-#include "bench/weak_numeric.h"
 #include "numeric/numeric.h"
 
 namespace probcalc::bench {
@@ -66,7 +65,6 @@ struct Case {
   // For the same kind of algorithm: where our time goes, should our side take
   // more than 1.5 times Boost's.  For a different kind: how they differ.
   const char* note;
-  bool present = true;  // false while the function's family is not built
 };
 
 // The bivariate normal from Owen's T function (Owen 1956): with
@@ -142,6 +140,28 @@ constexpr const char* kLoggedTerms =
     "every term is carried as a logarithm, as the algorithm requires (three exponentials and "
     "three logarithms a term, times the count shown), where Boost forms the same terms by "
     "multiplicative recurrences";
+constexpr const char* kLoggedRepetitions =
+    "each repetition's weights and decrements are carried as logarithms, as the algorithm "
+    "requires (in a lone call four logarithms and four exponentials a repetition), where Boost "
+    "forms them by recurrences";
+constexpr const char* kNctSlowTail =
+    "the incomplete beta of the first term, I_x(1/2, 50000) at x = 9e-5, is summed by AS 63 in "
+    "the tail at 1 - x, which takes 93,950 terms; Boost's series converge in a few";
+constexpr const char* kUnderflowStop =
+    "the algorithm has no tolerance test: it sums until the Poisson weight underflows to 0 (the "
+    "count shown), each term's weight formed from a logarithm and an exponential, where Boost "
+    "stops at its tolerance after a few terms";
+constexpr const char* kBivariateNormals =
+    "the two marginal probabilities come from NormalCdf, an incomplete gamma series of about 20 "
+    "terms each, where Boost's come from rational approximations";
+constexpr const char* kClosedForms =
+    "both sides evaluate the same closed form by pow, exp and log; they differ only in the "
+    "checks around those calls";
+constexpr const char* kBothSeries =
+    "both sides sum a power series; ours takes the count of terms shown at the cost of the "
+    "per-term table, after LnGamma calls for its prefactor";
+constexpr const char* kLanczos =
+    "Stirling's series after one logarithm against the Lanczos approximation: both closed forms";
 constexpr const char* kLoggedCounts =
     "every term is the exponential of a running logarithm, as the algorithm requires (a "
     "logarithm and an exponential per count), where Boost forms the same terms by products";
@@ -154,10 +174,9 @@ std::vector<Case> MakeCases() {
   using V = std::array<double, 4>;
   using K = Kind;
   std::vector<Case> c;
-  bool present = true;
-  const auto add = [&c, &present](const char* function, const char* inputs, V v, Ours ours,
-                                  Fn boost, const char* method, Kind kind, const char* note) {
-    c.push_back({function, inputs, v, ours, boost, method, kind, note, present});
+  const auto add = [&c](const char* function, const char* inputs, V v, Ours ours, Fn boost,
+                        const char* method, Kind kind, const char* note) {
+    c.push_back({function, inputs, v, ours, boost, method, kind, note});
   };
 
   // Elementary functions.
@@ -166,7 +185,7 @@ std::vector<Case> MakeCases() {
   add("LnGamma", "x = 1 (row 11)", V{1}, lnGamma, lgamma, "exact 0 at 1", K::Different,
       "Boost returns 0 at 1 and 2 without computing");
   add("LnGamma", "x = 0.001", V{0.001}, lnGamma, lgamma, kBoostRational, K::Same, kLnGammaLogs);
-  add("LnGamma", "x = 1e9", V{1e9}, lnGamma, lgamma, "Lanczos approximation", K::Same, nullptr);
+  add("LnGamma", "x = 1e9", V{1e9}, lnGamma, lgamma, "Lanczos approximation", K::Same, kLanczos);
   const Ours atan2 = [](const double* v, Convergence*) { return Atan2(v[0], v[1]); };
   add("Atan2", "y = 1, x = 2", V{1, 2}, atan2, nullptr, nullptr, K::None, nullptr);
   add("Atan2", "y = -1, x = -1e-300", V{-1, -1e-300}, atan2, nullptr, nullptr, K::None, nullptr);
@@ -281,9 +300,10 @@ std::vector<Case> MakeCases() {
   const Fn boostT = [](const double* v) {
     return bm::cdf(bm::students_t_distribution<double, Policy>(v[1]), v[0]);
   };
-  add("TCdf", "t = 3, df = 10 (row 15)", V{3, 10}, tCdf, boostT, kBoostSeries, K::Same, nullptr);
+  add("TCdf", "t = 3, df = 10 (row 15)", V{3, 10}, tCdf, boostT, kBoostSeries, K::Same,
+      kBothSeries);
   add("TCdf", "t = 2, df = 200", V{2, 200}, tCdf, boostT, kBoostSeries, K::Same, kAs63SlowTail);
-  add("TCdf", "t = -50, df = 3", V{-50, 3}, tCdf, boostT, kBoostSeries, K::Same, nullptr);
+  add("TCdf", "t = -50, df = 3", V{-50, 3}, tCdf, boostT, kBoostSeries, K::Same, kBothSeries);
   const Ours invT = [](const double* v, Convergence* s) { return InvT(v[0], v[1], s); };
   const Fn boostInvT = [](const double* v) {
     return bm::quantile(bm::students_t_distribution<double, Policy>(v[1]), v[0]);
@@ -376,7 +396,6 @@ std::vector<Case> MakeCases() {
       boostInvNcF, kBoostRootFinder, K::Different, kSearch);
 
   // Noncentral t.
-  present = &NoncentralTCdf != nullptr && &InvNoncentralT != nullptr;
   const Ours ncT = [](const double* v, Convergence* s) {
     return NoncentralTCdf(v[0], v[1], v[2], s);
   };
@@ -384,11 +403,11 @@ std::vector<Case> MakeCases() {
     return bm::cdf(bm::non_central_t_distribution<double, Policy>(v[1], v[2]), v[0]);
   };
   add("NoncentralTCdf", "t = 3, df = 10, NCP = 1 (row 15)", V{3, 10, 1}, ncT, boostNcT,
-      kBoostFromMode, K::Same, nullptr);
+      kBoostFromMode, K::Same, kLoggedRepetitions);
   add("NoncentralTCdf", "t = 40, df = 10, NCP = 37", V{40, 10, 37}, ncT, boostNcT, kBoostFromMode,
-      K::Same, nullptr);
+      K::Different, kModeStart);
   add("NoncentralTCdf", "t = 3, df = 1e5, NCP = 1", V{3, 1e5, 1}, ncT, boostNcT, kBoostFromMode,
-      K::Same, nullptr);
+      K::Same, kNctSlowTail);
   const Ours invNcT = [](const double* v, Convergence* s) {
     return InvNoncentralT(v[0], v[1], v[2], s);
   };
@@ -403,7 +422,6 @@ std::vector<Case> MakeCases() {
       kBoostRootFinder, K::Different, kSearch);
 
   // Noncentral chi-square.
-  present = &NoncentralChiSquareCdf != nullptr && &InvNoncentralChiSquare != nullptr;
   const Ours ncChi = [](const double* v, Convergence* s) {
     return NoncentralChiSquareCdf(v[0], v[1], v[2], s);
   };
@@ -411,11 +429,11 @@ std::vector<Case> MakeCases() {
     return bm::cdf(bm::non_central_chi_squared_distribution<double, Policy>(v[1], v[2]), v[0]);
   };
   add("NoncentralChiSquareCdf", "x = 3.98, df = 1, NCP = 1 (row 6)", V{3.98, 1, 1}, ncChi,
-      boostNcChi, kBoostFromMode, K::Same, nullptr);
+      boostNcChi, kBoostFromMode, K::Same, kUnderflowStop);
   add("NoncentralChiSquareCdf", "x = 1e4, df = 100, NCP = 1e4", V{1e4, 100, 1e4}, ncChi, boostNcChi,
       kBoostFromMode, K::Different, kModeStart);
   add("NoncentralChiSquareCdf", "x = 200, df = 1, NCP = 1", V{200, 1, 1}, ncChi, boostNcChi,
-      kBoostFromMode, K::Same, nullptr);
+      kBoostFromMode, K::Same, kUnderflowStop);
   const Ours invNcChi = [](const double* v, Convergence* s) {
     return InvNoncentralChiSquare(v[0], v[1], v[2], s);
   };
@@ -430,7 +448,6 @@ std::vector<Case> MakeCases() {
       boostInvNcChi, kBoostRootFinder, K::Different, kSearch);
 
   // Correlation coefficient: Boost has no such distribution.
-  present = &CorrelationCdf != nullptr && &InvCorrelation != nullptr;
   const Ours corr = [](const double* v, Convergence* s) {
     return CorrelationCdf(v[0], v[1], v[2], s);
   };
@@ -451,18 +468,16 @@ std::vector<Case> MakeCases() {
       K::None, nullptr);
 
   // Bivariate normal, against Owen's T.
-  present = &BivariateNormalCdf != nullptr;
   const Ours bvn = [](const double* v, Convergence* s) {
     return BivariateNormalCdf(v[0], v[1], v[2], s);
   };
   const Fn owen = [](const double* v) { return OwenBivariateNormal(v[0], v[1], v[2]); };
   add("BivariateNormalCdf", "h = 1, k = 2, r = 0.5 (row 5)", V{1, 2, 0.5}, bvn, owen, kBoostOwen,
-      K::Same, nullptr);
+      K::Same, kBivariateNormals);
   add("BivariateNormalCdf", "h = k = -5, r = 0.999", V{-5, -5, 0.999}, bvn, owen, kBoostOwen,
-      K::Same, nullptr);
+      K::Same, kBivariateNormals);
   add("BivariateNormalCdf", "h = 3, k = -3, r = -0.9", V{3, -3, -0.9}, bvn, owen, kBoostOwen,
-      K::Same, nullptr);
-  present = true;
+      K::Same, kBivariateNormals);
 
   // Binomial.
   const Ours binomial = [](const double* v, Convergence* s) {
@@ -476,7 +491,7 @@ std::vector<Case> MakeCases() {
   add("BinomialCdf", "x = 5e5, n = 1e6, p = 0.5", V{5e5, 1e6, 0.5}, binomial, boostBinomial,
       kBoostFraction, K::Same, kAs63Terms);
   add("BinomialCdf", "x = 10, n = 1e6, p = 0.5", V{10, 1e6, 0.5}, binomial, boostBinomial,
-      kBoostFiniteSum, K::Same, nullptr);
+      kBoostFiniteSum, K::Same, kAs63Fixed);
   const Ours invBinomial = [](const double* v, Convergence* s) {
     return InvBinomial(v[0], v[1], v[2], s);
   };
@@ -535,11 +550,11 @@ std::vector<Case> MakeCases() {
     return bm::cdf(bm::weibull_distribution<double, Policy>(v[2], 1 / v[1]), v[0]);
   };
   add("WeibullCdf", "t = 0.3, lambda = 2, gamma = 1 (row 20)", V{0.3, 2, 1}, weibull, boostWeibull,
-      kBoostClosedForm, K::Same, nullptr);
+      kBoostClosedForm, K::Same, kClosedForms);
   add("WeibullCdf", "t = 1000, lambda = 2, gamma = 3.7", V{1000, 2, 3.7}, weibull, boostWeibull,
-      kBoostClosedForm, K::Same, nullptr);
+      kBoostClosedForm, K::Same, kClosedForms);
   add("WeibullCdf", "t = 1e-8, lambda = 0.5, gamma = 0.5", V{1e-8, 0.5, 0.5}, weibull, boostWeibull,
-      kBoostClosedForm, K::Same, nullptr);
+      kBoostClosedForm, K::Same, kClosedForms);
   const Ours invWeibull = [](const double* v, Convergence*) {
     return InvWeibull(v[0], v[1], v[2]);
   };
@@ -547,16 +562,13 @@ std::vector<Case> MakeCases() {
     return bm::quantile(bm::weibull_distribution<double, Policy>(v[2], 1 / v[1]), v[0]);
   };
   add("InvWeibull", "p = 0.95, lambda = 2, gamma = 1 (row 21)", V{0.95, 2, 1}, invWeibull,
-      boostInvWeibull, kBoostClosedForm, K::Same, nullptr);
+      boostInvWeibull, kBoostClosedForm, K::Same, kClosedForms);
   add("InvWeibull", "p = 1 - 1e-12, lambda = 2, gamma = 3.7", V{1 - 1e-12, 2, 3.7}, invWeibull,
-      boostInvWeibull, kBoostClosedForm, K::Same, nullptr);
+      boostInvWeibull, kBoostClosedForm, K::Same, kClosedForms);
   add("InvWeibull", "p = 1e-12, lambda = 0.5, gamma = 0.5", V{1e-12, 0.5, 0.5}, invWeibull,
-      boostInvWeibull, kBoostClosedForm, K::Same, nullptr);
+      boostInvWeibull, kBoostClosedForm, K::Same, kClosedForms);
 
   // Studentized range: Boost has no such distribution.
-  present = &StudentizedRangeCdf != nullptr && &StudentizedRangeTail != nullptr &&
-            &InvStudentizedRange != nullptr && &StudentizedRangeStart != nullptr &&
-            &ApproxNormalCdf != nullptr;
   const Ours approx = [](const double* v, Convergence*) { return ApproxNormalCdf(v[0]); };
   add("ApproxNormalCdf", "z = 1.96", V{1.96}, approx, nullptr, nullptr, K::None, nullptr);
   add("ApproxNormalCdf", "z = 0.5", V{0.5}, approx, nullptr, nullptr, K::None, nullptr);
@@ -640,7 +652,6 @@ void RegisterFunctionBenchmarks() {
   const std::vector<Case>& cases = Cases();
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
-    if (!c.present) continue;
     benchmark::RegisterBenchmark(Name(i, "ours").c_str(), TimeOurs, c.ours, c.v);
     if (c.boost != nullptr) {
       benchmark::RegisterBenchmark(Name(i, "boost").c_str(), TimeBoost, c.boost, c.v);
@@ -669,8 +680,8 @@ void WriteFunctionTable(std::ostream& out, const Results& results) {
     const Case& c = cases[i];
     out << "| `" << c.function << "` | " << c.inputs << " | ";
     const auto ours = results.find(Name(i, "ours"));
-    if (!c.present || ours == results.end() || !ours->second.Ran()) {
-      out << " | not built yet | | | | | |\n";
+    if (ours == results.end() || !ours->second.Ran()) {
+      out << " | not run | | | | | |\n";
       continue;
     }
     Convergence status;

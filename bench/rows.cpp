@@ -74,19 +74,16 @@ void Time(benchmark::State& state, const Case* c) {
 }
 
 // What the row shows for the case: its result texts, or the status line.
-std::string Outcome(const Case& c, bool& built) {
+std::string Outcome(const Case& c) {
   Prepared p;
   Prepare(c, p);
   const CalculationReport report = p.calculator.Calculate(p.texts);
   const DistributionEntry& entry = p.calculator.Selected();
-  built = true;
   if (report.kind != CalculationReport::Kind::Accepted) return report.message;
   std::string shown;
   for (int j = 0; j < 3; ++j) {
-    const std::string& text = entry.ResultText[static_cast<std::size_t>(j)];
     if (!entry.UsesResult(j)) continue;
-    if (text.empty()) built = false;  // an entry that does not calculate yet
-    shown += (shown.empty() ? "" : ", ") + text;
+    shown += (shown.empty() ? "" : ", ") + entry.ResultText[static_cast<std::size_t>(j)];
   }
   return shown;
 }
@@ -124,12 +121,11 @@ void WriteRowTable(std::ostream& out, const Results& results) {
           << "| Row | Calculation | Inputs | Shows | Latency | Goal | Why it is slow |\n"
           << "|---:|---|---|---|---:|---|---|\n";
     }
-    bool built = false;
-    const std::string shown = Outcome(c, built);
+    const std::string shown = Outcome(c);
     out << "| " << c.row << " | " << names.Catalogue[c.row].Name << " | " << InputsText(c) << " | ";
     const auto found = results.find(Name(i));
-    if (!built || found == results.end() || !found->second.Ran()) {
-      out << "not built yet | | |" << (c.inputs.empty() ? "" : " |") << '\n';
+    if (found == results.end() || !found->second.Ran()) {
+      out << shown << " | not run | |" << (c.inputs.empty() ? "" : " |") << '\n';
       continue;
     }
     const double ns = found->second.Median();

@@ -13,10 +13,10 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/bench.h"
-#include "bench/weak_numeric.h"
 #include "numeric/numeric.h"
 
 namespace probcalc::bench {
@@ -130,181 +130,147 @@ struct Case {
   // answer in place of its first argument, as the floor of one step.
   Counted evaluation = nullptr;
   const char* evaluationName = nullptr;
-  bool present = true;
+  // For a routine without a counting hook whose unit count its algorithm
+  // fixes: that count.
+  std::int32_t units = 0;
 };
 
 constexpr std::int16_t kIncGammaTerms = 1000;
 
+// A routine whose units need the operations given.
+Case Routine(const char* routine, const char* unit, const char* inputs, std::array<double, 4> v,
+             Counted run, std::vector<Need> needs) {
+  Case c{routine, unit, inputs, v, run, std::move(needs)};
+  return c;
+}
+
+// A search whose step is one evaluation of the function named.
+Case Search(const char* routine, const char* inputs, std::array<double, 4> v, Counted run,
+            const char* evaluationName, Counted evaluation) {
+  Case c{routine, "evaluation", inputs, v, run, {{"eval", 1}}};
+  c.evaluation = evaluation;
+  c.evaluationName = evaluationName;
+  return c;
+}
+
 std::vector<Case> MakeCases() {
   using V = std::array<double, 4>;
   std::vector<Case> c;
-  c.push_back({"IncGammaSeries",
-               "term",
-               "a = 1e4, x = 9999",
-               V{1e4, 9999},
-               [](const double* v, Convergence* s) {
-                 return IncGammaSeries(v[0], v[1], kIncGammaTerms, s);
-               },
-               {{"mul", 1}, {"div", 1}}});
-  c.push_back({"IncGammaFraction",
-               "term",
-               "a = 1e4, x = 10001",
-               V{1e4, 10001},
-               [](const double* v, Convergence* s) {
-                 return IncGammaFraction(v[0], v[1], kIncGammaTerms, s);
-               },
-               {{"div", 1}, {"mul", 2}, {"add", 1}}});
-  c.push_back({"IncBeta",
-               "term",
-               "x = 0.5, a = b = 1e6",
-               V{0.5, 1e6, 1e6},
-               [](const double* v, Convergence* s) { return IncBeta(v[0], v[1], v[2], s); },
-               {{"mul", 2}, {"div", 1}}});
-  c.push_back({"InvIncBeta",
-               "bisection step",
-               "p = 0.5, a = b = 1e4",
-               V{0.5, 1e4, 1e4},
-               [](const double* v, Convergence* s) { return InvIncBeta(v[0], v[1], v[2], s); },
-               {{"eval", 1}},
-               [](const double* v, Convergence* s) { return IncBeta(v[0], v[1], v[2], s); },
-               "IncBeta"});
-  c.push_back({"InvIncBeta",
-               "bisection step",
-               "p = 0.05, a = 1, b = 2 (row 2)",
-               V{0.05, 1, 2},
-               [](const double* v, Convergence* s) { return InvIncBeta(v[0], v[1], v[2], s); },
-               {{"eval", 1}},
-               [](const double* v, Convergence* s) { return IncBeta(v[0], v[1], v[2], s); },
-               "IncBeta"});
-  c.push_back({"InvIncGamma",
-               "evaluation",
-               "p = 0.999, a = 1000",
-               V{0.999, 1000},
-               [](const double* v, Convergence* s) { return InvIncGamma(v[0], v[1], s); },
-               {{"eval", 1}},
-               [](const double* v, Convergence* s) { return IncGamma(v[0], v[1], s); },
-               "IncGamma"});
-  c.push_back({"InvIncGamma",
-               "evaluation",
-               "p = 0.05, a = 1 (row 12)",
-               V{0.05, 1},
-               [](const double* v, Convergence* s) { return InvIncGamma(v[0], v[1], s); },
-               {{"eval", 1}},
-               [](const double* v, Convergence* s) { return IncGamma(v[0], v[1], s); },
-               "IncGamma"});
-  c.push_back({"InvNormal",
-               "third-order step",
-               "p = 1e-9",
-               V{1e-9},
-               [](const double* v, Convergence* s) { return InvNormal(v[0], s); },
-               {{"eval", 1}, {"exp", 1}},
-               [](const double* v, Convergence* s) { return NormalCdf(v[0], s); },
-               "NormalCdf"});
-  c.push_back(
-      {"NoncentralBetaCdf",
-       "Poisson term",
-       "x = 0.5, a = b = 10, NCP = 1000",
-       V{0.5, 10, 10, 1000},
-       [](const double* v, Convergence* s) { return NoncentralBetaCdf(v[0], v[1], v[2], v[3], s); },
-       {{"exp", 3}, {"log", 3}, {"div", 1}}});
-  c.push_back(
-      {"InvNoncentralBeta",
-       "evaluation",
-       "p = 0.5, a = b = 10, NCP = 1000",
-       V{0.5, 10, 10, 1000},
-       [](const double* v, Convergence* s) { return InvNoncentralBeta(v[0], v[1], v[2], v[3], s); },
-       {{"eval", 1}},
-       [](const double* v, Convergence* s) { return NoncentralBetaCdf(v[0], v[1], v[2], v[3], s); },
-       "NoncentralBetaCdf"});
-  const bool hasNcChi = &NoncentralChiSquareCdf != nullptr && &InvNoncentralChiSquare != nullptr;
-  c.push_back(
-      {"NoncentralChiSquareCdf",
-       "Poisson term",
-       "x = 1e4, df = 100, NCP = 1e4",
-       V{1e4, 100, 1e4},
-       [](const double* v, Convergence* s) { return NoncentralChiSquareCdf(v[0], v[1], v[2], s); },
-       {{"exp", 2}, {"log", 1}},
-       nullptr,
-       nullptr,
-       hasNcChi});
-  c.push_back(
-      {"InvNoncentralChiSquare",
-       "evaluation",
-       "p = 0.95, df = 100, NCP = 1e4",
-       V{0.95, 100, 1e4},
-       [](const double* v, Convergence* s) { return InvNoncentralChiSquare(v[0], v[1], v[2], s); },
-       {{"eval", 1}},
-       [](const double* v, Convergence* s) { return NoncentralChiSquareCdf(v[0], v[1], v[2], s); },
-       "NoncentralChiSquareCdf",
-       hasNcChi});
-  const bool hasNcT = &NoncentralTCdf != nullptr && &InvNoncentralT != nullptr;
-  c.push_back({"NoncentralTCdf",
-               "series term",
-               "t = 40, df = 10, NCP = 37",
-               V{40, 10, 37},
-               [](const double* v, Convergence* s) { return NoncentralTCdf(v[0], v[1], v[2], s); },
-               {{"exp", 2}, {"log", 1}},
-               nullptr,
-               nullptr,
-               hasNcT});
-  c.push_back({"InvNoncentralT",
-               "evaluation",
-               "p = 0.95, df = 10, NCP = 37",
-               V{0.95, 10, 37},
-               [](const double* v, Convergence* s) { return InvNoncentralT(v[0], v[1], v[2], s); },
-               {{"eval", 1}},
-               [](const double* v, Convergence* s) { return NoncentralTCdf(v[0], v[1], v[2], s); },
-               "NoncentralTCdf",
-               hasNcT});
-  const bool hasCorrelation = &CorrelationCdf != nullptr && &InvCorrelation != nullptr;
-  c.push_back({"InvCorrelation",
-               "evaluation",
-               "p = 0.95, n = 1e4, rho = 0.2",
-               V{0.95, 1e4, 0.2},
-               [](const double* v, Convergence* s) { return InvCorrelation(v[0], v[1], v[2], s); },
-               {{"eval", 1}},
-               [](const double* v, Convergence* s) { return CorrelationCdf(v[0], v[1], v[2], s); },
-               "CorrelationCdf",
-               hasCorrelation});
-  const bool hasRange = &StudentizedRangeCdf != nullptr && &InvStudentizedRange != nullptr;
-  c.push_back(
-      {"InvStudentizedRange",
-       "evaluation",
-       "p = 0.95, r = 4, nu = 9 (row 23)",
-       V{0.95, 4, 9},
-       [](const double* v, Convergence* s) {
-         return InvStudentizedRange(v[0], static_cast<std::int16_t>(v[1]), v[2], s);
-       },
-       {{"eval", 1}},
-       [](const double* v, Convergence* s) { return StudentizedRangeCdf(v[0], v[1], v[2], s); },
-       "StudentizedRangeCdf",
-       hasRange});
+  c.push_back(Routine(
+      "IncGammaSeries", "term", "a = 1e4, x = 9999", V{1e4, 9999},
+      [](const double* v, Convergence* s) { return IncGammaSeries(v[0], v[1], kIncGammaTerms, s); },
+      {{"mul", 1}, {"div", 1}}));
+  c.push_back(Routine("IncGammaFraction", "term", "a = 1e4, x = 10001", V{1e4, 10001},
+                      [](const double* v, Convergence* s) {
+                        return IncGammaFraction(v[0], v[1], kIncGammaTerms, s);
+                      },
+                      {{"div", 1}, {"mul", 2}, {"add", 1}}));
+  c.push_back(Routine("IncBeta", "term", "x = 0.5, a = b = 1e6", V{0.5, 1e6, 1e6},
+                      [](const double* v, Convergence* s) { return IncBeta(v[0], v[1], v[2], s); },
+                      {{"mul", 2}, {"div", 1}}));
+
+  const Counted incBeta = [](const double* v, Convergence* s) {
+    return IncBeta(v[0], v[1], v[2], s);
+  };
+  const Counted invIncBeta = [](const double* v, Convergence* s) {
+    return InvIncBeta(v[0], v[1], v[2], s);
+  };
+  c.push_back(Search("InvIncBeta", "p = 0.5, a = b = 1e4", V{0.5, 1e4, 1e4}, invIncBeta, "IncBeta",
+                     incBeta));
+  c.push_back(Search("InvIncBeta", "p = 0.05, a = 1, b = 2 (row 2)", V{0.05, 1, 2}, invIncBeta,
+                     "IncBeta", incBeta));
+  const Counted incGamma = [](const double* v, Convergence* s) { return IncGamma(v[0], v[1], s); };
+  const Counted invIncGamma = [](const double* v, Convergence* s) {
+    return InvIncGamma(v[0], v[1], s);
+  };
+  c.push_back(Search("InvIncGamma", "p = 0.999, a = 1000", V{0.999, 1000}, invIncGamma, "IncGamma",
+                     incGamma));
+  c.push_back(Search("InvIncGamma", "p = 0.05, a = 1 (row 12)", V{0.05, 1}, invIncGamma, "IncGamma",
+                     incGamma));
+  Case invNormal = Search(
+      "InvNormal", "p = 1e-9", V{1e-9},
+      [](const double* v, Convergence* s) { return InvNormal(v[0], s); }, "NormalCdf",
+      [](const double* v, Convergence* s) { return NormalCdf(v[0], s); });
+  invNormal.unit = "third-order step";
+  invNormal.needs.push_back({"exp", 1});  // the density
+  c.push_back(invNormal);
+
+  // A lone call forms the x-free parts of each term too: the log of the
+  // ratio, the log and the exp of the Poisson weight.
+  const Counted ncBeta = [](const double* v, Convergence* s) {
+    return NoncentralBetaCdf(v[0], v[1], v[2], v[3], s);
+  };
+  c.push_back(Routine("NoncentralBetaCdf", "Poisson term", "x = 0.5, a = b = 10, NCP = 1000",
+                      V{0.5, 10, 10, 1000}, ncBeta, {{"exp", 3}, {"log", 3}, {"div", 1}}));
+  c.push_back(Search(
+      "InvNoncentralBeta", "p = 0.5, a = b = 10, NCP = 1000", V{0.5, 10, 10, 1000},
+      [](const double* v, Convergence* s) { return InvNoncentralBeta(v[0], v[1], v[2], v[3], s); },
+      "NoncentralBetaCdf", ncBeta));
+
+  // A lone call forms the weight of every term up to its underflow (a
+  // logarithm and an exponential) and ln(df + 2i - 2), and the evaluation
+  // takes at most one exponential a term.
+  const Counted ncChi = [](const double* v, Convergence* s) {
+    return NoncentralChiSquareCdf(v[0], v[1], v[2], s);
+  };
+  c.push_back(Routine("NoncentralChiSquareCdf", "Poisson term", "x = 1e4, df = 100, NCP = 1e4",
+                      V{1e4, 100, 1e4}, ncChi, {{"log", 2}, {"exp", 2}}));
+  c.push_back(Search(
+      "InvNoncentralChiSquare", "p = 0.95, df = 100, NCP = 1e4", V{0.95, 100, 1e4},
+      [](const double* v, Convergence* s) { return InvNoncentralChiSquare(v[0], v[1], v[2], s); },
+      "NoncentralChiSquareCdf", ncChi));
+
+  // A lone call forms each repetition's weights and step factors (four
+  // logarithms, two exponentials, two divisions) and then its two decrements
+  // (two exponentials).
+  const Counted ncT = [](const double* v, Convergence* s) {
+    return NoncentralTCdf(v[0], v[1], v[2], s);
+  };
+  c.push_back(Routine("NoncentralTCdf", "series repetition", "t = 40, df = 10, NCP = 37",
+                      V{40, 10, 37}, ncT, {{"log", 4}, {"exp", 4}, {"div", 2}}));
+  c.push_back(Search(
+      "InvNoncentralT", "p = 0.95, df = 10, NCP = 37", V{0.95, 10, 37},
+      [](const double* v, Convergence* s) { return InvNoncentralT(v[0], v[1], v[2], s); },
+      "NoncentralTCdf", ncT));
+
+  c.push_back(Search(
+      "InvCorrelation", "p = 0.95, n = 1e4, rho = 0.2", V{0.95, 1e4, 0.2},
+      [](const double* v, Convergence* s) { return InvCorrelation(v[0], v[1], v[2], s); },
+      "CorrelationCdf",
+      [](const double* v, Convergence* s) { return CorrelationCdf(v[0], v[1], v[2], s); }));
+
+  // The tail's rule has 32 outer nodes that add to the sum, each with a
+  // 17-node inner rule; an inner node takes two ApproxNormalCdf (an
+  // exponential and a division each), a logarithm and an exponential.
+  c.push_back(Routine(
+      "StudentizedRangeTail", "inner node", "q = 2, k = 4, nu = 9", V{2, 4, 9},
+      [](const double* v, Convergence* s) { return StudentizedRangeTail(v[0], v[1], v[2], s); },
+      {{"exp", 3}, {"log", 1}, {"div", 2}}));
+  c.back().units = 32 * 17;
+  c.push_back(Search(
+      "InvStudentizedRange", "p = 0.95, r = 4, nu = 9 (row 23)", V{0.95, 4, 9},
+      [](const double* v, Convergence* s) {
+        return InvStudentizedRange(v[0], static_cast<std::int16_t>(v[1]), v[2], s);
+      },
+      "StudentizedRangeCdf",
+      [](const double* v, Convergence* s) { return StudentizedRangeCdf(v[0], v[1], v[2], s); }));
+
   // Inputs whose every term is formed (none below exp's underflow).
-  c.push_back({"PoissonCdf",
-               "term",
-               "x = 700, mean = 700",
-               V{700, 700},
-               [](const double* v, Convergence* s) { return PoissonCdf(v[0], v[1], s); },
-               {{"log", 1}, {"exp", 1}}});
-  c.push_back({"NegBinomialCdf",
-               "term",
-               "x = 1000, r = 1000, p = 0.5",
-               V{1000, 1000, 0.5},
-               [](const double* v, Convergence* s) { return NegBinomialCdf(v[0], v[1], v[2], s); },
-               {{"log", 2}, {"exp", 1}}});
-  c.push_back({"InvBinomial",
-               "term",
-               "prob = 0.999, n = 1000, p = 0.5",
-               V{0.999, 1000, 0.5},
-               [](const double* v, Convergence* s) { return InvBinomial(v[0], v[1], v[2], s); },
-               {{"log", 2}, {"exp", 1}}});
+  c.push_back(Routine("PoissonCdf", "term", "x = 700, mean = 700", V{700, 700},
+                      [](const double* v, Convergence* s) { return PoissonCdf(v[0], v[1], s); },
+                      {{"log", 1}, {"exp", 1}}));
   c.push_back(
-      {"HypergeometricCdf",
-       "term",
-       "x = R = 1e5, N = 1e6, M = 5e5",
-       V{1e5, 1e6, 1e5, 5e5},
-       [](const double* v, Convergence* s) { return HypergeometricCdf(v[0], v[1], v[2], v[3], s); },
-       {{"log", 8}, {"exp", 1}}});
+      Routine("NegBinomialCdf", "term", "x = 1000, r = 1000, p = 0.5", V{1000, 1000, 0.5},
+              [](const double* v, Convergence* s) { return NegBinomialCdf(v[0], v[1], v[2], s); },
+              {{"log", 2}, {"exp", 1}}));
+  c.push_back(
+      Routine("InvBinomial", "term", "prob = 0.999, n = 1000, p = 0.5", V{0.999, 1000, 0.5},
+              [](const double* v, Convergence* s) { return InvBinomial(v[0], v[1], v[2], s); },
+              {{"log", 2}, {"exp", 1}}));
+  c.push_back(Routine(
+      "HypergeometricCdf", "term", "x = R = 1e5, N = 1e6, M = 5e5", V{1e5, 1e6, 1e5, 5e5},
+      [](const double* v, Convergence* s) { return HypergeometricCdf(v[0], v[1], v[2], v[3], s); },
+      {{"log", 8}, {"exp", 1}}));
   return c;
 }
 
@@ -351,7 +317,6 @@ void RegisterTermBenchmarks() {
   const std::vector<Case>& cases = Cases();
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
-    if (!c.present) continue;
     benchmark::RegisterBenchmark(Name(i, "routine").c_str(), Time, c.run, c.v);
     if (c.evaluation != nullptr) {
       std::array<double, 4> atAnswer = c.v;
@@ -380,13 +345,14 @@ void WriteTermTable(std::ostream& out, const Results& results) {
     const Case& c = cases[i];
     out << "| `" << c.routine << "` | " << c.inputs << " | " << c.unit << " | ";
     const auto found = results.find(Name(i, "routine"));
-    if (!c.present || found == results.end() || !found->second.Ran()) {
-      out << "not built yet | | | | |\n";
+    if (found == results.end() || !found->second.Ran()) {
+      out << "not run | | | | |\n";
       continue;
     }
     const Measurement& m = found->second;
     const auto units = m.counters.find("units");
-    const double count = units == m.counters.end() ? 0 : units->second;
+    double count = units == m.counters.end() ? 0 : units->second;
+    if (c.units > 0) count = c.units;
     if (count <= 0) {
       out << "0 | | | | |\n";
       continue;

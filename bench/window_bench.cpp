@@ -86,11 +86,6 @@ int main(int argc, char** argv) {
     for (const auto& [row, ns] : measured) {
       const probcalc::DistributionEntry& entry = frm.calculator().Catalogue[row];
       out << "| " << row << " | " << entry.Name << " | ";
-      // A row whose entry does not calculate yet leaves its results empty.
-      if (entry.ResultText[0].empty()) {
-        out << "not built yet |\n";
-        continue;
-      }
       char text[32];
       std::snprintf(text, sizeof text, "%.1f us", Median(ns) / 1e3);
       out << text << " |\n";
