@@ -2,7 +2,8 @@
 // Boost.Math), of the unit costs of the iterative routines and of the 24
 // rows through the calculation cycle, prints Google Benchmark's console
 // report and, with --markdown=FILE, writes the three tables of
-// docs/performance.md into FILE.
+// docs/performance.md into FILE (and with --summary=FILE, how their goals
+// fared).
 //
 // Times are CPU time per call: on a machine that other work shares they are
 // steadier than wall-clock time, and a calculation neither sleeps nor waits.
@@ -111,11 +112,15 @@ int main(int argc, char** argv) {
   probcalc::Precision = 1e-10;
 
   std::string markdown;
+  std::string summaryFile;
   std::vector<char*> args;
   for (int i = 0; i < argc; ++i) {
-    constexpr const char* kFlag = "--markdown=";
-    if (std::strncmp(argv[i], kFlag, std::strlen(kFlag)) == 0) {
-      markdown = argv[i] + std::strlen(kFlag);
+    constexpr const char* kMarkdown = "--markdown=";
+    constexpr const char* kSummary = "--summary=";
+    if (std::strncmp(argv[i], kMarkdown, std::strlen(kMarkdown)) == 0) {
+      markdown = argv[i] + std::strlen(kMarkdown);
+    } else if (std::strncmp(argv[i], kSummary, std::strlen(kSummary)) == 0) {
+      summaryFile = argv[i] + std::strlen(kSummary);
     } else {
       args.push_back(argv[i]);
     }
@@ -135,12 +140,14 @@ int main(int argc, char** argv) {
 
   if (!markdown.empty()) {
     std::ofstream out(markdown);
+    std::ostringstream summary;
     out << "## Numeric functions beside Boost.Math\n\n";
-    WriteFunctionTable(out, results);
+    WriteFunctionTable(out, summary, results);
     out << "\n## Cost of one term, step or evaluation\n\n";
-    WriteTermTable(out, results);
+    WriteTermTable(out, summary, results);
     out << "\n## Latency of the 24 rows through the calculation cycle\n\n";
-    WriteRowTable(out, results);
+    WriteRowTable(out, summary, results);
+    if (!summaryFile.empty()) std::ofstream(summaryFile) << summary.str();
     if (!out) {
       std::cerr << "probcalc-bench: cannot write " << markdown << '\n';
       return 1;

@@ -659,7 +659,7 @@ void RegisterFunctionBenchmarks() {
   }
 }
 
-void WriteFunctionTable(std::ostream& out, const Results& results) {
+void WriteFunctionTable(std::ostream& out, std::ostream& summary, const Results& results) {
   out << "| Function | Inputs | Count | Ours | Ours / Boost | Differ by | Boost here | Kind | "
          "Goal |\n"
       << "|---|---|---:|---:|---:|---:|---|---|---|\n";
@@ -676,6 +676,10 @@ void WriteFunctionTable(std::ostream& out, const Results& results) {
     tag += ')';
     return tag;
   };
+  int same = 0;
+  int met = 0;
+  int different = 0;
+  std::string misses;
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
     out << "| `" << c.function << "` | " << c.inputs << " | ";
@@ -697,13 +701,20 @@ void WriteFunctionTable(std::ostream& out, const Results& results) {
     out << Ratio(ratio) << " | " << Agreement(value, c.boost(c.v.data())) << " | " << c.method
         << " | ";
     if (c.kind == Kind::Same) {
+      ++same;
       out << "same | ";
       if (ratio <= 1.5) {
+        ++met;
         out << "met";
       } else {
-        out << "**missed** " << (c.note != nullptr ? note(c.note) : "");
+        const std::string tag = c.note != nullptr ? note(c.note) : std::string();
+        out << "**missed** " << tag;
+        misses += misses.empty() ? "" : "; ";
+        misses +=
+            std::string("`") + c.function + "` at " + c.inputs + " " + Ratio(ratio) + " " + tag;
       }
     } else {
+      ++different;
       out << "different " << note(c.note) << " | reported";
     }
     out << " |\n";
@@ -712,6 +723,11 @@ void WriteFunctionTable(std::ostream& out, const Results& results) {
          "Differ by: |ours - Boost| / max(1, |Boost|). Notes:\n\n";
   for (std::size_t n = 0; n < notes.size(); ++n)
     out << n + 1 << ". " << notes[n] << ".\n";
+
+  summary << "- Numeric functions beside Boost.Math: " << met << " of " << same
+          << " pairs of the same kind of algorithm within 1.5 times Boost's time";
+  if (!misses.empty()) summary << "; over it, each for the cause in its note: " << misses;
+  summary << ". " << different << " pairs of different kinds reported with the reason.\n";
 }
 
 }  // namespace probcalc::bench

@@ -160,12 +160,18 @@ void RegisterRowBenchmarks() {
     benchmark::RegisterBenchmark(Name(i).c_str(), Time, &cases[i]);
 }
 
-void WriteRowTable(std::ostream& out, const Results& results) {
+void WriteRowTable(std::ostream& out, std::ostream& summary, const Results& results) {
   out << "| Row | Calculation | Inputs | Shows | Latency | Goal |\n"
       << "|---:|---|---|---|---:|---|\n";
   const std::vector<Case>& cases = Cases();
   Calculator names;
   names.StartUp();
+  double slowestStart = 0;
+  int slowestStartRow = 0;
+  int over100 = 0;
+  int over1s = 0;
+  double slowest = 0;
+  int slowestRow = 0;
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
     if (i == static_cast<std::size_t>(kEntryCount)) {
@@ -181,6 +187,18 @@ void WriteRowTable(std::ostream& out, const Results& results) {
       continue;
     }
     const double ns = found->second.Median();
+    if (c.inputs.empty() && ns > slowestStart) {
+      slowestStart = ns;
+      slowestStartRow = c.row;
+    }
+    if (!c.inputs.empty()) {
+      over100 += ns >= 1e8 ? 1 : 0;
+      over1s += ns >= 1e9 ? 1 : 0;
+      if (ns > slowest) {
+        slowest = ns;
+        slowestRow = c.row;
+      }
+    }
     std::string goal;
     if (c.inputs.empty()) {
       goal = ns < 1e6 ? "met (< 1 ms)" : "**missed** (1 ms)";
@@ -193,6 +211,12 @@ void WriteRowTable(std::ostream& out, const Results& results) {
     if (!c.inputs.empty()) out << ' ' << c.why << " |";
     out << '\n';
   }
+  summary << "- Rows at their start values: all under 1 ms"
+          << (slowestStart < 1e6 ? "" : " **except row " + std::to_string(slowestStartRow) + "**")
+          << " (the slowest, row " << slowestStartRow << ", " << Duration(slowestStart)
+          << "). Slowest accepted inputs found: " << over100
+          << " over 100 ms, each for the reason in its row, " << over1s
+          << " over 1 s; the slowest, row " << slowestRow << ", " << Duration(slowest) << ".\n";
 }
 
 }  // namespace probcalc::bench

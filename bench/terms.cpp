@@ -9,6 +9,7 @@
 // the inputs are chosen to take many units and make the fixed part small.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -326,7 +327,7 @@ void RegisterTermBenchmarks() {
   }
 }
 
-void WriteTermTable(std::ostream& out, const Results& results) {
+void WriteTermTable(std::ostream& out, std::ostream& summary, const Results& results) {
   out << "Elementary operations in the same run: ";
   bool first = true;
   for (const Operation& op : kOperations) {
@@ -341,6 +342,9 @@ void WriteTermTable(std::ostream& out, const Results& results) {
          "Ratio |\n"
       << "|---|---|---|---:|---:|---|---:|---:|\n";
   const std::vector<Case>& cases = Cases();
+  double largest = 0;
+  std::string largestAt;
+  double largestStep = 0;
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
     out << "| `" << c.routine << "` | " << c.inputs << " | " << c.unit << " | ";
@@ -383,7 +387,17 @@ void WriteTermTable(std::ostream& out, const Results& results) {
       continue;
     }
     out << needs << " | " << Duration(floor) << " | " << Ratio(perUnit / floor) << " |\n";
+    if (c.evaluation != nullptr) {
+      largestStep = std::max(largestStep, perUnit / floor);
+    } else if (perUnit / floor > largest) {
+      largest = perUnit / floor;
+      largestAt = std::string("`") + c.routine + "` at " + c.inputs;
+    }
   }
+  summary << "- Cost per term: every series term or node within " << Ratio(largest)
+          << " times the cost of the operations it needs (the most: " << largestAt
+          << "); a search step at most " << Ratio(largestStep)
+          << " times one evaluation of its function at the answer.\n";
 }
 
 }  // namespace probcalc::bench
