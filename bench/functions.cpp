@@ -21,6 +21,7 @@
 #include <boost/math/special_functions/erf.hpp>
 #include <boost/math/special_functions/gamma.hpp>
 #include <boost/math/special_functions/owens_t.hpp>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <sstream>
@@ -128,10 +129,10 @@ constexpr const char* kLnGammaLogs =
     "product and of the shifted argument) where Boost's rational approximation takes one";
 constexpr const char* kAs63Terms =
     "AS 63 sums the count of terms shown (about sqrt(28 n) for shapes of size n) at the cost of "
-    "the per-term table; Boost's continued fraction converges in far fewer";
+    "the per-term table, where Boost evaluates a continued fraction";
 constexpr const char* kAs63SlowTail =
     "AS 63's test a >= (a + b) x keeps the tail at x = 0.98, which takes the count of terms "
-    "shown; Boost sums the series of the other tail, which converges in a few";
+    "shown, where Boost sums the series of the other tail";
 constexpr const char* kAs63Fixed =
     "AS 63 forms ln B(a, b) from three LnGamma calls (two logarithms each below 7), then two "
     "logarithms and an exponential for the power factor; Boost's finite binomial sum takes its "
@@ -146,11 +147,11 @@ constexpr const char* kLoggedRepetitions =
     "forms them by recurrences";
 constexpr const char* kNctSlowTail =
     "the incomplete beta of the first term, I_x(1/2, 50000) at x = 9e-5, is summed by AS 63 in "
-    "the tail at 1 - x, which takes 93,950 terms; Boost's series converge in a few";
+    "the tail at 1 - x, which takes 93,950 terms";
 constexpr const char* kUnderflowStop =
     "the algorithm has no tolerance test: it sums until the Poisson weight underflows to 0 (the "
     "count shown), each term's weight formed from a logarithm and an exponential, where Boost "
-    "stops at its tolerance after a few terms";
+    "stops at its tolerance";
 constexpr const char* kBivariateNormals =
     "the two marginal probabilities come from NormalCdf, an incomplete gamma series of about 20 "
     "terms each, where Boost's come from rational approximations";
@@ -721,8 +722,11 @@ void WriteFunctionTable(std::ostream& out, std::ostream& summary, const Results&
   }
   out << "\nCount: the terms, steps or evaluations of our routine (its counting hook). "
          "Differ by: |ours - Boost| / max(1, |Boost|). Notes:\n\n";
-  for (std::size_t n = 0; n < notes.size(); ++n)
-    out << n + 1 << ". " << notes[n] << ".\n";
+  for (std::size_t n = 0; n < notes.size(); ++n) {
+    std::string text = notes[n];
+    text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    out << n + 1 << ". " << text << ".\n";
+  }
 
   summary << "- Numeric functions beside Boost.Math: " << met << " of " << same
           << " pairs of the same kind of algorithm within 1.5 times Boost's time";
