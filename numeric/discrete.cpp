@@ -255,20 +255,26 @@ std::int64_t Factors(double k) {
 }
 
 // LogChoose(a, k) for factor counts that never grow from call to call, from
-// one forward pass: every kChainBlock-th running value is kept, and a block
-// is summed again from its kept start when the counts reach it.  Each value
-// is the running sum after exactly the additions LogChoose makes.
+// one forward pass: every kChainBlock-th running value is kept, the values of
+// the last block are kept whole, and any other block is summed again from its
+// kept start when the counts reach it.  Each value is the running sum after
+// exactly the additions LogChoose makes.
 class FallingLogChoose {
  public:
   FallingLogChoose(double a, std::int64_t most)
       : a_(a),
         most_(most),
         starts_(static_cast<std::size_t>(most / kChainBlock + 1)),
-        block_(static_cast<std::size_t>(kChainBlock)) {
+        block_(static_cast<std::size_t>(std::min(kChainBlock, most + 1))),
+        current_(most / kChainBlock) {
+    // The last block, which the counts reach first, is kept from this pass.
+    const std::int64_t lastFirst = current_ * kChainBlock;
     double v = 0;
+    if (lastFirst == 0) block_[0] = v;
     for (std::int64_t j = 1; j <= most; ++j) {
       v = LogChooseStep(v, a, static_cast<double>(j));
       if (j % kChainBlock == 0) starts_[static_cast<std::size_t>(j / kChainBlock)] = v;
+      if (j >= lastFirst) block_[static_cast<std::size_t>(j - lastFirst)] = v;
     }
   }
 
@@ -293,7 +299,7 @@ class FallingLogChoose {
   std::int64_t most_;
   std::vector<double> starts_;
   std::vector<double> block_;
-  std::int64_t current_ = -1;
+  std::int64_t current_;
 };
 
 Sums HypergeometricSums(double x, double below, double n, double r, double m, Convergence* status) {
