@@ -302,49 +302,34 @@ TEST_P(HardInputTest, ShowWellFormedResultsOrSayWhy) {
     ExpectSound(row, inputs);
 }
 
-// Hard inputs that still show a malformed or impossible result, in code
-// being worked on: each stays here, skipped with its reason, until its fault
-// is mended (then it moves into its row's table above, and its input in
-// fuzz/known/ into the fuzz corpus).
-struct KnownFault {
+// Inputs that once showed a malformed or impossible result or took seconds,
+// with what they did.
+struct FoundFault {
   int row;
   Inputs inputs;
-  const char* reason;
+  const char* what;
 };
 
-const KnownFault kKnownFaults[] = {
-    {8,
-     {"380502", "0.005", "0.5"},
-     "CorrelationCdf(0.5, 380502, 0.005) is 1.0000000001: the row shows 1.0000000001 and "
-     "-0.0000000001"},
+const FoundFault kFoundFaults[] = {
+    {8, {"380502", "0.005", "0.5"}, "CorrelationCdf gave 1.0000000001: shown as -0.0000000001"},
     {7,
      {"1e306", "1e30", "0.95"},
-     "InvNoncentralChiSquare(0.95, 1e306, 1e30) takes about 7 s: its upward search runs all "
-     "32767 probes although every probe ends on the 30000-term limit of the series"},
-    {22,
-     {"200", "200", "2.0"},
-     "StudentizedRangeTail(2, 200, 200) is 1.0000000009: the row shows -0.0000000009 and "
-     "1.0000000009"},
-    {22,
-     {"22", "192", "2.0"},
-     "StudentizedRangeTail(2, 192, 22) is 1.0000000001: the row shows -0.0000000001 and "
-     "1.0000000001"},
-    {22,
-     {"22", "12", "0.1"},
-     "StudentizedRangeTail(0.1, 12, 22) is 1.0000000002: the row shows -0.0000000002 and "
-     "1.0000000002"},
+     "the upward search ran all 32767 probes, each on the series' 30000-term limit: 7 s"},
+    {22, {"200", "200", "2.0"}, "the tail came out 1.0000000009: P shown as -0.0000000009"},
+    {22, {"22", "192", "2.0"}, "the tail came out 1.0000000001: P shown as -0.0000000001"},
+    {22, {"22", "12", "0.1"}, "the tail came out 1.0000000002: P shown as -0.0000000002"},
 };
 
-class KnownFaultTest : public HardInputTest {};
+class FoundFaultTest : public HardInputTest {};
 
-TEST_P(KnownFaultTest, ShowWellFormedResultsOrSayWhy) {
-  const KnownFault& fault = kKnownFaults[GetParam()];
-  GTEST_SKIP() << "row " << fault.row << ": " << fault.reason;
+TEST_P(FoundFaultTest, NowShowWellFormedResultsOrSayWhy) {
+  const FoundFault& fault = kFoundFaults[GetParam()];
+  SCOPED_TRACE(fault.what);
   ExpectSound(fault.row, fault.inputs);
 }
 
-INSTANTIATE_TEST_SUITE_P(Open, KnownFaultTest,
-                         testing::Range(0, static_cast<int>(std::size(kKnownFaults))));
+INSTANTIATE_TEST_SUITE_P(Regressions, FoundFaultTest,
+                         testing::Range(0, static_cast<int>(std::size(kFoundFaults))));
 
 INSTANTIATE_TEST_SUITE_P(Rows, HardInputTest, testing::Range(1, 25),
                          [](const testing::TestParamInfo<int>& row) {
