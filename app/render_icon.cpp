@@ -2,7 +2,6 @@
 // that the windows load small bitmaps at start instead of the SVG renderer.
 //
 //   probcalc-render-icon ICON.svg SIZE OUT.png
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -14,8 +13,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: probcalc-render-icon ICON.svg SIZE OUT.png\n");
     return 64;
   }
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication application(argc, argv);
   QSvgRenderer renderer(QString::fromLocal8Bit(argv[1]));
   const int size = std::atoi(argv[2]);
   if (!renderer.isValid() || size < 1 || size > 1024) {

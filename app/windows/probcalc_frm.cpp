@@ -105,7 +105,7 @@ ProbCalcFrm::ProbCalcFrm(std::function<void()> loadFault, QWidget* parent)
   setWindowTitle(QStringLiteral("Vexa Probability Calculator"));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-  setWindowIcon(QIcon(QStringLiteral(":/probcalc.svg")));
+  setWindowIcon(ProgramIcon());
   ApplyWindowStyle(this);
   resize(Twips(kFormWidth), Twips(kFormHeight));
   BuildControls();
