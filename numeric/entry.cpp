@@ -22,6 +22,13 @@ EntryOutcome EntryOutcome::Rejected(std::string_view conditions) {
   return outcome;
 }
 
+EntryOutcome EntryOutcome::Complements(double p, const Convergence& status) {
+  EntryOutcome outcome;
+  outcome.Probability(0, p, status);
+  outcome.Probability(1, 1 - p, status);
+  return outcome;
+}
+
 void EntryOutcome::Probability(int slot, double p, const Convergence& status) {
   // Within the slack the value is rounding: it is shown as the end it passed.
   if (p < 0 && p >= -kProbabilitySlack) p = 0;

@@ -208,10 +208,7 @@ EntryOutcome GammaEntry(InputVector& x) {
   }
   Convergence status;
   const double p = IncGamma(value / scale, shape, &status);
-  EntryOutcome out;
-  out.Probability(0, p, status);
-  out.Probability(1, 1 - p, status);
-  return out;
+  return EntryOutcome::Complements(p, status);
 }
 
 EntryOutcome InverseGammaEntry(InputVector& x) {

@@ -238,10 +238,7 @@ EntryOutcome BetaEntry(InputVector& x) {
   Convergence status;
   const double p =
       ncp == 0 ? IncBeta(value, a, b, &status) : NoncentralBetaCdf(value, a, b, ncp, &status);
-  EntryOutcome out;
-  out.Probability(0, p, status);
-  out.Probability(1, 1 - p, status);
-  return out;
+  return EntryOutcome::Complements(p, status);
 }
 
 EntryOutcome InverseBetaEntry(InputVector& x) {
@@ -271,10 +268,7 @@ EntryOutcome FEntry(InputVector& x) {
   Convergence status;
   const double p =
       ncp == 0 ? FCdf(f, df1, df2, &status) : NoncentralFCdf(f, df1, df2, ncp, &status);
-  EntryOutcome out;
-  out.Probability(0, p, status);
-  out.Probability(1, 1 - p, status);
-  return out;
+  return EntryOutcome::Complements(p, status);
 }
 
 EntryOutcome InverseFEntry(InputVector& x) {

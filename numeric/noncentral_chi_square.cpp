@@ -518,10 +518,7 @@ EntryOutcome ChiSquareEntry(InputVector& x) {
   Convergence status;
   const double p =
       ncp == 0 ? ChiSquareCdf(value, df, &status) : NoncentralChiSquareCdf(value, df, ncp, &status);
-  EntryOutcome out;
-  out.Probability(0, p, status);
-  out.Probability(1, 1 - p, status);
-  return out;
+  return EntryOutcome::Complements(p, status);
 }
 
 EntryOutcome InverseChiSquareEntry(InputVector& x) {

@@ -44,10 +44,7 @@ EntryOutcome WeibullEntry(InputVector& x) {
     return EntryOutcome::Rejected("0 < Lambda, 0 < Gamma, 0 <= T");
   }
   const double p = WeibullCdf(t, lambda, gamma);
-  EntryOutcome out;
-  out.Probability(0, p);
-  out.Probability(1, 1 - p);
-  return out;
+  return EntryOutcome::Complements(p);
 }
 
 EntryOutcome InverseWeibullEntry(InputVector& x) {
