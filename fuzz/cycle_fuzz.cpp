@@ -1,17 +1,46 @@
 // The whole calculation cycle as the window feeds it: an entry index and four
-// arbitrary box texts.  Every result box a row uses shows nothing or a
-// well-formed number, a probability lies in [0, 1], a calculation that is not
-// accepted stores nothing and says why, and the same inputs give the same
-// outcome again.
+// arbitrary box texts.  After each press of Calculate:
+//   - the entry's InputText holds exactly the texts given, and no other entry
+//     of the catalogue changed;
+//   - an accepted calculation fills every result box the row uses with the
+//     well-formed text of the value its entry computed (optional "-", digits,
+//     and for ten-decimal results "." and exactly ten digits), probabilities
+//     lie in [0, 1] and the other results in their row's range;
+//   - a calculation that is not accepted says why and leaves the stored
+//     results as they were;
+//   - the same inputs give the same outcome again.
 //
-// Input layout: the first byte picks the entry (1 to 24); the rest is split
-// at line feeds into the four texts.
+// Input layout.  Byte 0 picks the entry (byte % 24 + 1).  Byte 1 picks how the
+// rest becomes the four texts:
+//   even: the rest is split at line feeds into the texts, as typed;
+//   odd:  the rest is read as doubles of 8 bytes each (native byte order),
+//         written as texts with 17 significant digits, so that every
+//         magnitude and the neighbours of every boundary are one mutation
+//         away.
+// Texts that the input does not give keep the entry's start text.
+//
+// With PROBCALC_FUZZ_SLOW_DIR set, the slowest input of each row and the
+// number of calculations of each row are written into that folder (files
+// row-NN-PID, row-NN-PID.us, and counts-PID with the calculations and their
+// total microseconds per row) for the figures of a long run.
+// With PROBCALC_FUZZ_SHOW set, each input is printed as the row, the texts
+// and the outcome.  PROBCALC_FUZZ_SKIP_ROWS (row numbers separated by
+// commas) leaves rows with a known open fault out of a long run, so that the
+// run goes on with the others; CI never sets it.
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
+#include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/core/calculator.h"
 #include "app/core/number_text.h"
@@ -20,58 +49,294 @@
 namespace {
 
 using probcalc::CalculationReport;
+using probcalc::Calculator;
 using probcalc::DistributionEntry;
+using probcalc::EntryOutcome;
+using probcalc::kEntryCount;
+using probcalc::ResultFormat;
 
-[[noreturn]] void Fail() {
+constexpr double kInf = HUGE_VAL;
+
+[[noreturn]] void Fail(const char* what) {
+  std::fprintf(stderr, "cycle_fuzz: %s\n", what);
   std::abort();
 }
 
-void CheckShown(const DistributionEntry& entry, int index, bool accepted) {
-  for (std::size_t j = 0; j < 3; ++j) {
-    if (!entry.UsesResult(static_cast<int>(j))) continue;
-    const std::string& text = entry.ResultText[j];
-    if (text.empty()) {
-      if (accepted) Fail();  // an accepted calculation fills every result it uses
-      continue;
+// What the non-probability results of each row may be: a quantile lies in
+// its distribution's support, a count is not negative.  Probability results
+// (labels starting with "Prob") lie in [0, 1].
+struct Range {
+  double lo;
+  double hi;
+};
+const std::array<std::array<Range, 3>, kEntryCount + 1> kRanges = [] {
+  std::array<std::array<Range, 3>, kEntryCount + 1> ranges{};
+  for (auto& row : ranges)
+    row.fill({-kInf, kInf});
+  ranges[2][0] = {0, 1};      // Beta Value (X)
+  ranges[4][0] = {0, kInf};   // X; N-X lies below N (a non-whole N may end the search above it)
+  ranges[7][0] = {0, kInf};   // Chi-Square Value (X)
+  ranges[10][0] = {0, kInf};  // F Value
+  ranges[12][0] = {0, kInf};  // Gamma Value (X)
+  ranges[21][0] = {0, kInf};  // Weibull Value
+  ranges[23][0] = {0, kInf};  // Studentized Range Value
+  ranges[24][0] = {-1, 1};    // Correlation Value
+  return ranges;
+}();
+
+struct Setup {
+  // A calculator after start-up with the start texts of every row
+  // calculated once, so that every row has stored results to keep.
+  Calculator calculator;
+  // Rows left out of this run (PROBCALC_FUZZ_SKIP_ROWS).
+  std::array<bool, kEntryCount + 1> skipped{};
+};
+
+const Setup& Prepared() {
+  static const Setup setup = [] {
+    Setup s;
+    s.calculator.StartUp();
+    for (int index = 1; index <= kEntryCount; ++index) {
+      s.calculator.Select(index);
+      s.calculator.Calculate(s.calculator.Selected().InputText);
     }
-    if (!probcalc::fuzz::WellFormed(text, index != 4)) Fail();
-    if (entry.ResultLabel[j].rfind("Prob", 0) == 0) {
-      const double p = probcalc::ReadNumber(text).value;
-      if (p < 0 || p > 1) Fail();
+    if (const char* rows = std::getenv("PROBCALC_FUZZ_SKIP_ROWS")) {
+      for (const char* p = rows; *p != '\0';) {
+        char* end = nullptr;
+        const long row = std::strtol(p, &end, 10);
+        if (end == p) break;
+        if (row >= 1 && row <= kEntryCount) {
+          s.skipped[static_cast<std::size_t>(row)] = true;
+          std::fprintf(stderr, "cycle_fuzz: row %ld is left out of this run\n", row);
+        }
+        p = *end == ',' ? end + 1 : end;
+      }
+    }
+    return s;
+  }();
+  return setup;
+}
+
+std::array<std::string, 4> Texts(const std::uint8_t* data, std::size_t size,
+                                 const DistributionEntry& entry) {
+  std::array<std::string, 4> texts = entry.InputText;
+  if (size < 2) return texts;
+  const bool binary = (data[1] & 1) != 0;
+  const char* rest = reinterpret_cast<const char*>(data) + 2;
+  std::size_t left = size - 2;
+  if (!binary) {
+    std::string_view view(rest, left);
+    for (std::string& text : texts) {
+      if (view.data() == nullptr) break;
+      const std::size_t end = view.find('\n');
+      text = std::string(view.substr(0, end));
+      view = end == std::string_view::npos ? std::string_view() : view.substr(end + 1);
+    }
+    return texts;
+  }
+  for (std::string& text : texts) {
+    if (left < sizeof(double)) break;
+    double value;
+    std::memcpy(&value, rest, sizeof value);
+    rest += sizeof value;
+    left -= sizeof value;
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.17g", value);
+    text = buffer;
+  }
+  return texts;
+}
+
+// The figures of a long run: the slowest calculation of each row and the
+// number of calculations of each row.
+class Figures {
+ public:
+  static Figures& Get() {
+    static Figures figures;
+    return figures;
+  }
+  bool on() const { return dir_ != nullptr; }
+
+  void Record(int index, const std::uint8_t* data, std::size_t size, double microseconds) {
+    const auto row = static_cast<std::size_t>(index);
+    ++counts_[row];
+    total_[row] += microseconds;
+    if (microseconds <= slowest_[row]) return;
+    slowest_[row] = microseconds;
+    const std::string base = Name("row-" + TwoDigits(index));
+    if (std::FILE* f = std::fopen(base.c_str(), "wb")) {
+      std::fwrite(data, 1, size, f);
+      std::fclose(f);
+    }
+    if (std::FILE* f = std::fopen((base + ".us").c_str(), "w")) {
+      std::fprintf(f, "%.0f\n", microseconds);
+      std::fclose(f);
     }
   }
+
+ private:
+  Figures() : dir_(std::getenv("PROBCALC_FUZZ_SLOW_DIR")) {
+    if (on()) std::atexit([] { Get().WriteCounts(); });
+  }
+  static std::string TwoDigits(int n) {
+    return {static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
+  }
+  std::string Name(const std::string& stem) const {
+    return std::string(dir_) + "/" + stem + "-" + std::to_string(getpid());
+  }
+  void WriteCounts() const {
+    if (std::FILE* f = std::fopen(Name("counts").c_str(), "w")) {
+      for (int index = 1; index <= kEntryCount; ++index)
+        std::fprintf(f, "%d %llu %.0f\n", index,
+                     static_cast<unsigned long long>(counts_[static_cast<std::size_t>(index)]),
+                     total_[static_cast<std::size_t>(index)]);
+      std::fclose(f);
+    }
+  }
+
+  const char* dir_;
+  std::array<std::uint64_t, kEntryCount + 1> counts_{};
+  std::array<double, kEntryCount + 1> total_{};  // microseconds
+  std::array<double, kEntryCount + 1> slowest_{};
+};
+
+bool SameEntry(const DistributionEntry& a, const DistributionEntry& b) {
+  return a.InputText == b.InputText && a.ResultText == b.ResultText;
+}
+
+void CheckAccepted(int index, const DistributionEntry& entry, const EntryOutcome& outcome) {
+  const auto row = static_cast<std::size_t>(index);
+  for (std::size_t j = 0; j < 3; ++j) {
+    const EntryOutcome::Slot& slot = outcome.results()[j];
+    const std::string& text = entry.ResultText[j];
+    if (!entry.UsesResult(static_cast<int>(j))) {
+      if (slot.used) Fail("a result the row does not show was computed");
+      continue;
+    }
+    if (!slot.used) Fail("an accepted calculation left a result of its row empty");
+    const bool tenDecimals = slot.format == ResultFormat::Probability;
+    if (!probcalc::fuzz::WellFormed(text, tenDecimals)) Fail("a result text is malformed");
+    const std::string_view format =
+        tenDecimals ? probcalc::ProbabilityFormat : probcalc::CountFormat;
+    if (text != probcalc::FormatValue(slot.value, format))
+      Fail("a result box does not show the value computed");
+    const double shown = probcalc::ReadNumber(text).value;
+    if (entry.ResultLabel[j].rfind("Prob", 0) == 0) {
+      if (!(shown >= 0 && shown <= 1)) Fail("a probability lies outside [0, 1]");
+    } else {
+      const Range range = kRanges[row][j];
+      if (!(slot.value >= range.lo && slot.value <= range.hi))
+        Fail("a result lies outside its row's range");
+    }
+  }
+}
+
+// The texts with the characters outside printable ASCII escaped.
+std::string Quoted(const std::string& text) {
+  std::string out(1, '"');
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7f && c != '"' && c != '\\') {
+      out.push_back(c);
+    } else {
+      static const char kHex[] = "0123456789abcdef";
+      out.append({'\\', 'x', kHex[byte >> 4], kHex[byte & 15]});
+    }
+  }
+  out.push_back('"');
+  return out;
+}
+
+void Show(int index, const std::array<std::string, 4>& texts, const CalculationReport& report,
+          const DistributionEntry& entry) {
+  std::string line = "row " + std::to_string(index) + " (" + entry.Name + "):";
+  for (int i = 0; i < 4; ++i) {
+    if (!entry.UsesInput(i)) continue;
+    line += ' ';
+    line += Quoted(texts[static_cast<std::size_t>(i)]);
+  }
+  line += " ->";
+  if (report.kind == CalculationReport::Kind::Accepted) {
+    for (int j = 0; j < 3; ++j) {
+      if (!entry.UsesResult(j)) continue;
+      line += ' ';
+      line += entry.ResultText[static_cast<std::size_t>(j)];
+    }
+  } else {
+    line += ' ';
+    line += report.message;
+  }
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
 }
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  Prepared();
+  Figures::Get();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  const int index = data[0] % probcalc::kEntryCount + 1;
-  std::array<std::string, 4> texts;
-  std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
-  for (std::string& text : texts) {
-    const std::size_t end = rest.find('\n');
-    text = std::string(rest.substr(0, end));
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+  const Setup& setup = Prepared();
+  const int index = data[0] % kEntryCount + 1;
+  if (setup.skipped[static_cast<std::size_t>(index)]) return 0;
+  Calculator calculator = setup.calculator;
+  calculator.Select(index);
+  const std::array<std::string, 4> texts = Texts(data, size, calculator.Selected());
+  const std::array<std::string, 3> before = calculator.Selected().ResultText;
+
+  Figures& figures = Figures::Get();
+  const auto start = std::chrono::steady_clock::now();
+  const CalculationReport report = calculator.Calculate(texts);
+  if (figures.on()) {
+    const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+    figures.Record(index, data, size, took.count());
   }
 
-  probcalc::Calculator calculator;
-  calculator.StartUp();
-  calculator.Select(index);
-  const std::array<std::string, 3> before = calculator.Selected().ResultText;
-  const CalculationReport report = calculator.Calculate(texts);
   const DistributionEntry& entry = calculator.Selected();
+  if (std::getenv("PROBCALC_FUZZ_SHOW") != nullptr) Show(index, texts, report, entry);
   const bool accepted = report.kind == CalculationReport::Kind::Accepted;
-  if (accepted != report.message.empty()) Fail();
-  if (!accepted && entry.ResultText != before) Fail();
-  if (entry.InputText != texts) Fail();
-  CheckShown(entry, index, accepted);
+  if (accepted != report.message.empty()) Fail("the message does not match the outcome");
+  if (accepted != report.status.empty()) Fail("the status does not match the outcome");
+  if (entry.InputText != texts) Fail("the stored input texts differ from the boxes");
+  for (int other = 1; other <= kEntryCount; ++other) {
+    if (other != index &&
+        !SameEntry(calculator.Catalogue[other], setup.calculator.Catalogue[other]))
+      Fail("another entry of the catalogue changed");
+  }
+  if (!accepted && entry.ResultText != before) Fail("a calculation not accepted changed results");
 
-  // The numeric functions keep no state: the same inputs give the same
-  // outcome.
-  const std::array<std::string, 3> shown = entry.ResultText;
-  const CalculationReport again = calculator.Calculate(texts);
-  if (again.kind != report.kind || again.message != report.message) Fail();
-  if (accepted && calculator.Selected().ResultText != shown) Fail();
+  // The entry run again on the numbers the cycle read: the same outcome (the
+  // numeric functions keep no state), and the values behind the texts.
+  probcalc::InputVector x;
+  bool outOfRange = false;
+  for (int i = 0; i < 4; ++i) {
+    const probcalc::NumberRead read = probcalc::ReadNumber(texts[static_cast<std::size_t>(i)]);
+    x(i + 1) = read.value;
+    outOfRange = outOfRange || (read.outOfRange && entry.UsesInput(i));
+  }
+  if (outOfRange != (report.kind == CalculationReport::Kind::OutOfRange))
+    Fail("an input beyond the range of numbers was not reported, or one was made up");
+  if (outOfRange) return 0;
+  const EntryOutcome outcome = probcalc::EntryFor(index)(x);
+  switch (outcome.kind()) {
+    case EntryOutcome::Kind::Accepted:
+      if (!accepted) Fail("the same inputs gave another outcome");
+      CheckAccepted(index, entry, outcome);
+      if (calculator.AcceptedInputs(index) != x.values())
+        Fail("the accepted inputs are not those the entry read");
+      break;
+    case EntryOutcome::Kind::Rejected:
+      if (report.kind != CalculationReport::Kind::Rejected)
+        Fail("the same inputs gave another outcome");
+      break;
+    case EntryOutcome::Kind::Failed:
+      if (report.kind != CalculationReport::Kind::Failed)
+        Fail("the same inputs gave another outcome");
+      break;
+  }
   return 0;
 }

@@ -353,10 +353,7 @@ EntryOutcome CorrelationEntry(InputVector& x) {
   }
   Convergence status;
   const double p = CorrelationCdf(r, n, rho, &status);
-  EntryOutcome out;
-  out.Probability(0, p, status);
-  out.Probability(1, 1 - p, status);
-  return out;
+  return EntryOutcome::Complements(p, status);
 }
 
 EntryOutcome InverseCorrelationEntry(InputVector& x) {

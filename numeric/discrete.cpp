@@ -109,6 +109,14 @@ double Term(double t) {
   return t <= kNoTerm ? 0.0 : std::exp(t);
 }
 
+// A sum of many terms can end a little above 1: each step of the running
+// logarithm rounds, and over thousands of steps the terms near the mode carry
+// relative errors of some 1e-10 (Poisson mean 10000 summed to 11000 gives
+// 1 + 5e-10).  A distribution function is at most 1.
+Sums AtMostOne(double at, double below) {
+  return {std::min(at, 1.0), std::min(below, 1.0)};
+}
+
 Sums Cut(Convergence* status, std::int64_t terms) {
   detail::LimitReached(status);
   detail::Count(status, static_cast<std::int32_t>(terms));
@@ -190,7 +198,7 @@ Sums PoissonSums(double x, double below, double lambda, Convergence* status) {
     }
     detail::Count(status, static_cast<std::int32_t>(terms));
   }
-  return {s, prefix.Value(s)};
+  return AtMostOne(s, prefix.Value(s));
 }
 
 Sums NegBinomialSums(double x, double below, double r, double p, Convergence* status) {
@@ -222,7 +230,7 @@ Sums NegBinomialSums(double x, double below, double r, double p, Convergence* st
     }
     detail::Count(status, static_cast<std::int32_t>(terms));
   }
-  return {s, prefix.Value(s)};
+  return AtMostOne(s, prefix.Value(s));
 }
 
 // One factor of LogChoose: v + ln(a - j + 1) - ln(j).
@@ -247,20 +255,26 @@ std::int64_t Factors(double k) {
 }
 
 // LogChoose(a, k) for factor counts that never grow from call to call, from
-// one forward pass: every kChainBlock-th running value is kept, and a block
-// is summed again from its kept start when the counts reach it.  Each value
-// is the running sum after exactly the additions LogChoose makes.
+// one forward pass: every kChainBlock-th running value is kept, the values of
+// the last block are kept whole, and any other block is summed again from its
+// kept start when the counts reach it.  Each value is the running sum after
+// exactly the additions LogChoose makes.
 class FallingLogChoose {
  public:
   FallingLogChoose(double a, std::int64_t most)
       : a_(a),
         most_(most),
         starts_(static_cast<std::size_t>(most / kChainBlock + 1)),
-        block_(static_cast<std::size_t>(kChainBlock)) {
+        block_(static_cast<std::size_t>(std::min(kChainBlock, most + 1))),
+        current_(most / kChainBlock) {
+    // The last block, which the counts reach first, is kept from this pass.
+    const std::int64_t lastFirst = current_ * kChainBlock;
     double v = 0;
+    if (lastFirst == 0) block_[0] = v;
     for (std::int64_t j = 1; j <= most; ++j) {
       v = LogChooseStep(v, a, static_cast<double>(j));
       if (j % kChainBlock == 0) starts_[static_cast<std::size_t>(j / kChainBlock)] = v;
+      if (j >= lastFirst) block_[static_cast<std::size_t>(j - lastFirst)] = v;
     }
   }
 
@@ -285,7 +299,7 @@ class FallingLogChoose {
   std::int64_t most_;
   std::vector<double> starts_;
   std::vector<double> block_;
-  std::int64_t current_ = -1;
+  std::int64_t current_;
 };
 
 Sums HypergeometricSums(double x, double below, double n, double r, double m, Convergence* status) {
@@ -313,7 +327,7 @@ Sums HypergeometricSums(double x, double below, double n, double r, double m, Co
     ++terms;
   }
   detail::Count(status, static_cast<std::int32_t>(terms));
-  return {s, prefix.Value(s)};
+  return AtMostOne(s, prefix.Value(s));
 }
 }  // namespace
 

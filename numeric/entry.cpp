@@ -8,9 +8,9 @@ namespace probcalc {
 
 namespace {
 
-// Rounding in the last bits may put a probability a little outside [0, 1]
-// (a difference of two cdf values, one minus a sum); that much is shown as it
-// rounds.  Anything further out is a wrong value, not rounding.
+// Rounding may put a probability a little outside [0, 1] (a difference of
+// two cdf values, one minus a sum, a quadrature); that much is shown as 0 or
+// 1.  Anything further out is a wrong value, not rounding.
 constexpr double kProbabilitySlack = 1e-9;
 
 }  // namespace
@@ -22,8 +22,18 @@ EntryOutcome EntryOutcome::Rejected(std::string_view conditions) {
   return outcome;
 }
 
+EntryOutcome EntryOutcome::Complements(double p, const Convergence& status) {
+  EntryOutcome outcome;
+  outcome.Probability(0, p, status);
+  outcome.Probability(1, 1 - p, status);
+  return outcome;
+}
+
 void EntryOutcome::Probability(int slot, double p, const Convergence& status) {
-  Set(slot, p, ResultFormat::Probability, -kProbabilitySlack, 1.0 + kProbabilitySlack, status);
+  // Within the slack the value is rounding: it is shown as the end it passed.
+  if (p < 0 && p >= -kProbabilitySlack) p = 0;
+  if (p > 1 && p <= 1 + kProbabilitySlack) p = 1;
+  Set(slot, p, ResultFormat::Probability, 0.0, 1.0, status);
 }
 
 void EntryOutcome::Value(int slot, double v, double lo, double hi, const Convergence& status) {

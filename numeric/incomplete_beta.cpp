@@ -31,20 +31,28 @@ constexpr std::int16_t kInvIncBetaIterations = 200;
 // How far rounding may carry a ratio outside [0, 1].
 constexpr double kRatioSlack = 1e-9;
 
-}  // namespace
-
-double IncBeta(double x, double a, double b, Convergence* status) {
-  const double acu = Precision / 100;
-  if (x <= 0) return 0;
-  if (x >= 1) return 1;
-  if (a <= 0 || b <= 0) return 0;
-  if (!std::isfinite(x) || !std::isfinite(a) || !std::isfinite(b)) {
+// The fixed values of IncBeta outside the series, in the order it tests for
+// them; true when (x, a, b) takes one of them.
+bool IncBetaFixed(double x, double a, double b, Convergence* status, double& value) {
+  if (x <= 0) {
+    value = 0;
+  } else if (x >= 1) {
+    value = 1;
+  } else if (a <= 0 || b <= 0) {
+    value = 0;
+  } else if (!std::isfinite(x) || !std::isfinite(a) || !std::isfinite(b)) {
     detail::LimitReached(status);
-    return detail::kNaN;
+    value = detail::kNaN;
+  } else {
+    return false;
   }
+  return true;
+}
 
+// The AS 63 series for 0 < x < 1 and finite a, b > 0, with lbeta = ln B(a, b).
+double IncBetaSeries(double x, double a, double b, double lbeta, Convergence* status) {
+  const double acu = Precision / 100;
   double psq = a + b;
-  const double lbeta = LnGamma(a) + LnGamma(b) - LnGamma(psq);
   double cx = 1 - x;
 
   // Sum over the tail whose series converges faster.
@@ -108,7 +116,26 @@ double IncBeta(double x, double a, double b, Convergence* status) {
     detail::LimitReached(status);
     return detail::kNaN;
   }
+  // Within the slack the excess is rounding (a tiny a with a large b puts
+  // the error of ln B(a, b), some 1e-10, into a ratio next to 1); the ratio
+  // itself lies in [0, 1].
+  if (value < 0) return 0;
+  if (value > 1) return 1;
   return value;
+}
+
+}  // namespace
+
+double detail::IncBetaWithLogBeta(double x, double a, double b, double lbeta, Convergence* status) {
+  double fixed;
+  if (IncBetaFixed(x, a, b, status, fixed)) return fixed;
+  return IncBetaSeries(x, a, b, lbeta, status);
+}
+
+double IncBeta(double x, double a, double b, Convergence* status) {
+  double fixed;
+  if (IncBetaFixed(x, a, b, status, fixed)) return fixed;
+  return IncBetaSeries(x, a, b, detail::LogBeta(a, b), status);
 }
 
 double InvIncBeta(double p, double a, double b, Convergence* status) {
@@ -116,6 +143,8 @@ double InvIncBeta(double p, double a, double b, Convergence* status) {
   if (p >= 1) return 1;
   if (a <= 0 || b <= 0) return 0;
   const double tol = Precision / 100;
+  // ln B(a, b) is the same at every point of the search: formed once.
+  const double lbeta = detail::LogBeta(a, b);
   std::int16_t iter = 0;
   double lo = 0;
   double hi = 1;
@@ -123,7 +152,7 @@ double InvIncBeta(double p, double a, double b, Convergence* status) {
   while (iter < kInvIncBetaIterations) {
     iter = static_cast<std::int16_t>(iter + 1);
     mid = (lo + hi) / 2;
-    const double fmid = IncBeta(mid, a, b, status) - p;
+    const double fmid = detail::IncBetaWithLogBeta(mid, a, b, lbeta, status) - p;
     if (std::isnan(fmid)) return detail::kNaN;  // a failing evaluation ends the search
     if (fmid < 0) {
       lo = mid;
@@ -139,7 +168,7 @@ double InvIncBeta(double p, double a, double b, Convergence* status) {
       // evaluate the same midpoint and keep the bracket, so that midpoint is
       // the answer.  It is evaluated once, as the next iteration would.
       mid = (lo + hi) / 2;
-      if (std::isnan(IncBeta(mid, a, b, status))) return detail::kNaN;
+      if (std::isnan(detail::IncBetaWithLogBeta(mid, a, b, lbeta, status))) return detail::kNaN;
       detail::Count(status, iter + 1);
       return mid;
     }

@@ -21,10 +21,8 @@ namespace {
 constexpr std::int16_t kIncGammaTerms = 1000;
 constexpr std::int16_t kInvIncGammaBudget = 200;
 
-}  // namespace
-
-double IncGammaSeries(double a, double x, std::int16_t maxTerms, Convergence* status) {
-  const double g = LnGamma(a);
+// The series and the fraction with g = LnGamma(a) given.
+double Series(double a, double x, std::int16_t maxTerms, double g, Convergence* status) {
   double ap = a;
   double sum = 1 / a;
   double del = sum;
@@ -45,8 +43,7 @@ double IncGammaSeries(double a, double x, std::int16_t maxTerms, Convergence* st
   return sum * std::exp(-x + a * std::log(x) - g);
 }
 
-double IncGammaFraction(double a, double x, std::int16_t maxTerms, Convergence* status) {
-  const double g = LnGamma(a);
+double Fraction(double a, double x, std::int16_t maxTerms, double g, Convergence* status) {
   double gold = 0;
   double a0 = 1;
   double a1 = x;
@@ -80,17 +77,32 @@ double IncGammaFraction(double a, double x, std::int16_t maxTerms, Convergence* 
   return std::exp(-x + a * std::log(x) - g) * G;
 }
 
-double IncGamma(double x, double a, Convergence* status) {
+}  // namespace
+
+double IncGammaSeries(double a, double x, std::int16_t maxTerms, Convergence* status) {
+  return Series(a, x, maxTerms, LnGamma(a), status);
+}
+
+double IncGammaFraction(double a, double x, std::int16_t maxTerms, Convergence* status) {
+  return Fraction(a, x, maxTerms, LnGamma(a), status);
+}
+
+double detail::IncGammaWithLnGamma(double x, double a, double lnGammaA, Convergence* status) {
   if (x <= 0 || a == 0) return 0.0;
   double r;
   if (x < a + 1) {
-    r = IncGammaSeries(a, x, kIncGammaTerms, status);
+    r = Series(a, x, kIncGammaTerms, lnGammaA, status);
   } else {
-    r = 1 - IncGammaFraction(a, x, kIncGammaTerms, status);
+    r = 1 - Fraction(a, x, kIncGammaTerms, lnGammaA, status);
   }
   if (r > 1) r = 1;
   if (r < 0) r = 0;
   return r;
+}
+
+double IncGamma(double x, double a, Convergence* status) {
+  if (x <= 0 || a == 0) return 0.0;
+  return detail::IncGammaWithLnGamma(x, a, LnGamma(a), status);
 }
 
 double InvIncGamma(double p, double a, Convergence* status) {
@@ -113,7 +125,9 @@ double InvIncGamma(double p, double a, Convergence* status) {
     return detail::kNaN;
   };
 
-  double P = IncGamma(x, a, status);
+  // ln Gamma(a) is the same at every point of the search: formed once.
+  const double g = LnGamma(a);
+  double P = detail::IncGammaWithLnGamma(x, a, g, status);
   count = 1;
   double lo;
   double hi;
@@ -123,7 +137,7 @@ double InvIncGamma(double p, double a, Convergence* status) {
     hi = 16;
     while (P < p) {
       if (!evaluate(hi + 15)) return fail();
-      P = IncGamma(x, a, status);
+      P = detail::IncGammaWithLnGamma(x, a, g, status);
       hi = x;
     }
   } else if (P > p) {
@@ -132,7 +146,7 @@ double InvIncGamma(double p, double a, Convergence* status) {
     hi = 1;
     while (P > p) {
       if (!evaluate(lo * 0.5)) return fail();
-      P = IncGamma(x, a, status);
+      P = detail::IncGammaWithLnGamma(x, a, g, status);
       lo = x;
     }
   } else {
@@ -141,7 +155,7 @@ double InvIncGamma(double p, double a, Convergence* status) {
 
   while (std::fabs(p - P) > Precision && count <= kInvIncGammaBudget) {
     evaluate((hi + lo) / 2);
-    P = IncGamma(x, a, status);
+    P = detail::IncGammaWithLnGamma(x, a, g, status);
     if (P < p) {
       lo = x;
     } else if (P > p) {
@@ -157,8 +171,18 @@ double InvIncGamma(double p, double a, Convergence* status) {
   return x;
 }
 
+namespace {
+
+// ln Gamma(1/2), which every Erf needs, formed once by LnGamma itself.
+double LnGammaHalf() {
+  static const double value = LnGamma(0.5);
+  return value;
+}
+
+}  // namespace
+
 double Erf(double z, Convergence* status) {
-  double r = IncGamma(z * z, 0.5, status);
+  double r = detail::IncGammaWithLnGamma(z * z, 0.5, LnGammaHalf(), status);
   if (z < 0) r = -r;
   return r;
 }
@@ -184,10 +208,7 @@ EntryOutcome GammaEntry(InputVector& x) {
   }
   Convergence status;
   const double p = IncGamma(value / scale, shape, &status);
-  EntryOutcome out;
-  out.Probability(0, p, status);
-  out.Probability(1, 1 - p, status);
-  return out;
+  return EntryOutcome::Complements(p, status);
 }
 
 EntryOutcome InverseGammaEntry(InputVector& x) {

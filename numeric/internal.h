@@ -38,6 +38,19 @@ inline bool Neighbours(double lo, double hi) {
   return mid == lo || mid == hi;
 }
 
+// ln B(a, b) exactly as IncBeta forms it.
+inline double LogBeta(double a, double b) {
+  return LnGamma(a) + LnGamma(b) - LnGamma(a + b);
+}
+
+// IncBeta(x, a, b) with ln B(a, b) given as lbeta = LogBeta(a, b), for callers
+// that evaluate many x at the same shapes; the same value as IncBeta.
+double IncBetaWithLogBeta(double x, double a, double b, double lbeta, Convergence* status);
+
+// IncGamma(x, a) with ln Gamma(a) given as lnGammaA = LnGamma(a), for callers
+// that evaluate many x at the same shape; the same value as IncGamma.
+double IncGammaWithLnGamma(double x, double a, double lnGammaA, Convergence* status);
+
 }  // namespace probcalc::detail
 
 #endif  // PROBCALC_NUMERIC_INTERNAL_H

@@ -34,12 +34,13 @@ constexpr double kExpUnderflow = -746;
 
 // The noncentral beta series for one set of shapes and noncentrality, x left
 // open.  Everything in it that does not depend on x is formed once and kept:
-// ln B(a, b), ln a, e^-c, and for every term j the logarithm of
-// (a + b + j - 1) / (a + j), the logarithm of the Poisson weight and the
-// Poisson weight not yet used.  A quantile search that evaluates the series
-// at a thousand points pays for these once.  Each kept value comes from the
-// same operations in the same order as in a lone evaluation, so results do
-// not depend on whether the series was used before.
+// ln B(a, b) (also for the incomplete beta of term 0), ln a, e^-c, and for
+// every term j the logarithm of (a + b + j - 1) / (a + j), the logarithm of
+// the Poisson weight and the Poisson weight not yet used, formed as the
+// terms are first reached.  A quantile search that evaluates the series at a
+// thousand points pays for these once.  Each kept value comes from the same
+// operations in the same order as in a lone evaluation, so results do not
+// depend on whether the series was used before.
 class NoncentralBetaSeries {
  public:
   // Requires a > 0, b > 0, lambda >= 0.
@@ -50,7 +51,7 @@ class NoncentralBetaSeries {
         c_(lambda * 0.5),
         lc_(lambda > 0 ? std::log(c_) : 0),
         sumAB_(a + b),
-        lbeta_(LnGamma(a) + LnGamma(b) - LnGamma(a + b)),
+        lbeta_(detail::LogBeta(a, b)),
         la_(std::log(a)),
         q0_(std::exp(-c_)),
         r0_(1 - q0_) {}
@@ -61,7 +62,7 @@ class NoncentralBetaSeries {
     const double e = Precision;
     const double lx = std::log(x);
 
-    double tail = IncBeta(x, a_, b_, status);
+    double tail = detail::IncBetaWithLogBeta(x, a_, b_, lbeta_, status);
     if (std::isnan(tail)) return detail::kNaN;  // the incomplete beta failed
     double lg = a_ * lx + b_ * std::log(1 - x) - lbeta_ - la_;
     double g = std::exp(lg);
@@ -118,7 +119,6 @@ class NoncentralBetaSeries {
   const Term& TermAt(std::int16_t j) {
     const auto index = static_cast<std::size_t>(j - 1);
     if (index < terms_.size()) return terms_[index];
-    if (terms_.empty()) terms_.reserve(kSeriesTerms);
     const double dj = j;
     Term term{};
     term.ratioLog = std::log((sumAB_ + dj - 1) / (a_ + dj));
@@ -238,10 +238,7 @@ EntryOutcome BetaEntry(InputVector& x) {
   Convergence status;
   const double p =
       ncp == 0 ? IncBeta(value, a, b, &status) : NoncentralBetaCdf(value, a, b, ncp, &status);
-  EntryOutcome out;
-  out.Probability(0, p, status);
-  out.Probability(1, 1 - p, status);
-  return out;
+  return EntryOutcome::Complements(p, status);
 }
 
 EntryOutcome InverseBetaEntry(InputVector& x) {
@@ -271,10 +268,7 @@ EntryOutcome FEntry(InputVector& x) {
   Convergence status;
   const double p =
       ncp == 0 ? FCdf(f, df1, df2, &status) : NoncentralFCdf(f, df1, df2, ncp, &status);
-  EntryOutcome out;
-  out.Probability(0, p, status);
-  out.Probability(1, 1 - p, status);
-  return out;
+  return EntryOutcome::Complements(p, status);
 }
 
 EntryOutcome InverseFEntry(InputVector& x) {

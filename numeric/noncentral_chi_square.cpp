@@ -395,10 +395,24 @@ double InvNoncentralChiSquare(double p, double df, double lambda, Convergence* s
   // evaluation.
   std::optional<Mixture> mixture;
   if (!(lambda <= 0)) mixture.emplace(df, lambda);
+  // An evaluation that ends on its term limit ends the search: the series'
+  // length depends on lambda alone, so every later evaluation would end on it
+  // too, and a search over such values finds nothing.
+  bool unconverged = false;
+  const auto merge = [&](const Convergence& one) {
+    unconverged = unconverged || one.limitReached;
+    if (status != nullptr) {
+      status->limitReached = status->limitReached || one.limitReached;
+      status->sentinel = status->sentinel || one.sentinel;
+      status->count = one.count;
+    }
+  };
   const auto cdf = [&](double at) {
     if (at <= 0) return 0.0;
-    if (!mixture) return ChiSquareCdf(at, df, status);
-    return mixture->Cdf(at, status);
+    Convergence one;
+    const double value = mixture ? mixture->Cdf(at, &one) : ChiSquareCdf(at, df, &one);
+    merge(one);
+    return value;
   };
 
   std::int16_t n = 0;
@@ -411,7 +425,7 @@ double InvNoncentralChiSquare(double p, double df, double lambda, Convergence* s
   double x = 1.0;
   double f = cdf(x);
   n = static_cast<std::int16_t>(n + 1);
-  if (std::isnan(f)) return fail();
+  if (std::isnan(f) || unconverged) return fail();
   double lo;
   double hi;
   if (f < p) {
@@ -442,15 +456,11 @@ double InvNoncentralChiSquare(double p, double df, double lambda, Convergence* s
         }
         x = probe[next];
         f = value[next];
-        if (status != nullptr) {
-          status->limitReached = status->limitReached || probeStatus[next].limitReached;
-          status->sentinel = status->sentinel || probeStatus[next].sentinel;
-          status->count = probeStatus[next].count;
-        }
+        merge(probeStatus[next]);
         ++next;
       }
       n = static_cast<std::int16_t>(n + 1);
-      if (std::isnan(f)) return fail();
+      if (std::isnan(f) || unconverged) return fail();
       hi = x;
     }
   } else if (f > p) {
@@ -463,7 +473,7 @@ double InvNoncentralChiSquare(double p, double df, double lambda, Convergence* s
       x = lo * 0.5;
       f = cdf(x);
       n = static_cast<std::int16_t>(n + 1);
-      if (std::isnan(f)) return fail();
+      if (std::isnan(f) || unconverged) return fail();
       lo = x;
     }
   } else {
@@ -475,7 +485,7 @@ double InvNoncentralChiSquare(double p, double df, double lambda, Convergence* s
     x = (hi + lo) / 2.0;
     f = cdf(x);
     n = static_cast<std::int16_t>(n + 1);
-    if (std::isnan(f)) return fail();
+    if (std::isnan(f) || unconverged) return fail();
     if (f < p) {
       lo = x;
     } else if (f > p) {
@@ -508,10 +518,7 @@ EntryOutcome ChiSquareEntry(InputVector& x) {
   Convergence status;
   const double p =
       ncp == 0 ? ChiSquareCdf(value, df, &status) : NoncentralChiSquareCdf(value, df, ncp, &status);
-  EntryOutcome out;
-  out.Probability(0, p, status);
-  out.Probability(1, 1 - p, status);
-  return out;
+  return EntryOutcome::Complements(p, status);
 }
 
 EntryOutcome InverseChiSquareEntry(InputVector& x) {

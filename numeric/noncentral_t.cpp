@@ -309,10 +309,7 @@ EntryOutcome TEntry(InputVector& x) {
   if (!(df >= 1 && ncp >= 0)) return EntryOutcome::Rejected("1 <= DF, 0 <= NCP");
   Convergence status;
   const double p = ncp == 0 ? TCdf(value, df, &status) : NoncentralTCdf(value, df, ncp, &status);
-  EntryOutcome out;
-  out.Probability(0, p, status);
-  out.Probability(1, 1 - p, status);
-  return out;
+  return EntryOutcome::Complements(p, status);
 }
 
 EntryOutcome InverseTEntry(InputVector& x) {

@@ -200,6 +200,8 @@ class EntryOutcome {
   };
 
   static EntryOutcome Rejected(std::string_view conditions);
+  // A probability p in result 1 and its complement 1 - p in result 2.
+  static EntryOutcome Complements(double p, const Convergence& status = {});
 
   // Each setter checks its value and the status of the routines behind it.
   // The first slot that fails turns the whole outcome into a failure.

@@ -255,10 +255,7 @@ EntryOutcome StudentizedRangeEntry(InputVector& x) {
   }
   Convergence status;
   const double p = 1 - StudentizedRangeTail(range, k, df, &status);
-  EntryOutcome out;
-  out.Probability(0, p, status);
-  out.Probability(1, 1 - p, status);
-  return out;
+  return EntryOutcome::Complements(p, status);
 }
 
 }  // namespace probcalc

@@ -8,12 +8,24 @@
 
 namespace probcalc {
 
+namespace {
+
+// e^y rounds to +0 for every y below this (the least subnormal double is
+// e^-744.4), and exp is slow there: such exponentials are not taken.
+constexpr double kExpUnderflow = -746;
+
+double Exp(double y) {
+  return y < kExpUnderflow ? 0.0 : std::exp(y);
+}
+
+}  // namespace
+
 double WeibullCdf(double t, double lambda, double gamma) {
   if (lambda <= 0) return 0.0;
   if (gamma <= 0) return 0.0;
   if (t < 0) return 0.0;
-  if (gamma == 1) return 1 - std::exp(-lambda * t);
-  return 1 - std::exp(-std::pow(lambda * t, gamma));
+  if (gamma == 1) return 1 - Exp(-lambda * t);
+  return 1 - Exp(-std::pow(lambda * t, gamma));
 }
 
 double InvWeibull(double p, double lambda, double gamma) {
@@ -32,10 +44,7 @@ EntryOutcome WeibullEntry(InputVector& x) {
     return EntryOutcome::Rejected("0 < Lambda, 0 < Gamma, 0 <= T");
   }
   const double p = WeibullCdf(t, lambda, gamma);
-  EntryOutcome out;
-  out.Probability(0, p);
-  out.Probability(1, 1 - p);
-  return out;
+  return EntryOutcome::Complements(p);
 }
 
 EntryOutcome InverseWeibullEntry(InputVector& x) {

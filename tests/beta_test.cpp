@@ -51,6 +51,18 @@ TEST(IncBeta, ARatioOutsideZeroToOneGivesNaN) {
   EXPECT_NEAR(IncBeta(1e-7, 0.5, 1e6), 0.3452791, 1e-7);
 }
 
+TEST(IncBeta, ARatioRoundedJustPastOneIsOne) {
+  // With a = 2.6e-29 and b = 131072 the rounding of ln B(a, b) is some 1e-10,
+  // which carried the ratio next to 1 to 1.0000000001.
+  const double a = 2.5548331649723711e-29;
+  const double b = 131072.02414737191;
+  Convergence status;
+  const double near1 = IncBeta(2.672064532830552e-310, a, b, &status);
+  EXPECT_LE(near1, 1.0);
+  EXPECT_NEAR(near1, 1.0, 1e-9);
+  EXPECT_FALSE(status.limitReached);
+}
+
 TEST(InvIncBeta, BisectsAtLeastFortyTimes) {
   Convergence status;
   EXPECT_NEAR(InvIncBeta(0.3, 2, 3, &status), 0.2723839421, 1e-10);

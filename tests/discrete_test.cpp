@@ -5,6 +5,7 @@
 // bit wherever the plain sums are quick enough to run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <boost/math/distributions/hypergeometric.hpp>
 #include <boost/math/distributions/negative_binomial.hpp>
 #include <boost/math/distributions/poisson.hpp>
@@ -20,7 +21,12 @@
 namespace probcalc {
 namespace {
 
-double PlainPoisson(double x, double lambda) {
+// The plain sums end where the library's do: a sum that rounds past 1 is 1.
+double AtMostOne(double s) {
+  return std::min(s, 1.0);
+}
+
+double RawPoisson(double x, double lambda) {
   if (lambda <= 0) return 0;
   if (x < 0) return 0;
   const double l = std::log(lambda);
@@ -34,6 +40,10 @@ double PlainPoisson(double x, double lambda) {
     }
   }
   return s;
+}
+
+double PlainPoisson(double x, double lambda) {
+  return AtMostOne(RawPoisson(x, lambda));
 }
 
 double PlainNegBinomial(double x, double r, double p) {
@@ -50,7 +60,7 @@ double PlainNegBinomial(double x, double r, double p) {
       s = s + std::exp(t);
     }
   }
-  return s;
+  return AtMostOne(s);
 }
 
 double PlainLogChoose(double a, double k) {
@@ -71,7 +81,7 @@ double PlainHypergeometric(double x, double n, double r, double m) {
     s = s + std::exp(t);
   }
   if (x < lo) s = 0;
-  return s;
+  return AtMostOne(s);
 }
 
 TEST(DiscreteSums, TermsAreZeroFromMinus750Down) {
@@ -385,6 +395,15 @@ TEST_F(CycleTest, DiscreteRowsReject) {
               "Inputs not accepted (max(0,R-N+M) <= X <= min(M,R), 1 <= N, 1 <= R <= N, 1 <= M "
               "<= N)");
   }
+}
+
+TEST_F(CycleTest, ASumThatRoundsPastOneShowsOne) {
+  // Summed term by term, the Poisson sum of mean 10000 up to 11000 ends at
+  // 1 + 5e-10, which would show as 1.0000000005 and -0.0000000005.
+  ASSERT_GT(RawPoisson(11000, 10000), 1 + 1e-10);
+  EXPECT_EQ(PoissonCdf(11000, 10000), 1.0);
+  EXPECT_EQ(Run(19, {"10000", "11000"}), (Results{"0.0000000000", "1.0000000000", "0.0000000000"}));
+  EXPECT_EQ(last.kind, CalculationReport::Kind::Accepted);
 }
 
 TEST_F(CycleTest, SumsBeyondTheirBoundsAreNotShown) {

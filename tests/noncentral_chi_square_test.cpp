@@ -210,17 +210,30 @@ TEST(InvNoncentralChiSquare, ASearchPastTheSixteenBitCountGivesNaN) {
   struct Case {
     double p, lambda;
   };
+  // Above the level where the cdf flattens out, 0.999999999999993.
+  Convergence status;
+  EXPECT_TRUE(std::isnan(InvNoncentralChiSquare(0.999999999999995, 1, 100, &status)));
+  EXPECT_TRUE(status.limitReached);
+  EXPECT_EQ(status.count, 32767);
+}
+
+TEST(InvNoncentralChiSquare, AnEvaluationOnItsTermLimitEndsTheSearch) {
+  // The series' length depends on the noncentrality alone: when the first
+  // evaluation ends on the 30000-term limit, so would every probe.
+  struct Case {
+    double p, df, lambda;
+  };
   const Case cases[] = {
-      // Above the level where the cdf flattens out, 0.999999999999993.
-      {0.999999999999995, 100},
       // Every weight of the first 30000 terms underflows: the cdf is 0.
-      {0.5, 100000},
+      {0.5, 1, 100000},
+      // Once 32767 probes of 30000 terms each, about 7 s.
+      {0.95, 1e306, 1e30},
   };
   for (const Case& c : cases) {
     Convergence status;
-    EXPECT_TRUE(std::isnan(InvNoncentralChiSquare(c.p, 1, c.lambda, &status))) << c.lambda;
+    EXPECT_TRUE(std::isnan(InvNoncentralChiSquare(c.p, c.df, c.lambda, &status))) << c.lambda;
     EXPECT_TRUE(status.limitReached) << c.lambda;
-    EXPECT_EQ(status.count, 32767) << c.lambda;
+    EXPECT_EQ(status.count, 1) << c.lambda;
   }
 }
 

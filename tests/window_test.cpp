@@ -201,3 +201,19 @@ TEST_F(WindowTest, AFocusedSelectedOptionStillShowsItsCaption) {
 
 }  // namespace
 }  // namespace probcalc
+
+namespace probcalc {
+namespace {
+
+TEST_F(WindowTest, TheIconComesAsBitmapsOfTheSvgAtEverySize) {
+  const QIcon icon = window->windowIcon();
+  for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+    const QImage image = icon.pixmap(size, size).toImage();
+    ASSERT_EQ(image.width(), size);
+    // The face of the icon is drawn, not blank: its centre is opaque.
+    EXPECT_EQ(image.pixelColor(size / 2, size / 2).alpha(), 255) << size;
+  }
+}
+
+}  // namespace
+}  // namespace probcalc

@@ -238,7 +238,7 @@ InfoWindow::InfoWindow(const QString& caption, int width, int height, bool fixed
   setWindowTitle(caption);
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-  setWindowIcon(QIcon(QStringLiteral(":/probcalc.svg")));
+  setWindowIcon(ProgramIcon());
   ApplyWindowStyle(this);
   if (fixedFrame) {
     setFixedSize(Twips(width), Twips(height));

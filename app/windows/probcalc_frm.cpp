@@ -6,8 +6,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QValidator>
 #include <algorithm>
 #include <exception>
+#include <limits>
 
 #include "app/kit/sskit.h"
 #include "app/windows/about_windows.h"
@@ -39,6 +41,33 @@ constexpr int kPlotButtonLeft = 4920 + 1452 - kPlotButtonWidth;
 // window widens for it, and as high as the window less a margin.
 constexpr int kPlotPaneWidth = kFormWidth;
 constexpr int kPlotPaneMargin = 120;
+
+// An input box keeps at most this many characters, far more than any number
+// needs.  A longer text put into a box (a paste, a drop) is cut here rather
+// than silently by the box itself, so that the status line can say so; the
+// text stored and read at Calculate is always the text the box shows.
+constexpr int kInputLimit = 32767;
+
+class InputLimit : public QValidator {
+ public:
+  InputLimit(std::function<void()> cut, QObject* parent)
+      : QValidator(parent), cut_(std::move(cut)) {}
+
+  State validate(QString& input, int& pos) const override {
+    if (input.size() > kInputLimit) {
+      qsizetype keep = kInputLimit;
+      // A character of two UTF-16 units is kept whole or not at all.
+      if (input.at(keep - 1).isHighSurrogate()) --keep;
+      input.truncate(keep);
+      if (pos > keep) pos = static_cast<int>(keep);
+      cut_();
+    }
+    return Acceptable;
+  }
+
+ private:
+  std::function<void()> cut_;
+};
 
 struct OptionPlace {
   int index;
@@ -77,7 +106,7 @@ ProbCalcFrm::ProbCalcFrm(std::function<void()> loadFault, QWidget* parent)
   setWindowTitle(QStringLiteral("Vexa Probability Calculator"));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-  setWindowIcon(QIcon(QStringLiteral(":/probcalc.svg")));
+  setWindowIcon(ProgramIcon());
   ApplyWindowStyle(this);
   resize(Twips(kFormWidth), Twips(kFormHeight));
   BuildControls();
@@ -110,6 +139,15 @@ void ProbCalcFrm::BuildControls() {
     PlaceTwips(label, 120, 240 + 600 * i, i == 0 ? 3492 : 2700, 252);
     auto* box = new QLineEdit(InputFrame);
     box->setObjectName(QStringLiteral("Text1(%1)").arg(i));
+    box->setMaxLength(std::numeric_limits<int>::max());
+    box->setValidator(new InputLimit(
+        [this, i] {
+          ShowStatus("Input " + std::to_string(i + 1) + " (" +
+                     Label1[static_cast<std::size_t>(i)]->text().toStdString() +
+                     ") holds at most " + std::to_string(kInputLimit) +
+                     " characters: the rest of the text put into it was dropped.");
+        },
+        box));
     PlaceTwips(box, 120, 480 + 600 * i, 2652, 288);
     Label1[static_cast<std::size_t>(i)] = label;
     Text1[static_cast<std::size_t>(i)] = box;

@@ -1,10 +1,19 @@
 #include "app/windows/window_style.h"
 
 #include <QFont>
+#include <QIcon>
 #include <QPalette>
 #include <QWidget>
 
 namespace probcalc {
+
+QIcon ProgramIcon() {
+  QIcon icon;
+  for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+    icon.addFile(QStringLiteral(":/icons/probcalc-%1.png").arg(size), QSize(size, size));
+  }
+  return icon;
+}
 
 void ApplyWindowStyle(QWidget* window) {
   QPalette palette = window->palette();
