@@ -262,6 +262,37 @@ TEST_F(ResultActionsTest, TheTableCarriesNotesAndRefusesBadRanges) {
   }
 }
 
+TEST_F(ResultActionsTest, ATableOfSlowRowsIsMadeInSlicesAndKeepsTheWindowResponding) {
+  // Each of these negative binomial sums runs millions of terms, tens of ms:
+  // the table comes in slices, with the event loop running in between.
+  Click("Negative Binomial");
+  Type(Find<QLineEdit>("1 <= R"), "5000000");
+  Type(Find<QLineEdit>("1 <= X"), "4999991");
+  TableDialog* table = OpenTableFromMenu();
+  ASSERT_NE(table, nullptr);
+  table->From->setText("4999991");
+  table->To->setText("5000000");
+  table->Step->setText("1");
+  table->MakeTable();
+  EXPECT_FALSE(table->Finished());
+  EXPECT_TRUE(table->Status->text().startsWith("Making the table: "))
+      << table->Status->text().toStdString();
+  EXPECT_FALSE(table->CopyButton->isEnabled());
+  // The main window still calculates while the table is being made.
+  Click("Weibull");
+  Click("Calculate");
+  EXPECT_EQ(Result(0), "0.4511883639");
+  EXPECT_TRUE(WaitFor([&] { return table->Finished(); }, 60000));
+  EXPECT_EQ(table->Status->text(), "10 rows.");
+  EXPECT_TRUE(table->CopyButton->isEnabled());
+  Calculator single;
+  single.StartUp();
+  single.Select(18);
+  ASSERT_EQ(single.Calculate({"5000000", "0.5", "5000000", ""}).kind,
+            CalculationReport::Kind::Accepted);
+  EXPECT_EQ(table->Table->item(9, 1)->text().toStdString(), single.Selected().ResultText[0]);
+}
+
 TEST_F(ResultActionsTest, TheTableDialogsControlsHaveNamesAndEnterMakesTheTable) {
   TableDialog* table = OpenTableFromMenu();
   ASSERT_NE(table, nullptr);

@@ -9,8 +9,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 
 #include "app/core/calculator.h"
@@ -123,7 +125,12 @@ TableDialog::TableDialog(int index, const std::array<std::string, 4>& inputTexts
   connect(CopyButton, &QPushButton::clicked, this,
           [this] { QGuiApplication::clipboard()->setText(TableText()); });
   connect(CloseButton, &QPushButton::clicked, this, &QDialog::close);
-  connect(Vary, &QComboBox::currentIndexChanged, this, [this] { Table->setRowCount(0); });
+  connect(Vary, &QComboBox::currentIndexChanged, this, [this] {
+    ++generation_;
+    Table->setRowCount(0);
+    CopyButton->setEnabled(true);
+    Status->clear();
+  });
 
   // A first range: probabilities and other values between 0 and 1 from
   // 0.05 to 0.95, anything else ten steps of 1 upwards.
@@ -143,7 +150,9 @@ TableDialog::TableDialog(int index, const std::array<std::string, 4>& inputTexts
 }
 
 void TableDialog::MakeTable() {
+  ++generation_;
   Table->setRowCount(0);
+  CopyButton->setEnabled(true);
   double from = 0;
   double to = 0;
   double step = 0;
@@ -162,44 +171,67 @@ void TableDialog::MakeTable() {
     Status->setText(QStringLiteral("A table has at most %1 rows.").arg(kMaxRows));
     return;
   }
-  const int rows = static_cast<int>(span) + 1;
-  const int vary = Vary->currentData().toInt();
+  rows_ = static_cast<int>(span) + 1;
+  made_ = 0;
+  from_ = from;
+  step_ = step;
+  vary_ = Vary->currentData().toInt();
+  texts_ = inputTexts_;
 
-  Calculator calculator;
-  calculator.StartUp();
-  calculator.Select(index_);
-  const DistributionEntry& entry = calculator.Selected();
+  calculator_ = Calculator();
+  calculator_.StartUp();
+  calculator_.Select(index_);
+  const DistributionEntry& entry = calculator_.Selected();
   QStringList headings{Vary->currentText()};
-  std::array<int, 3> columnOf{-1, -1, -1};
+  columnOf_ = {-1, -1, -1};
   for (int j = 0; j < 3; ++j) {
     if (!entry.UsesResult(j)) continue;
-    columnOf[static_cast<std::size_t>(j)] = static_cast<int>(headings.size());
+    columnOf_[static_cast<std::size_t>(j)] = static_cast<int>(headings.size());
     headings << Text(entry.ResultLabel[static_cast<std::size_t>(j)]);
   }
   headings << QStringLiteral("Message");
   Table->setColumnCount(static_cast<int>(headings.size()));
   Table->setHorizontalHeaderLabels(headings);
-  Table->setRowCount(rows);
+  Table->setRowCount(rows_);
+  MakeRows(generation_);
+}
 
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  std::array<std::string, 4> texts = inputTexts_;
-  for (int i = 0; i < rows; ++i) {
-    const std::string value = ShortestText(from + static_cast<double>(i) * step);
-    texts[static_cast<std::size_t>(vary)] = value;
-    const CalculationReport report = calculator.Calculate(texts);
+bool TableDialog::Finished() const {
+  return made_ == rows_;
+}
+
+void TableDialog::MakeRows(int generation) {
+  if (generation != generation_) return;
+  // A slice short enough that typing and clicking stay smooth.
+  constexpr auto kSlice = std::chrono::milliseconds(50);
+  const auto start = std::chrono::steady_clock::now();
+  const DistributionEntry& entry = calculator_.Selected();
+  while (made_ < rows_ && std::chrono::steady_clock::now() - start < kSlice) {
+    const int i = made_;
+    const std::string value = ShortestText(from_ + static_cast<double>(i) * step_);
+    texts_[static_cast<std::size_t>(vary_)] = value;
+    const CalculationReport report = calculator_.Calculate(texts_);
     const bool accepted = report.kind == CalculationReport::Kind::Accepted;
     Table->setItem(i, 0, new QTableWidgetItem(Text(value)));
     for (std::size_t j = 0; j < 3; ++j) {
-      if (columnOf[j] < 0) continue;
-      Table->setItem(i, columnOf[j],
+      if (columnOf_[j] < 0) continue;
+      Table->setItem(i, columnOf_[j],
                      new QTableWidgetItem(accepted ? Text(entry.ResultText[j]) : QString()));
     }
     Table->setItem(i, Table->columnCount() - 1,
                    new QTableWidgetItem(Text(accepted ? report.note : report.message)));
+    ++made_;
   }
-  QApplication::restoreOverrideCursor();
+  if (made_ < rows_) {
+    // Copy waits for the whole table.
+    CopyButton->setEnabled(false);
+    Status->setText(QStringLiteral("Making the table: %1 of %2 rows.").arg(made_).arg(rows_));
+    QTimer::singleShot(0, this, [this, generation] { MakeRows(generation); });
+    return;
+  }
+  CopyButton->setEnabled(true);
   Table->resizeColumnsToContents();
-  Status->setText(rows == 1 ? QStringLiteral("1 row.") : QStringLiteral("%1 rows.").arg(rows));
+  Status->setText(rows_ == 1 ? QStringLiteral("1 row.") : QStringLiteral("%1 rows.").arg(rows_));
 }
 
 QString TableDialog::TableText() const {

@@ -11,6 +11,8 @@
 #include <array>
 #include <string>
 
+#include "app/core/calculator.h"
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -30,8 +32,12 @@ class TableDialog : public QDialog {
   // `inputTexts`; it is made at once from a first choice of range.
   TableDialog(int index, const std::array<std::string, 4>& inputTexts, QWidget* parent = nullptr);
 
-  // Makes the table again from the Vary, From, To and Step boxes.
+  // Makes the table again from the Vary, From, To and Step boxes.  Rows
+  // that take long are made in slices between which the window goes on
+  // responding; the status line counts them until the table is done.
   void MakeTable();
+  // Whether the last table asked for has all its rows.
+  bool Finished() const;
   // The table as tab-separated lines, the column headings first.
   QString TableText() const;
 
@@ -46,8 +52,22 @@ class TableDialog : public QDialog {
   QPushButton* CloseButton = nullptr;
 
  private:
+  // Makes rows until the table is done or a slice of time is spent, then
+  // asks to be called again for the rest.
+  void MakeRows(int generation);
+
   int index_;
   std::array<std::string, 4> inputTexts_;
+  // The table being made: a new MakeTable or another Vary ends the old one.
+  int generation_ = 0;
+  Calculator calculator_;
+  std::array<std::string, 4> texts_;
+  std::array<int, 3> columnOf_{-1, -1, -1};
+  int vary_ = 0;
+  double from_ = 0;
+  double step_ = 0;
+  int rows_ = 0;
+  int made_ = 0;
 };
 
 }  // namespace probcalc
