@@ -5,11 +5,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <charconv>
 #include <cstdlib>
 
 #include "app/core/accuracy_notes.h"
 #include "app/core/calculator.h"
+#include "app/core/number_text.h"
 #include "app/windows/probcalc_frm.h"
 #include "app/windows/table_dialog.h"
 
@@ -19,16 +19,6 @@ namespace {
 
 QString Text(const std::string& s) {
   return QString::fromStdString(s);
-}
-
-// The shortest text that reads back to the same double, as the command
-// line writes the values of a table.
-QString ShortestText(double value) {
-  std::array<char, 32> buffer;
-  const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-  return ec == std::errc()
-             ? QString::fromLatin1(buffer.data(), static_cast<int>(end - buffer.data()))
-             : QString();
 }
 
 bool HasResults(const DistributionEntry& entry) {
@@ -50,7 +40,7 @@ QString CalculationText(const Calculator& calculator, const std::array<QString, 
     if (!entry.UsesInput(i)) continue;
     const auto slot = static_cast<std::size_t>(i);
     text += Text(entry.InputLabel[slot]) + QLatin1Char('\t') +
-            (calculated ? ShortestText(read[slot]) : boxTexts[slot]) + QLatin1Char('\n');
+            (calculated ? Text(ShortestText(read[slot])) : boxTexts[slot]) + QLatin1Char('\n');
   }
   ShownResults shown{};
   for (int j = 0; j < 3; ++j) {

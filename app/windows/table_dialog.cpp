@@ -11,11 +11,11 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 
 #include "app/core/calculator.h"
+#include "app/core/number_text.h"
 #include "app/windows/window_style.h"
 
 namespace probcalc {
@@ -26,19 +26,10 @@ QString Text(const std::string& s) {
   return QString::fromStdString(s);
 }
 
-std::string ShortestText(double value) {
-  std::array<char, 32> buffer;
-  const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-  return ec == std::errc() ? std::string(buffer.data(), end) : std::string();
-}
-
 // A number typed into From, To or Step: the whole text, blanks around it
 // aside, must be one finite number.
 bool ReadArgument(const QString& text, double& value) {
-  std::string s = text.trimmed().toStdString();
-  if (!s.empty() && s.front() == '+') s.erase(0, 1);
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-  return !s.empty() && ec == std::errc() && end == s.data() + s.size() && std::isfinite(value);
+  return ReadWholeNumber(text.trimmed().toStdString(), value);
 }
 
 QLineEdit* NumberBox(const QString& name, QWidget* parent) {
