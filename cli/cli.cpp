@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "app/core/calculator.h"
+#include "app/core/number_text.h"
 
 namespace probcalc {
 
@@ -210,7 +211,9 @@ void AppendAnswer(std::string& line, Calculator& calculator, int index, std::str
     case CalculationReport::Kind::Failed:
       break;
   }
-  AppendRow(line, entryField, texts, status, results, report.message);
+  // An accepted row's message column carries its accuracy note, if any.
+  AppendRow(line, entryField, texts, status, results,
+            report.kind == CalculationReport::Kind::Accepted ? report.note : report.message);
 }
 
 // Collects output rows and writes them in large blocks: a stream write per
@@ -265,18 +268,6 @@ int RunBatch(Calculator& calculator, std::istream& in, std::ostream& out) {
 }
 
 // A command-line number: the whole text must be a finite number.
-bool ParseArgument(std::string_view text, double& value) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return ec == std::errc() && ptr == text.data() + text.size() && std::isfinite(value);
-}
-
-// The shortest text that reads back to the same double.
-std::string ShortestText(double value) {
-  std::array<char, 32> buffer;
-  const auto [ptr, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-  return ec == std::errc() ? std::string(buffer.data(), ptr) : std::string();
-}
 
 // The most rows a table may have.
 constexpr double kMaxTableRows = 1e9;
@@ -300,8 +291,8 @@ int RunTable(Calculator& calculator, const std::vector<std::string>& args, std::
   double from = 0;
   double to = 0;
   double step = 0;
-  if (!ParseArgument(args[4], from) || !ParseArgument(args[5], to) ||
-      !ParseArgument(args[6], step)) {
+  if (!ReadWholeNumber(args[4], from) || !ReadWholeNumber(args[5], to) ||
+      !ReadWholeNumber(args[6], step)) {
     return UsageError(err, "FROM, TO and STEP must be numbers");
   }
   if (step == 0 || (to - from) * step < 0) {
@@ -382,6 +373,7 @@ int RunSingle(Calculator& calculator, const std::vector<std::string>& args, std:
     if (!entry.UsesResult(static_cast<int>(j))) continue;
     out << entry.ResultLabel[j] << '\t' << entry.ResultText[j] << '\n';
   }
+  if (!report.note.empty()) err << "note: " << report.note << '\n';
   return kExitOk;
 }
 

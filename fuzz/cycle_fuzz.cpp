@@ -25,8 +25,8 @@
 // total microseconds per row) for the figures of a long run.
 // With PROBCALC_FUZZ_SHOW set, each input is printed as the row, the texts
 // and the outcome.  PROBCALC_FUZZ_SKIP_ROWS (row numbers separated by
-// commas) leaves rows with a known open fault out of a long run, so that the
-// run goes on with the others; CI never sets it.
+// commas) leaves rows out of a long run, so that the run can go on with the
+// others while a finding in one is being mended; CI never sets it.
 #include <unistd.h>
 
 #include <algorithm>
@@ -300,7 +300,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (std::getenv("PROBCALC_FUZZ_SHOW") != nullptr) Show(index, texts, report, entry);
   const bool accepted = report.kind == CalculationReport::Kind::Accepted;
   if (accepted != report.message.empty()) Fail("the message does not match the outcome");
-  if (accepted != report.status.empty()) Fail("the status does not match the outcome");
+  // An accepted calculation's status is its accuracy note, empty or not.
+  if (accepted ? report.status != report.note : report.status.empty())
+    Fail("the status does not match the outcome");
+  if (!accepted && !report.note.empty()) Fail("a calculation not accepted has an accuracy note");
   if (entry.InputText != texts) Fail("the stored input texts differ from the boxes");
   for (int other = 1; other <= kEntryCount; ++other) {
     if (other != index &&

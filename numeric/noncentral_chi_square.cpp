@@ -54,6 +54,14 @@ constexpr double kFiniteLog = 600.0;
 // after the probe that ends the search are dropped.
 constexpr std::size_t kLanes = 4;
 
+// After this many evaluations the upward search looks once at the farthest
+// probe it can reach.  Where the probability there still lies clearly below
+// p (by more than the series' rounding), the search would spend its whole
+// count in vain, seconds for large df; it then ends at once, as it would
+// have ended.
+constexpr std::int16_t kReachCheckAfter = 64;
+constexpr double kReachMargin = 1e-9;
+
 // The binary exponent of |v| for normal v; below the normal range a value
 // that makes every bound below 0.
 int Exponent(double v) {
@@ -434,12 +442,22 @@ double InvNoncentralChiSquare(double p, double df, double lambda, Convergence* s
     // status; those after the probe that ends the search are dropped.
     lo = x;
     hi = x + 8.0;
+    // The probes run 17, 25, ... up to the one that spends the count.
+    const double reach = hi + 8.0 * (kSearchEvaluationBound - 1);
     std::array<double, kLanes> probe{};
     std::array<double, kLanes> value{};
     std::array<Convergence, kLanes> probeStatus{};
     std::size_t next = kLanes;
     while (f < p) {
       if (n == kSearchEvaluationBound) return fail();
+      if (n == kReachCheckAfter) {
+        Convergence far;
+        const double atReach = mixture ? mixture->Cdf(reach, &far) : ChiSquareCdf(reach, df, &far);
+        if (!far.limitReached && atReach < p - kReachMargin) {
+          n = kSearchEvaluationBound;
+          return fail();
+        }
+      }
       if (!mixture) {
         x = hi + 8.0;
         f = cdf(x);

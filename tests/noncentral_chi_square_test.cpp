@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "app/core/number_text.h"
 #include "numeric/numeric.h"
 #include "tests/cycle_fixture.h"
 
@@ -235,6 +236,22 @@ TEST(InvNoncentralChiSquare, AnEvaluationOnItsTermLimitEndsTheSearch) {
     EXPECT_TRUE(status.limitReached) << c.lambda;
     EXPECT_EQ(status.count, 1) << c.lambda;
   }
+}
+
+TEST(InvNoncentralChiSquare, AQuantileBeyondTheSearchsReachEndsItAtOnce) {
+  // At df 1e306 the probability stays far below p at every probe the upward
+  // search can reach (up to 262,137): it used to spend all 32767 probes,
+  // some 3.5 s, and now ends after its look at the farthest one, with the
+  // same outcome.
+  Convergence status;
+  EXPECT_TRUE(std::isnan(InvNoncentralChiSquare(0.95, 1e306, 2e4, &status)));
+  EXPECT_TRUE(status.limitReached);
+  EXPECT_EQ(status.count, 32767);
+  // A quantile within reach but past the look is found as before.
+  Convergence found;
+  EXPECT_EQ(FormatValue(InvNoncentralChiSquare(0.5, 1000, 10000, &found), ProbabilityFormat),
+            "10999.0158587714");
+  EXPECT_FALSE(found.limitReached);
 }
 
 TEST(InvNoncentralChiSquare, ABracketOfNeighbouringDoublesHasConverged) {

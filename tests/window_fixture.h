@@ -48,11 +48,11 @@ class WindowTest : public testing::Test {
     QTest::keyClicks(box, text);
   }
 
-  // Lets events run until `done` holds or a second has passed (an access key
+  // Lets events run until `done` holds or `ms` have passed (an access key
   // clicks its button after the button's press animation).
   template <typename Predicate>
-  static bool WaitFor(Predicate done) {
-    for (int waited = 0; !done() && waited < 1000; waited += 10)
+  static bool WaitFor(Predicate done, int ms = 1000) {
+    for (int waited = 0; !done() && waited < ms; waited += 10)
       QTest::qWait(10);
     return done();
   }

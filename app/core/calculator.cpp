@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "app/core/accuracy_notes.h"
 #include "app/core/number_text.h"
 
 namespace probcalc {
@@ -93,14 +94,19 @@ CalculationReport Calculator::Calculate(const std::array<std::string, 4>& inputT
     case EntryOutcome::Kind::Accepted:
       break;
   }
+  ShownResults shown{};
   for (std::size_t j = 0; j < 3; ++j) {
     const EntryOutcome::Slot& slot = outcome.results()[j];
     if (!slot.used) continue;
-    entry.ResultText[j] = FormatValue(
-        slot.value, slot.format == ResultFormat::Count ? CountFormat : ProbabilityFormat);
+    const bool count = slot.format == ResultFormat::Count;
+    entry.ResultText[j] = FormatValue(slot.value, count ? CountFormat : ProbabilityFormat);
+    shown[j] = {true, count, slot.value};
   }
   acceptedInputs_.at(static_cast<std::size_t>(index - 1)) = x.values();
-  return {};
+  CalculationReport report;
+  report.note = AccuracyNote(index, x.values(), shown);
+  report.status = report.note;
+  return report;
 }
 
 }  // namespace probcalc

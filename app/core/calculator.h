@@ -27,8 +27,12 @@ struct CalculationReport {
   Kind kind = Kind::Accepted;
   // What went wrong, in a sentence; empty for an accepted calculation.
   std::string message;
-  // The message with a word on the results the boxes keep showing, for the
-  // window's status line; empty for an accepted calculation.
+  // For an accepted calculation whose inputs lie where the row's shown
+  // values are coarser than their ten decimals, a short note on how many
+  // decimals they hold (app/core/accuracy_notes.h); empty otherwise.
+  std::string note;
+  // The window's status line: the message with a word on the results the
+  // boxes keep showing, or for an accepted calculation its note.
   std::string status;
 };
 

@@ -30,6 +30,14 @@ NumberRead ReadNumber(std::string_view text);
 // grouping, and no sign on a value that rounds to zero.
 std::string FormatValue(double value, std::string_view format);
 
+// The shortest text that reads back to the same double, as tables write the
+// values of the input they vary ("0.1", "1e-12", "1000000").
+std::string ShortestText(double value);
+
+// A range argument of a table (From, To, Step): the whole text must be one
+// finite number, with an optional "+"; unlike ReadNumber, nothing may follow.
+bool ReadWholeNumber(std::string_view text, double& value);
+
 }  // namespace probcalc
 
 #endif  // PROBCALC_APP_CORE_NUMBER_TEXT_H

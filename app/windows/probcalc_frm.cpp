@@ -16,6 +16,7 @@
 #include "app/windows/center_form.h"
 #include "app/windows/plot_pane.h"
 #include "app/windows/plot_pane_loader.h"
+#include "app/windows/result_actions.h"
 #include "app/windows/window_style.h"
 
 namespace probcalc {
@@ -109,6 +110,7 @@ ProbCalcFrm::ProbCalcFrm(std::function<void()> loadFault, QWidget* parent)
   ApplyWindowStyle(this);
   resize(Twips(kFormWidth), Twips(kFormHeight));
   BuildControls();
+  new ResultActions(this);  // Ctrl+C and the result boxes' context menu
   Load();
 }
 

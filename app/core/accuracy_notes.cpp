@@ -1,0 +1,424 @@
+#include "app/core/accuracy_notes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace probcalc {
+
+namespace {
+
+// The largest errors tools/accuracy measured, by region key.
+struct Measured {
+  std::string_view id;
+  double error;
+};
+constexpr Measured kMeasured[] = {
+#include "app/core/accuracy_measured.inc"
+    {"", -1.0},
+};
+
+// Half a unit of the tenth decimal: the rounding of every shown value.
+constexpr double kDisplayRounding = 5e-11;
+// Counts are shown whole: below half a count the shown count is the true one.
+constexpr double kCountThreshold = 0.5;
+
+// ---------------------------------------------------------------------------
+// Conditions on the inputs, x(1) at x[0].
+
+constexpr double kLargeNcp = 100;
+
+bool Ncp0In3(const EntryInputs& x) {
+  return x[2] == 0;
+}
+bool NcpModerateIn3(const EntryInputs& x) {
+  return x[2] > 0 && x[2] <= kLargeNcp;
+}
+bool NcpLargeIn3(const EntryInputs& x) {
+  return x[2] > kLargeNcp;
+}
+bool NcpPositiveIn3(const EntryInputs& x) {
+  return x[2] != 0;
+}
+bool Ncp0In2(const EntryInputs& x) {
+  return x[1] == 0;
+}
+bool NcpModerateIn2(const EntryInputs& x) {
+  return x[1] > 0 && x[1] <= kLargeNcp;
+}
+bool NcpLargeIn2(const EntryInputs& x) {
+  return x[1] > kLargeNcp;
+}
+bool NcpNonzeroIn2(const EntryInputs& x) {
+  return x[1] != 0;
+}
+
+bool DfSmall(const EntryInputs& x) {
+  return x[0] <= 10;
+}
+bool DfModerate(const EntryInputs& x) {
+  return x[0] > 10 && x[0] <= 100;
+}
+bool DfLarge(const EntryInputs& x) {
+  return x[0] > 100;
+}
+bool CentralDfSmall(const EntryInputs& x) {
+  return x[1] == 0 && DfSmall(x);
+}
+bool CentralDfModerate(const EntryInputs& x) {
+  return x[1] == 0 && DfModerate(x);
+}
+bool CentralDfLarge(const EntryInputs& x) {
+  return x[1] == 0 && DfLarge(x);
+}
+bool NoncentralDfSmall(const EntryInputs& x) {
+  return x[1] != 0 && DfSmall(x);
+}
+bool NoncentralDfModerate(const EntryInputs& x) {
+  return x[1] != 0 && DfModerate(x);
+}
+bool NoncentralDfLarge(const EntryInputs& x) {
+  return x[1] != 0 && DfLarge(x);
+}
+
+// The t rows hand more than 200 degrees of freedom to the normal
+// distribution.
+bool CentralTUpTo200(const EntryInputs& x) {
+  return x[1] == 0 && x[0] <= 200;
+}
+bool CentralTBeyond200(const EntryInputs& x) {
+  return x[1] == 0 && x[0] > 200;
+}
+
+bool FirstUpTo1000(const EntryInputs& x) {
+  return x[0] <= 1000;
+}
+bool FirstBeyond1000(const EntryInputs& x) {
+  return x[0] > 1000;
+}
+bool SecondUpTo1000(const EntryInputs& x) {
+  return x[1] <= 1000;
+}
+bool SecondBeyond1000(const EntryInputs& x) {
+  return x[1] > 1000;
+}
+bool ShapeTiny(const EntryInputs& x) {
+  return x[0] <= 0.5;
+}
+bool ShapeSmall(const EntryInputs& x) {
+  return x[0] > 0.5 && x[0] <= 10;
+}
+bool ShapeModerate(const EntryInputs& x) {
+  return x[0] > 10 && x[0] <= 1000;
+}
+bool ShapeLarge(const EntryInputs& x) {
+  return x[0] > 1000;
+}
+
+bool CorrelationModerate(const EntryInputs& x) {
+  return std::fabs(x[2]) <= 0.9;
+}
+bool CorrelationHigh(const EntryInputs& x) {
+  return std::fabs(x[2]) > 0.9;
+}
+bool Rho0(const EntryInputs& x) {
+  return x[1] == 0;
+}
+bool RhoModerate(const EntryInputs& x) {
+  return x[1] != 0 && std::fabs(x[1]) <= 0.9;
+}
+bool RhoHigh(const EntryInputs& x) {
+  return std::fabs(x[1]) > 0.9;
+}
+bool RhoNonzero(const EntryInputs& x) {
+  return x[1] != 0;
+}
+
+// Studentized range: R = 0 gives exact ends; the quantile treats DF of 121
+// and beyond as infinite.
+bool RangeZero(const EntryInputs& x) {
+  return x[2] == 0;
+}
+bool RangeDfFinite(const EntryInputs& x) {
+  return x[0] <= 120;
+}
+bool RangeDfInfinite(const EntryInputs& x) {
+  return x[0] > 120;
+}
+
+// ---------------------------------------------------------------------------
+// Bands of a probability input by its distance from 0 or 1.
+
+struct Band {
+  const char* key;
+  const char* description;
+  double low;
+  double high;
+  bool tail;
+};
+
+constexpr double kNoBand = -1;
+// An exact end, P = 0 or P = 1, where the entry accepts it.
+constexpr Band kEnds = {"ends", "P = 0 or P = 1", 0, 0, false};
+constexpr Band kBands[] = {
+    {"mid", "0.05 <= P <= 0.95", 0.05, 1, false},
+    {"t2", "1e-3 <= min(P, 1 - P) < 0.05", 1e-3, 0.05, false},
+    {"t3", "1e-6 <= min(P, 1 - P) < 1e-3", 1e-6, 1e-3, true},
+    {"t6", "1e-8 <= min(P, 1 - P) < 1e-6", 1e-8, 1e-6, true},
+    {"t8", "1e-10 <= min(P, 1 - P) < 1e-8", 1e-10, 1e-8, true},
+    {"t10", "1e-12 <= min(P, 1 - P) < 1e-10", 1e-12, 1e-10, true},
+    {"t12", "1e-20 <= min(P, 1 - P) < 1e-12", 1e-20, 1e-12, true},
+    {"t20", "0 < min(P, 1 - P) < 1e-20", 0, 1e-20, true},
+};
+
+struct Family {
+  const char* key;
+  const char* description;
+  bool (*holds)(const EntryInputs&);
+};
+
+constexpr const char* kInputsPhrase = "for these inputs";
+constexpr const char* kTailPhrase = "for P this close to 0 or 1";
+
+class Builder {
+ public:
+  // One region per family.
+  void Plain(int row, std::initializer_list<Family> families, const char* phrase = kInputsPhrase) {
+    for (const Family& family : families) {
+      AccuracyRegion region;
+      region.row = row;
+      region.id = std::to_string(row) + "." + family.key;
+      region.description = family.description;
+      region.phrase = phrase;
+      region.holds = family.holds;
+      regions_.push_back(std::move(region));
+    }
+  }
+
+  // One region per family and band of the probability in input `p`; with
+  // `ends`, exact P = 0 and P = 1 come first as a region of their own.
+  void Banded(int row, int p, bool ends, std::initializer_list<Family> families) {
+    for (const Family& family : families) {
+      if (ends) Add(row, p, family, kEnds);
+      for (const Band& band : kBands)
+        Add(row, p, family, band);
+    }
+  }
+
+  std::vector<AccuracyRegion> Take() { return std::move(regions_); }
+
+ private:
+  void Add(int row, int p, const Family& family, const Band& band) {
+    AccuracyRegion region;
+    region.row = row;
+    region.id = std::to_string(row) + "." + family.key + "." + band.key;
+    region.description = std::string(family.description);
+    if (!region.description.empty()) region.description += ", ";
+    region.description += band.description;
+    region.phrase = band.tail ? kTailPhrase : kInputsPhrase;
+    region.holds = family.holds;
+    region.probabilityInput = p;
+    region.bandLow = band.low;
+    region.bandHigh = band.high;
+    regions_.push_back(std::move(region));
+  }
+
+  std::vector<AccuracyRegion> regions_;
+};
+
+constexpr Family kAll = {"all", "", nullptr};
+constexpr Family kAllInputs = {"all", "all inputs", nullptr};
+constexpr Family kNcp3[] = {{"ncp0", "NCP = 0", Ncp0In3},
+                            {"ncp100", "0 < NCP <= 100", NcpModerateIn3},
+                            {"ncpbig", "NCP > 100", NcpLargeIn3}};
+constexpr Family kNcp2[] = {{"ncp0", "NCP = 0", Ncp0In2},
+                            {"ncp100", "0 < NCP <= 100", NcpModerateIn2},
+                            {"ncpbig", "NCP > 100", NcpLargeIn2}};
+
+std::vector<AccuracyRegion> BuildRegions() {
+  Builder b;
+  const auto& [ncp0, ncp100, ncpBig] = kNcp3;
+  // 1 Beta, 2 Inverse Beta
+  b.Plain(1, {ncp0, ncp100, ncpBig});
+  b.Banded(2, 4, true, {{"ncp0", "NCP = 0", Ncp0In3}, {"ncp", "NCP > 0", NcpPositiveIn3}});
+  // 3 Binomial, 4 Inverse Binomial
+  b.Plain(3, {{"n1000", "N <= 1000", FirstUpTo1000}, {"nbig", "N > 1000", FirstBeyond1000}});
+  b.Banded(4, 3, true,
+           {{"n1000", "N <= 1000", FirstUpTo1000}, {"nbig", "N > 1000", FirstBeyond1000}});
+  // 5 Bivariate Normal
+  b.Plain(5, {{"r09", "|r| <= 0.9", CorrelationModerate}, {"rhigh", "|r| > 0.9", CorrelationHigh}});
+  // 6 Chi-Square, 7 Inverse Chi-Square
+  {
+    const auto& [c0, c100, cBig] = kNcp2;
+    b.Plain(6, {c0, c100, cBig});
+  }
+  b.Banded(7, 3, true,
+           {{"ncp0-df10", "NCP = 0, DF <= 10", CentralDfSmall},
+            {"ncp0-df100", "NCP = 0, 10 < DF <= 100", CentralDfModerate},
+            {"ncp0-dfbig", "NCP = 0, DF > 100", CentralDfLarge},
+            {"ncp-df10", "NCP > 0, DF <= 10", NoncentralDfSmall},
+            {"ncp-df100", "NCP > 0, 10 < DF <= 100", NoncentralDfModerate},
+            {"ncp-dfbig", "NCP > 0, DF > 100", NoncentralDfLarge}});
+  // 8 Correlation
+  // R = 0 is calculated at R = 1e-10.
+  b.Plain(8, {{"r0", "R = 0", [](const EntryInputs& x) { return x[2] == 0; }},
+              {"rho0", "Rho = 0, R <> 0", Rho0},
+              {"rho09", "0 < |Rho| <= 0.9", RhoModerate},
+              {"rhohigh", "|Rho| > 0.9", RhoHigh}});
+  // 9 F, 10 Inverse F
+  b.Plain(9, {kNcp3[0], kNcp3[1], kNcp3[2]});
+  b.Banded(10, 4, true, {{"ncp0", "NCP = 0", Ncp0In3}, {"ncp", "NCP > 0", NcpPositiveIn3}});
+  // 11 Gamma, 12 Inverse Gamma
+  b.Plain(11, {{"a1000", "A <= 1000", FirstUpTo1000}, {"abig", "A > 1000", FirstBeyond1000}});
+  b.Banded(12, 3, true,
+           {{"a05", "A <= 0.5", ShapeTiny},
+            {"a10", "0.5 < A <= 10", ShapeSmall},
+            {"a1000", "10 < A <= 1000", ShapeModerate},
+            {"abig", "A > 1000", ShapeLarge}});
+  // 13 Normal, 14 Inverse Normal
+  b.Plain(13, {kAllInputs});
+  b.Banded(14, 3, false, {kAll});
+  // 15 T, 16 Inverse T
+  b.Plain(15, {{"ncp0-df200", "NCP = 0, DF <= 200", CentralTUpTo200},
+               {"ncp0-dfbig", "NCP = 0, DF > 200", CentralTBeyond200},
+               {"ncp", "NCP > 0", NcpNonzeroIn2}});
+  b.Banded(16, 3, false,
+           {{"ncp0-df200", "NCP = 0, DF <= 200", CentralTUpTo200},
+            {"ncp0-dfbig", "NCP = 0, DF > 200", CentralTBeyond200},
+            {"ncp", "NCP <> 0", NcpNonzeroIn2}});
+  // 17 Hypergeometric, 18 Negative Binomial, 19 Poisson
+  b.Plain(17, {{"n1000", "N <= 1000", SecondUpTo1000}, {"nbig", "N > 1000", SecondBeyond1000}});
+  b.Plain(18, {{"r1000", "R <= 1000", FirstUpTo1000}, {"rbig", "R > 1000", FirstBeyond1000}});
+  b.Plain(19, {{"mean1000", "Mean <= 1000", FirstUpTo1000},
+               {"meanbig", "Mean > 1000", FirstBeyond1000}});
+  // 20 Weibull, 21 Inverse Weibull
+  b.Plain(20, {kAllInputs});
+  b.Banded(21, 3, true, {kAll});
+  // 22 Studentized Range, 23 Inverse Studentized Range
+  b.Plain(22, {{"r0", "R = 0", RangeZero}});
+  b.Plain(22, {{"df1", "DF = 1, R > 0", [](const EntryInputs& x) { return x[0] == 1; }}},
+          "for DF = 1");
+  b.Plain(22, {{"r2", "DF >= 2, 0 < R <= 2", [](const EntryInputs& x) { return x[2] <= 2; }},
+               {"rbig", "DF >= 2, R > 2", nullptr}});
+  b.Plain(23, {{"dfinf", "DF >= 121 (treated as infinite)", RangeDfInfinite}}, "for DF this large");
+  b.Banded(23, 3, false, {{"df120", "DF <= 120", RangeDfFinite}});
+  // 24 Inverse Correlation
+  b.Banded(24, 3, true, {{"rho0", "Rho = 0", Rho0}, {"rho", "Rho <> 0", RhoNonzero}});
+  return b.Take();
+}
+
+const std::vector<AccuracyRegion>& Regions() {
+  static const std::vector<AccuracyRegion> regions = BuildRegions();
+  return regions;
+}
+
+// The spacing of doubles at |v|, halved: the least error a shown value of
+// that size carries.
+double HalfSpacing(double v) {
+  const double a = std::fabs(v);
+  return (std::nextafter(a, INFINITY) - a) / 2;
+}
+
+// The error with one significant digit, rounded up so that the note never
+// claims less than was measured: 0.162 gives "0.2", 990 gives "1e+03".
+std::string BoundText(double error) {
+  const double unit = std::pow(10.0, std::floor(std::log10(error)));
+  std::array<char, 32> text;
+  std::snprintf(text.data(), text.size(), "%.1g", std::ceil(error / unit * (1 - 1e-12)) * unit);
+  return text.data();
+}
+
+}  // namespace
+
+bool AccuracyRegion::Contains(const EntryInputs& x) const {
+  if (holds != nullptr && !holds(x)) return false;
+  if (probabilityInput == 0) return true;
+  const double p = x[static_cast<std::size_t>(probabilityInput - 1)];
+  if (bandHigh == 0) return p == 0 || p == 1;  // the exact ends
+  if (p == 0 || p == 1) return false;
+  const double distance = std::min(p, 1 - p);
+  return distance >= bandLow && distance < bandHigh;
+}
+
+std::span<const AccuracyRegion> AccuracyRegions() {
+  return Regions();
+}
+
+const AccuracyRegion* RegionOf(int row, const EntryInputs& x) {
+  for (const AccuracyRegion& region : Regions()) {
+    if (region.row == row && region.Contains(x)) return &region;
+  }
+  return nullptr;
+}
+
+double MeasuredError(std::string_view id) {
+  for (const Measured& measured : kMeasured) {
+    if (measured.id == id) return measured.error;
+  }
+  return -1.0;
+}
+
+double RoundingError(double value) {
+  return kDisplayRounding + HalfSpacing(value);
+}
+
+double CalculationSize(const std::array<double, 3>& values) {
+  double size = 1;
+  for (double v : values)
+    size = std::max(size, std::fabs(v));
+  return size;
+}
+
+int AccurateDecimals(double error) {
+  if (!(error > 0)) return 10;
+  const double d = std::floor(-std::log10(2 * error));
+  return static_cast<int>(std::clamp(d, 0.0, 10.0));
+}
+
+std::string NoteText(double error, std::string_view phrase, bool counts) {
+  if (counts) {
+    const std::string bound =
+        error < 1e6 ? std::to_string(static_cast<long long>(std::ceil(error))) : BoundText(error);
+    return "Counts off by up to about " + bound + " " + std::string(phrase) + ".";
+  }
+  const int decimals = AccurateDecimals(error);
+  std::string text;
+  if (decimals >= 1) {
+    text = "Accurate to about " + std::to_string(decimals) +
+           (decimals == 1 ? " decimal " : " decimals ");
+    text += phrase;
+  } else {
+    text = "Not accurate to one decimal ";
+    text += phrase;
+    text += ": off by up to about ";
+    text += BoundText(error);
+  }
+  return text + ".";
+}
+
+std::string AccuracyNote(int row, const EntryInputs& x, const ShownResults& shown) {
+  std::array<double, 3> values{};
+  double rounding = 0;
+  bool counts = true;
+  for (std::size_t j = 0; j < shown.size(); ++j) {
+    if (!shown[j].used) continue;
+    values[j] = shown[j].value;
+    if (!shown[j].count) {
+      counts = false;
+      rounding = std::max(rounding, RoundingError(shown[j].value));
+    }
+  }
+  const AccuracyRegion* region = RegionOf(row, x);
+  const double measured = region != nullptr ? MeasuredError(region->id) : -1.0;
+  const double beyond = measured > 0 ? measured * CalculationSize(values) : 0.0;
+  const double error = beyond + rounding;
+  // A whole number is off only when it is off by one or more.
+  if (!(error > (counts ? kCountThreshold : kNoteThreshold))) return {};
+  return NoteText(error,
+                  beyond >= rounding ? std::string_view(region->phrase)
+                                     : std::string_view("for values this large"),
+                  counts);
+}
+
+}  // namespace probcalc

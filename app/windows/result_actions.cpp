@@ -1,0 +1,124 @@
+#include "app/windows/result_actions.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <cstdlib>
+
+#include "app/core/accuracy_notes.h"
+#include "app/core/calculator.h"
+#include "app/core/number_text.h"
+#include "app/windows/probcalc_frm.h"
+#include "app/windows/table_dialog.h"
+
+namespace probcalc {
+
+namespace {
+
+QString Text(const std::string& s) {
+  return QString::fromStdString(s);
+}
+
+bool HasResults(const DistributionEntry& entry) {
+  for (const std::string& text : entry.ResultText) {
+    if (!text.empty()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+QString CalculationText(const Calculator& calculator, const std::array<QString, 4>& boxTexts) {
+  const int index = calculator.SelectedEntry;
+  const DistributionEntry& entry = calculator.Selected();
+  const bool calculated = HasResults(entry);
+  const EntryInputs& read = calculator.AcceptedInputs(index);
+  QString text = Text(entry.Name) + QLatin1Char('\n');
+  for (int i = 0; i < 4; ++i) {
+    if (!entry.UsesInput(i)) continue;
+    const auto slot = static_cast<std::size_t>(i);
+    text += Text(entry.InputLabel[slot]) + QLatin1Char('\t') +
+            (calculated ? Text(ShortestText(read[slot])) : boxTexts[slot]) + QLatin1Char('\n');
+  }
+  ShownResults shown{};
+  for (int j = 0; j < 3; ++j) {
+    if (!entry.UsesResult(j)) continue;
+    const auto slot = static_cast<std::size_t>(j);
+    const std::string& result = entry.ResultText[slot];
+    text += Text(entry.ResultLabel[slot]) + QLatin1Char('\t') + Text(result) + QLatin1Char('\n');
+    shown[slot] = {true, result.find('.') == std::string::npos,
+                   std::strtod(result.c_str(), nullptr)};
+  }
+  if (calculated) {
+    const std::string note = AccuracyNote(index, read, shown);
+    if (!note.empty()) text += QStringLiteral("Note\t") + Text(note) + QLatin1Char('\n');
+  }
+  return text;
+}
+
+ResultActions::ResultActions(ProbCalcFrm* window) : QObject(window), window_(window) {
+  setObjectName(QStringLiteral("ResultActions"));
+  window_->installEventFilter(this);
+  for (QLineEdit* box : window_->Text1)
+    box->installEventFilter(this);
+  for (QLineEdit* box : window_->Text2) {
+    box->installEventFilter(this);
+    box->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(box, &QLineEdit::customContextMenuRequested, this, [this, box](const QPoint& at) {
+      QMenu* menu = ResultMenu(box);
+      menu->setAttribute(Qt::WA_DeleteOnClose);
+      menu->popup(box->mapToGlobal(at));
+    });
+  }
+}
+
+void ResultActions::CopyCalculation() {
+  std::array<QString, 4> boxTexts;
+  for (std::size_t i = 0; i < 4; ++i)
+    boxTexts[i] = window_->Text1[i]->text();
+  QGuiApplication::clipboard()->setText(CalculationText(window_->calculator(), boxTexts));
+}
+
+TableDialog* ResultActions::OpenTable() {
+  std::array<std::string, 4> boxTexts;
+  for (std::size_t i = 0; i < 4; ++i)
+    boxTexts[i] = window_->Text1[i]->text().toStdString();
+  if (table_ != nullptr) table_->close();
+  table_ = new TableDialog(window_->calculator().SelectedEntry, boxTexts, window_);
+  table_->setAttribute(Qt::WA_DeleteOnClose);
+  table_->show();
+  return table_;
+}
+
+TableDialog* ResultActions::table() const {
+  return table_;
+}
+
+QMenu* ResultActions::ResultMenu(QLineEdit* box) {
+  QMenu* menu = box->createStandardContextMenu();
+  menu->setObjectName(QStringLiteral("ResultMenu"));
+  menu->setAccessibleName(QStringLiteral("Result box menu"));
+  menu->addSeparator();
+  QAction* copy = menu->addAction(QStringLiteral("Copy Inputs and &Results"));
+  copy->setObjectName(QStringLiteral("CopyCalculation"));
+  connect(copy, &QAction::triggered, this, &ResultActions::CopyCalculation);
+  QAction* table = menu->addAction(QStringLiteral("&Table..."));
+  table->setObjectName(QStringLiteral("OpenTable"));
+  connect(table, &QAction::triggered, this, [this] { OpenTable(); });
+  return menu;
+}
+
+bool ResultActions::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  if (!key->matches(QKeySequence::Copy)) return false;
+  // With text selected in a box, Ctrl+C copies that text as usual.
+  if (auto* box = qobject_cast<QLineEdit*>(watched); box != nullptr && box->hasSelectedText())
+    return false;
+  CopyCalculation();
+  return true;
+}
+
+}  // namespace probcalc

@@ -1,0 +1,248 @@
+#include "tools/accuracy/grids.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
+namespace probcalc::accuracy {
+
+namespace {
+
+using Values = std::vector<double>;
+
+// Probabilities in every band: the centre, then each decade towards 0 and
+// towards 1 as far as doubles reach.
+Values Probabilities(bool withEnds) {
+  Values p = {1e-3, 0.01, 0.05, 0.1, 0.25, 0.5, 0.75, 0.9, 0.95, 0.99, 0.999};
+  for (int e = 4; e <= 15; ++e) {
+    p.push_back(std::pow(10.0, -e));
+    p.push_back(1 - std::pow(10.0, -e));
+  }
+  for (double tiny : {1e-20, 1e-50, 1e-100, 1e-300})
+    p.push_back(tiny);
+  if (withEnds) {
+    p.push_back(0);
+    p.push_back(1);
+  }
+  return p;
+}
+
+// Fewer probabilities, one or two per band, for the rows whose reference
+// is a slow root search.
+Values FewProbabilities(bool withEnds) {
+  Values p = {1e-3,     0.05, 0.5,      0.95,  0.999,     1e-5,  1 - 1e-5, 1e-7,
+              1 - 1e-7, 1e-9, 1 - 1e-9, 1e-11, 1 - 1e-11, 1e-14, 1e-30};
+  if (withEnds) {
+    p.push_back(0);
+    p.push_back(1);
+  }
+  return p;
+}
+
+// Every combination of the value lists, x(1) from the first.
+std::vector<EntryInputs> Product(std::initializer_list<Values> lists) {
+  std::vector<EntryInputs> out{EntryInputs{}};
+  std::size_t slot = 0;
+  for (const Values& list : lists) {
+    std::vector<EntryInputs> next;
+    for (const EntryInputs& partial : out) {
+      for (double v : list) {
+        EntryInputs x = partial;
+        x[slot] = v;
+        next.push_back(x);
+      }
+    }
+    out = std::move(next);
+    ++slot;
+  }
+  return out;
+}
+
+template <typename Keep>
+std::vector<EntryInputs> Filter(std::vector<EntryInputs> grid, Keep keep) {
+  grid.erase(
+      std::remove_if(grid.begin(), grid.end(), [&](const EntryInputs& x) { return !keep(x); }),
+      grid.end());
+  return grid;
+}
+
+void Append(std::vector<EntryInputs>& to, const std::vector<EntryInputs>& more) {
+  to.insert(to.end(), more.begin(), more.end());
+}
+
+}  // namespace
+
+std::vector<EntryInputs> GridFor(int row) {
+  const Values shapes = {0.1, 0.5, 1, 2, 5, 20, 100, 1000};
+  const Values ncps = {0, 0.5, 1, 10, 50, 100, 500, 2000};
+  switch (row) {
+    case 1:
+      return Product(
+          {shapes, shapes, ncps, {0, 1e-6, 0.01, 0.1, 0.3, 0.5, 0.7, 0.9, 0.99, 1 - 1e-6, 1}});
+    case 2:
+      return Product(
+          {{0.5, 1, 2, 10, 100}, {0.5, 1, 2, 10, 100}, {0, 1, 10, 100, 1000}, Probabilities(true)});
+    case 3: {
+      std::vector<EntryInputs> grid;
+      for (double n : {1.0, 2.0, 5.0, 10.0, 50.0, 100.0, 1000.0, 5000.0, 1e5}) {
+        for (double p : {0.001, 0.01, 0.1, 0.3, 0.5, 0.7, 0.9, 0.99, 0.999}) {
+          for (double x : {0.0, 1.0, std::floor(n / 10), std::floor(n / 4), std::floor(n / 2),
+                           std::floor(n * p), std::floor(3 * n / 4), n - 1, n, 2.5}) {
+            if (x <= n) grid.push_back({n, p, x, 0});
+          }
+        }
+      }
+      return grid;
+    }
+    case 4:
+      return Product({{1, 2, 5, 10, 50, 100, 1000, 5000, 1e5},
+                      {0.001, 0.01, 0.1, 0.3, 0.5, 0.7, 0.9, 0.99, 0.999},
+                      {0, 1e-12, 1e-6, 0.01, 0.05, 0.3, 0.5, 0.8125, 0.95, 0.999, 1 - 1e-9, 1}});
+    case 5: {
+      const Values limits = {-5, -2, -1, -0.5, 0, 0.3, 1, 2, 5, 8};
+      return Product(
+          {limits,
+           limits,
+           {-0.999999, -0.999, -0.99, -0.9, -0.5, -0.1, 0, 0.1, 0.5, 0.9, 0.99, 0.999, 0.999999}});
+    }
+    case 6: {
+      std::vector<EntryInputs> grid;
+      for (double df : {1.0, 2.0, 3.0, 5.0, 10.0, 30.0, 100.0, 1000.0, 1e4}) {
+        for (double ncp : {0.0, 0.5, 1.0, 10.0, 100.0, 1000.0, 1e4}) {
+          for (double f : {0.0, 0.01, 0.1, 0.5, 0.8, 1.0, 1.2, 2.0, 5.0})
+            grid.push_back({df, ncp, f * (df + ncp), 0});
+          grid.push_back({df, ncp, 3.98, 0});
+        }
+      }
+      return grid;
+    }
+    case 7:
+      return Product(
+          {{1, 2, 5, 10, 30, 100, 500, 1000}, {0, 1, 10, 100, 1000}, Probabilities(true)});
+    case 8:
+      return Product({{3, 4, 5, 10, 30, 100, 1000},
+                      {-0.99, -0.9, -0.5, -0.2, 0, 0.2, 0.5, 0.9, 0.95, 0.99},
+                      {-1, -0.99, -0.9, -0.5, -0.3, 0, 0.2, 0.5, 0.8, 0.9, 0.99, 1}});
+    case 9: {
+      const Values df = {1, 2, 5, 10, 30, 100, 1000};
+      return Product(
+          {df, df, {0, 1, 10, 100, 1000}, {0, 0.01, 0.1, 0.5, 1, 2, 3, 5, 10, 100, 1e4}});
+    }
+    case 10: {
+      const Values df = {1, 2, 5, 10, 100, 1000};
+      std::vector<EntryInputs> grid = Product({df, df, {0}, Probabilities(true)});
+      Append(grid, Product({df, df, {1, 10, 100}, FewProbabilities(true)}));
+      return Filter(grid, [](const EntryInputs& x) { return x[3] < 1; });
+    }
+    case 11: {
+      std::vector<EntryInputs> grid;
+      for (double a : {0.01, 0.1, 0.5, 1.0, 2.0, 5.0, 10.0, 100.0, 1000.0, 1e4, 1e5}) {
+        for (double b : {1.0, 10.0}) {
+          for (double f : {0.0, 1e-3, 0.1, 0.5, 0.9, 1.0, 1.1, 1.5, 2.0, 5.0, 30.0})
+            grid.push_back({a, b, f * a * b, 0});
+        }
+      }
+      return grid;
+    }
+    case 12:
+      return Filter(Product({{0.01, 0.1, 0.5, 1, 2, 5, 10, 50, 100, 1000, 1e4, 1e5},
+                             {1, 10, 1000},
+                             Probabilities(true)}),
+                    [](const EntryInputs& x) { return x[2] < 1; });
+    case 13: {
+      std::vector<EntryInputs> grid;
+      for (double mean : {0.0, 1.0, -5.0, 100.0}) {
+        for (double sigma : {1.0, 0.5, 2.0, -1.0, 1e-3, 1e3}) {
+          for (double z : {-40.0, -8.0, -7.0, -6.0, -3.0, -1.96, -1.0, -0.1, 0.0, 0.1, 1.0, 1.96,
+                           3.0, 6.0, 7.0, 7.0000001, 8.0})
+            grid.push_back({mean, sigma, mean + z * sigma, 0});
+        }
+      }
+      return grid;
+    }
+    case 14:
+      return Product({{0, 10}, {1, -2, 0.5, 1000}, Probabilities(false)});
+    case 15:
+      return Product({{1, 1.5, 2, 3, 5, 10, 30, 100, 200, 201, 500, 1e4},
+                      {0, 0.5, 1, 2, 5, 10, 30},
+                      {-30, -5, -2, -1, 0, 0.5, 1, 2, 3, 5, 10, 30, 1000}});
+    case 16: {
+      const Values df = {1, 2, 3, 10, 30, 200, 201, 1000};
+      std::vector<EntryInputs> grid = Product({df, {0}, Probabilities(false)});
+      Append(grid, Product({df, {-2, -0.5, 0.5, 1, 3, 10}, FewProbabilities(false)}));
+      return grid;
+    }
+    case 17: {
+      std::vector<EntryInputs> grid;
+      for (double n : {1.0, 10.0, 55.0, 100.0, 1000.0, 5000.0}) {
+        for (double r : {1.0, std::floor(n / 10), std::floor(n / 2), n}) {
+          for (double m : {1.0, std::floor(n / 5), std::floor(n / 2), n}) {
+            if (r < 1 || m < 1) continue;
+            const double lo = std::max(0.0, r - n + m);
+            const double hi = std::min(m, r);
+            for (double x : {lo, lo + 1, std::floor((lo + hi) / 2), hi - 1, hi}) {
+              if (x >= lo && x <= hi) grid.push_back({x, n, r, m});
+            }
+          }
+        }
+      }
+      std::sort(grid.begin(), grid.end());
+      grid.erase(std::unique(grid.begin(), grid.end()), grid.end());
+      return grid;
+    }
+    case 18: {
+      std::vector<EntryInputs> grid;
+      for (double r : {1.0, 2.0, 5.0, 10.0, 100.0, 1000.0, 5000.0}) {
+        for (double p : {0.01, 0.1, 0.5, 0.9, 0.99}) {
+          for (double x : {0.0, 1.0, std::floor(r / 2), r}) {
+            if (x <= r) grid.push_back({r, p, x, 0});
+          }
+        }
+      }
+      std::sort(grid.begin(), grid.end());
+      grid.erase(std::unique(grid.begin(), grid.end()), grid.end());
+      return grid;
+    }
+    case 19: {
+      std::vector<EntryInputs> grid;
+      for (double mean : {1e-3, 0.5, 1.0, 10.0, 100.0, 1000.0, 1e4, 1e5}) {
+        for (double x : {0.0, 1.0, 3.0, std::floor(mean / 2), std::floor(0.9 * mean),
+                         std::floor(mean), std::floor(1.1 * mean), std::floor(2 * mean)})
+          grid.push_back({mean, x, 0, 0});
+      }
+      std::sort(grid.begin(), grid.end());
+      grid.erase(std::unique(grid.begin(), grid.end()), grid.end());
+      return grid;
+    }
+    case 20: {
+      std::vector<EntryInputs> grid;
+      for (double lambda : {0.1, 1.0, 2.0, 10.0}) {
+        for (double gamma : {0.1, 0.5, 1.0, 1.0000001, 2.0, 5.0, 20.0}) {
+          for (double lt : {0.0, 1e-3, 0.1, 0.5, 1.0, 1.5, 3.0, 10.0})
+            grid.push_back({lambda, gamma, lt / lambda, 0});
+        }
+      }
+      return grid;
+    }
+    case 21:
+      return Filter(Product({{1, 2, 0.5, 0.001}, {0.1, 0.5, 1, 2, 5, 20}, Probabilities(true)}),
+                    [](const EntryInputs& x) { return x[2] < 1; });
+    case 22:
+      return Product({{1, 2, 3, 4, 5, 9, 20, 60, 120, 121, 1000},
+                      {2, 3, 4, 10, 21, 50, 200},
+                      {0, 0.5, 1, 2, 3, 4.4149166, 6, 10, 20}});
+    case 23:
+      return Product(
+          {{1, 2, 5, 9, 20, 120, 121, 1000},
+           {2, 4, 10, 50, 200},
+           {0.01, 0.05, 0.1, 0.5, 0.9, 0.95, 0.99, 0.999, 1e-4, 1 - 1e-4, 1e-7, 1 - 1e-7}});
+    case 24:
+      return Product({{3, 5, 10, 30, 100, 1000},
+                      {-0.9, -0.5, 0, 0.2, 0.5, 0.9, 0.99},
+                      FewProbabilities(true)});
+    default:
+      return {};
+  }
+}
+
+}  // namespace probcalc::accuracy

@@ -1,0 +1,541 @@
+// The reference values.  Every function here works in cpp_bin_float_50 (about
+// 50 significant digits); the quadratures and root searches stop at errors
+// near 1e-20, far below the 1e-12 and more that the table reports, and the
+// self-check (probcalc-accuracy --self-check) compares them with closed forms.
+#include "tools/accuracy/reference.h"
+
+#include <algorithm>
+#include <boost/math/distributions.hpp>
+#include <boost/math/quadrature/gauss.hpp>
+#include <boost/math/quadrature/tanh_sinh.hpp>
+#include <boost/math/special_functions/erf.hpp>
+#include <boost/math/tools/roots.hpp>
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
+namespace probcalc::accuracy {
+
+namespace {
+
+namespace bm = boost::math;
+namespace bq = boost::math::quadrature;
+
+Real Phi(const Real& x) {
+  return bm::erfc(-x / bm::constants::root_two<Real>()) / 2;
+}
+
+Real InversePhi(const Real& p) {
+  return -bm::constants::root_two<Real>() * bm::erfc_inv(2 * p);
+}
+
+// The relative tolerance of the tanh-sinh quadratures: far below the 1e-12
+// and more that the table reports, and cheap enough for the root searches.
+const Real& QuadratureTolerance() {
+  static const Real tolerance("1e-22");
+  return tolerance;
+}
+
+// One integrator per thread: it keeps its abscissas.  (Not const: this
+// Boost's const integrate does not resolve its overloads.)
+bq::tanh_sinh<Real>& TanhSinh() {
+  thread_local bq::tanh_sinh<Real> integrator(12);
+  return integrator;
+}
+
+// ---------------------------------------------------------------------------
+// A root of an increasing function by TOMS 748, started from the value the
+// calculator showed: the bracket widens around it until it holds the root.
+
+template <typename F>
+Real IncreasingRoot(F f, Real guess, const Real& lo, const Real& hi) {
+  if (!(guess > lo && guess < hi)) guess = (lo + hi) / 2;
+  Real step = std::max(Real("1e-6"), abs(guess) * Real("1e-6"));
+  Real a = guess;
+  Real b = guess;
+  Real fa = f(a);
+  Real fb = fa;
+  for (int i = 0; fa > 0 && i < 200; ++i) {
+    b = a;
+    fb = fa;
+    a = std::max(guess - step, (lo + a) / 2);
+    fa = f(a);
+    step *= 4;
+  }
+  step = std::max(Real("1e-6"), abs(guess) * Real("1e-6"));
+  for (int i = 0; fb < 0 && i < 200; ++i) {
+    a = b;
+    fa = fb;
+    b = std::min(guess + step, (hi + b) / 2);
+    fb = f(b);
+    step *= 4;
+  }
+  if (fa > 0 || fb < 0) throw std::runtime_error("the root search found no bracket");
+  if (fa == 0) return a;
+  if (fb == 0) return b;
+  std::uintmax_t iterations = 200;
+  const auto [left, right] =
+      bm::tools::toms748_solve(f, a, b, fa, fb, bm::tools::eps_tolerance<Real>(56), iterations);
+  return (left + right) / 2;
+}
+
+// ---------------------------------------------------------------------------
+// The range of k standard normal values: P(W <= w) =
+// k * integral of phi(z) (Phi(z) - Phi(z - w))^(k - 1) dz, by the
+// trapezoid rule, which converges geometrically for this smooth, rapidly
+// decaying integrand.  The nodes lie symmetric about w / 2, so that
+// Phi(z - w) = 1 - Phi(w - z) is the Phi of a mirrored node, and Phi moves
+// from node to node by its Taylor series, whose terms are Hermite
+// polynomials times the density.
+
+const Real& RangeStep() {
+  static const Real step("0.1");
+  return step;
+}
+
+// Phi and phi at z0 + j h, j = 0 .. n - 1.
+void NormalGrid(const Real& z0, const Real& h, int n, std::vector<Real>& cdf,
+                std::vector<Real>& density) {
+  cdf.resize(static_cast<std::size_t>(n));
+  density.resize(static_cast<std::size_t>(n));
+  static const Real negligible("1e-45");
+  Real z = z0;
+  Real d = exp(-z * z / 2) / bm::constants::root_two_pi<Real>();
+  Real p = Phi(z);
+  // phi(z + h) / phi(z) = exp(-z h - h^2 / 2), itself multiplied by
+  // exp(-h^2) from one node to the next.
+  Real ratio = exp(-z * h - h * h / 2);
+  const Real ratioStep = exp(-h * h);
+  for (int j = 0; j < n; ++j) {
+    cdf[static_cast<std::size_t>(j)] = p;
+    density[static_cast<std::size_t>(j)] = d;
+    // Phi(z + h) - Phi(z) = phi(z) * sum over m >= 0 of
+    // (-1)^m He_m(z) h^(m + 1) / (m + 1)!.
+    Real previous = 0;  // He_(m-1)
+    Real hermite = 1;   // He_m
+    Real power = h;     // h^(m+1) / (m+1)!
+    Real sum = 0;
+    for (int m = 0; m < 80; ++m) {
+      const Real term = power * hermite;
+      sum += (m % 2 == 0) ? term : Real(-term);
+      if (m > 4 && abs(term) < negligible) break;
+      const Real next = z * hermite - m * previous;
+      previous = hermite;
+      hermite = next;
+      power = power * h / (m + 2);
+    }
+    p += d * sum;
+    z += h;
+    d *= ratio;
+    ratio *= ratioStep;
+  }
+}
+
+Real RangeCdf(const Real& w, int k) {
+  if (w <= 0) return 0;
+  // The range exceeds w only if one of the k values lies beyond w / 2:
+  // P(W > w) <= 2 k Phi(-w / 2), below 1e-30 from w = 24 on.
+  if (w >= 24) return 1;
+  // Beyond 11 from the ends the integrand is below 1e-27.
+  const Real& h = RangeStep();
+  const int half = static_cast<int>(ceil((w / 2 + 11) / h).convert_to<double>());
+  const int n = 2 * half + 1;
+  thread_local std::vector<Real> cdf;
+  thread_local std::vector<Real> density;
+  NormalGrid(w / 2 - half * h, h, n, cdf, density);
+  Real sum = 0;
+  for (int j = 0; j < n; ++j) {
+    const auto at = static_cast<std::size_t>(j);
+    const Real difference = cdf[at] - (1 - cdf[static_cast<std::size_t>(n - 1 - j)]);
+    if (difference > 0) sum += density[at] * pow(difference, k - 1);
+  }
+  return k * sum * h;
+}
+
+// ---------------------------------------------------------------------------
+// Hotelling's form of the density of the sample correlation coefficient:
+// f(r) = (n - 2) Gamma(n - 1) / (sqrt(2 pi) Gamma(n - 1/2)) (1 - rho^2)^((n-1)/2)
+//        (1 - r^2)^((n-4)/2) (1 - rho r)^(3/2 - n) 2F1(1/2, 1/2; n - 1/2; (1 + rho r) / 2),
+// the hypergeometric function by its series.
+
+Real Hypergeometric2F1Half(const Real& c, const Real& z) {
+  static const Real negligible("1e-30");
+  Real term = 1;
+  Real sum = 1;
+  for (int k = 0; k < 10000000; ++k) {
+    const Real a = Real(k) + Real(0.5);
+    term = term * a * a / ((c + k) * (k + 1)) * z;
+    sum += term;
+    if (term < negligible * sum) return sum;
+  }
+  throw std::runtime_error("the hypergeometric series did not converge");
+}
+
+}  // namespace
+
+Real BivariateNormalCdf(const Real& h, const Real& k, const Real& r) {
+  // Sheppard's formula: Phi2(h, k; r) = Phi(h) Phi(k) +
+  // (1 / 2 pi) integral from 0 to asin r of
+  // exp(-(h^2 + k^2 - 2 h k sin t) / (2 cos^2 t)) dt.
+  const Real base = Phi(h) * Phi(k);
+  if (r == 0) return base;
+  const Real top = asin(r);
+  const auto integrand = [&](const Real& t) -> Real {
+    const Real c = cos(t);
+    if (c <= 0) return Real(0);
+    return exp(-(h * h + k * k - 2 * h * k * sin(t)) / (2 * c * c));
+  };
+  const Real lo = top < 0 ? top : Real(0);
+  const Real hi = top < 0 ? Real(0) : top;
+  Real integral = TanhSinh().integrate(integrand, lo, hi, QuadratureTolerance());
+  if (top < 0) integral = -integral;
+  return base + integral / bm::constants::two_pi<Real>();
+}
+
+Real CorrelationCdf(const Real& r, const Real& n, const Real& rho) {
+  if (r <= -1) return 0;
+  if (r >= 1) return 1;
+  const Real logConstant = log(n - 2) + bm::lgamma(n - 1) - bm::lgamma(n - Real(0.5)) -
+                           log(bm::constants::root_two_pi<Real>()) +
+                           (n - 1) / 2 * log1p(-rho * rho);
+  const Real c = n - Real(0.5);
+  // The density with 1 - r and 1 + r given apart, so that the quadrature
+  // near the ends keeps their digits.
+  const auto density = [&](const Real& x, const Real& oneMinus, const Real& onePlus) -> Real {
+    const Real rr = rho * x;
+    return exp(logConstant + (n - 4) / 2 * log(oneMinus * onePlus) + (Real(1.5) - n) * log1p(-rr)) *
+           Hypergeometric2F1Half(c, (1 + rr) / 2);
+  };
+  // Break points around the peak at rho, about (1 - rho^2) / sqrt(n) wide,
+  // so that each piece is smooth at its scale.
+  const Real width = std::max(Real("1e-3"), (1 - rho * rho) / sqrt(n));
+  std::vector<Real> points{Real(-1)};
+  for (int j = -7; j <= 7; ++j) {
+    const Real offset = j == 0 ? Real(0) : Real(j < 0 ? -1 : 1) * width * pow(Real(2), abs(j) - 1);
+    const Real p = rho + offset;
+    if (p > points.back() && p < r) points.push_back(p);
+  }
+  points.push_back(r);
+  Real sum = 0;
+  for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+    const Real a = points[i];
+    const Real b = points[i + 1];
+    // The two-argument integrand also gets a - x in the left half of
+    // [a, b] (b - x in the right half): on the piece that starts at -1 it
+    // gives 1 + x with all its digits where x is within rounding of -1.
+    const auto piece = [&](const Real& x, const Real& complement) -> Real {
+      const Real onePlus = (a == -1 && complement < 0) ? Real(-complement) : Real(1 + x);
+      return density(x, 1 - x, onePlus);
+    };
+    sum += TanhSinh().integrate(piece, a, b, QuadratureTolerance());
+  }
+  return sum;
+}
+
+Real CorrelationCdfByMixture(const Real& r, const Real& n, const Real& rho) {
+  // Given the x values, the t statistic of the regression slope,
+  // r sqrt(n - 2) / sqrt(1 - r^2), is noncentral t on n - 2 degrees of
+  // freedom with noncentrality rho / sqrt(1 - rho^2) * S, S^2 a chi-square
+  // on n - 1: average its distribution function over S^2 by probability.
+  const Real t = r * sqrt(n - 2) / sqrt(1 - r * r);
+  const Real c = rho / sqrt(1 - rho * rho);
+  const bm::chi_squared_distribution<Real> chi(n - 1);
+  static const Real edge("1e-40");
+  const auto g = [&](const Real& u, const Real&) -> Real {
+    // Within 1e-40 of the ends the probability is held at the edge value:
+    // the mass there is below anything the check reports.
+    const Real s2 = bm::quantile(chi, std::clamp(u, edge, Real(1 - edge)));
+    return bm::cdf(bm::non_central_t_distribution<Real>(n - 2, c * sqrt(s2)), t);
+  };
+  return TanhSinh().integrate(g, Real(0), Real(1), Real("1e-22"));
+}
+
+Real StudentizedRangeCdf(const Real& q, int k, const Real& nu) {
+  // P(Q <= q) = integral over s of f_nu(s) P(W <= q s), with S^2 a
+  // chi-square on nu degrees of freedom divided by nu:
+  // f_nu(s) = nu^(nu/2) / (Gamma(nu/2) 2^(nu/2 - 1)) s^(nu - 1) exp(-nu s^2 / 2).
+  if (q <= 0) return 0;
+  const Real logConstant = nu / 2 * log(nu) - bm::lgamma(nu / 2) - (nu / 2 - 1) * log(Real(2));
+  const auto integrand = [&](const Real& s) -> Real {
+    if (s <= 0) return Real(0);
+    const Real logDensity = logConstant + (nu - 1) * log(s) - nu * s * s / 2;
+    if (logDensity < -250) return Real(0);
+    return exp(logDensity) * RangeCdf(q * s, k);
+  };
+  // Pieces: around the density's peak in steps of its width, and where
+  // q s crosses the rise of P(W <= w), so that each piece is smooth at its
+  // scale for the 20-point Gauss-Legendre rule.
+  const Real mode = nu > 1 ? sqrt((nu - 1) / nu) : Real(0);
+  const Real sd = 1 / sqrt(2 * nu);
+  std::vector<Real> points{Real(0)};
+  for (int j = -7; j <= 8; ++j) {
+    const Real offset = j == 0 ? Real(0) : Real(j < 0 ? -1 : 1) * sd * pow(Real(2), abs(j) - 1);
+    points.push_back(mode + offset);
+  }
+  for (double w : {0.25, 0.5, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 8.0, 12.0})
+    points.push_back(Real(w) / q);
+  std::sort(points.begin(), points.end());
+  const Real last = mode + 128 * sd;
+  Real sum = 0;
+  Real from = 0;
+  for (const Real& to : points) {
+    if (to <= from || to > last) continue;
+    sum += bq::gauss<Real, 20>::integrate(integrand, from, to);
+    from = to;
+  }
+  sum += bq::gauss<Real, 20>::integrate(integrand, from, last);
+  return sum;
+}
+
+std::array<Real, 3> Reference(int row, const EntryInputs& in, const std::array<double, 3>& shown) {
+  const Real x1 = in[0];
+  const Real x2 = in[1];
+  const Real x3 = in[2];
+  const Real x4 = in[3];
+  std::array<Real, 3> out{};
+  switch (row) {
+    case 1: {  // Beta: A, B, NCP, X
+      const Real p = x3 == 0 ? bm::ibeta(x1, x2, x4)
+                             : bm::cdf(bm::non_central_beta_distribution<Real>(x1, x2, x3), x4);
+      out = {p, 1 - p, 0};
+      break;
+    }
+    case 2: {  // Inverse Beta: A, B, NCP, P
+      Real q;
+      if (x4 == 0 || x4 == 1) {
+        q = x4;
+      } else if (x3 == 0) {
+        q = bm::ibeta_inv(x1, x2, x4);
+      } else {
+        q = bm::quantile(bm::non_central_beta_distribution<Real>(x1, x2, x3), x4);
+      }
+      out = {q, 0, 0};
+      break;
+    }
+    case 3: {  // Binomial: N, P, X (not truncated)
+      const auto cdf = [&](const Real& count) -> Real {
+        if (count < 0) return 0;
+        if (count >= x1) return 1;
+        return bm::ibetac(count + 1, x1 - count, x2);
+      };
+      const Real c = cdf(x3);
+      const Real c2 = cdf(x3 - 1);
+      out = {c - c2, c, 1 - c};
+      break;
+    }
+    case 4: {  // Inverse Binomial: N, P, Prob
+      // The smallest count whose cumulative probability reaches Prob.  A
+      // count is taken as right when it is that count for some probability
+      // within a relative 1e-9 of Prob (of 1 - Prob above 1/2): where Prob
+      // falls on a step of the distribution, the doubles read from the boxes
+      // decide between two counts, and the row's own tolerance may too.
+      if (x1 != floor(x1)) throw std::runtime_error("the reference takes whole N only");
+      const auto quantile = [&](const Real& prob) {
+        if (prob >= 1) return x1;
+        Real count = 0;
+        if (prob > 0) {
+          const Real q = 1 - x2;
+          Real term = pow(q, x1);
+          Real sum = term;
+          while (sum < prob && count < x1) {
+            count += 1;
+            term = term * x2 / q * (x1 - count + 1) / count;
+            sum += term;
+          }
+        }
+        return count;
+      };
+      const Real slack = Real("1e-9") * std::min(x3, Real(1 - x3));
+      const Real low = quantile(x3 - slack);
+      const Real high = quantile(x3 + slack);
+      const Real shownCount = shown[0];
+      const Real count = shownCount >= low && shownCount <= high ? shownCount : quantile(x3);
+      out = {count, x1 - count, 0};
+      break;
+    }
+    case 5:  // Bivariate Normal: h, k, r
+      out = {BivariateNormalCdf(x1, x2, x3), 0, 0};
+      break;
+    case 6: {  // Chi-Square: DF, NCP, X
+      const Real p = x2 == 0 ? bm::gamma_p(x1 / 2, x3 / 2)
+                             : bm::cdf(bm::non_central_chi_squared_distribution<Real>(x1, x2), x3);
+      out = {p, 1 - p, 0};
+      break;
+    }
+    case 7: {  // Inverse Chi-Square: DF, NCP, P
+      Real q = 0;
+      if (x3 > 0) {
+        q = x2 == 0 ? 2 * bm::gamma_p_inv(x1 / 2, x3)
+                    : bm::quantile(bm::non_central_chi_squared_distribution<Real>(x1, x2), x3);
+      }
+      out = {q, 0, 0};
+      break;
+    }
+    case 8: {  // Correlation: N, Rho, R
+      const Real p = CorrelationCdf(x3, x1, x2);
+      out = {p, 1 - p, 0};
+      break;
+    }
+    case 9: {  // F: DF1, DF2, NCP, F
+      const Real p = x3 == 0 ? bm::cdf(bm::fisher_f_distribution<Real>(x1, x2), x4)
+                             : bm::cdf(bm::non_central_f_distribution<Real>(x1, x2, x3), x4);
+      out = {p, 1 - p, 0};
+      break;
+    }
+    case 10: {  // Inverse F: DF1, DF2, NCP, P
+      Real q = 0;
+      if (x4 > 0) {
+        q = x3 == 0 ? bm::quantile(bm::fisher_f_distribution<Real>(x1, x2), x4)
+                    : bm::quantile(bm::non_central_f_distribution<Real>(x1, x2, x3), x4);
+      }
+      out = {q, 0, 0};
+      break;
+    }
+    case 11: {  // Gamma: shape A, scale B, X
+      const Real p = bm::gamma_p(x1, x3 / x2);
+      out = {p, 1 - p, 0};
+      break;
+    }
+    case 12:  // Inverse Gamma: shape A, scale B, P
+      out = {x3 == 0 ? Real(0) : Real(bm::gamma_p_inv(x1, x3) * x2), 0, 0};
+      break;
+    case 13: {  // Normal: mean, sigma, X
+      const Real z = (x3 - x1) / x2;
+      const Real p = Phi(z);
+      out = {z, p, 1 - p};
+      break;
+    }
+    case 14: {  // Inverse Normal: mean, sigma, P
+      const Real z = InversePhi(x3);
+      out = {z, z * x2 + x1, 0};
+      break;
+    }
+    case 15: {  // T: DF, NCP, T
+      const Real p = x2 == 0 ? bm::cdf(bm::students_t_distribution<Real>(x1), x3)
+                             : bm::cdf(bm::non_central_t_distribution<Real>(x1, x2), x3);
+      out = {p, 1 - p, 0};
+      break;
+    }
+    case 16: {  // Inverse T: DF, NCP, P
+      const Real q = x2 == 0 ? bm::quantile(bm::students_t_distribution<Real>(x1), x3)
+                             : bm::quantile(bm::non_central_t_distribution<Real>(x1, x2), x3);
+      out = {q, 0, 0};
+      break;
+    }
+    case 17: {  // Hypergeometric: X, N, R (sample), M (marked)
+      const auto n = [](const Real& v) { return static_cast<unsigned>(v.convert_to<double>()); };
+      const bm::hypergeometric_distribution<Real> dist(n(x4), n(x3), n(x2));
+      const Real lo = std::max(Real(0), x3 + x4 - x2);
+      const Real c = bm::cdf(dist, n(x1));
+      const Real c2 = x1 - 1 < lo ? Real(0) : Real(bm::cdf(dist, n(x1 - 1)));
+      out = {c - c2, c, 1 - c};
+      break;
+    }
+    case 18: {  // Negative Binomial: R, P, X
+      const bm::negative_binomial_distribution<Real> dist(x1, x2);
+      const Real c = bm::cdf(dist, x3);
+      const Real c2 = x3 < 1 ? Real(0) : Real(bm::cdf(dist, x3 - 1));
+      out = {c - c2, c, 1 - c};
+      break;
+    }
+    case 19: {  // Poisson: mean, X
+      const bm::poisson_distribution<Real> dist(x1);
+      const Real c = bm::cdf(dist, x2);
+      const Real c2 = x2 < 1 ? Real(0) : Real(bm::cdf(dist, x2 - 1));
+      out = {c - c2, c, 1 - c};
+      break;
+    }
+    case 20: {  // Weibull: rate Lambda, shape Gamma, T
+      const bm::weibull_distribution<Real> dist(x2, 1 / x1);
+      out = {bm::cdf(dist, x3), bm::cdf(bm::complement(dist, x3)), 0};
+      break;
+    }
+    case 21:  // Inverse Weibull: rate Lambda, shape Gamma, P
+      out = {bm::quantile(bm::weibull_distribution<Real>(x2, 1 / x1), x3), 0, 0};
+      break;
+    case 22: {  // Studentized Range: DF, K, R
+      const Real p = StudentizedRangeCdf(x3, static_cast<int>(in[1]), x1);
+      out = {p, 1 - p, 0};
+      break;
+    }
+    case 23: {  // Inverse Studentized Range: DF, K, P
+      const int k = static_cast<int>(in[1]);
+      const auto f = [&](const Real& q) -> Real { return StudentizedRangeCdf(q, k, x1) - x3; };
+      out = {IncreasingRoot(f, Real(shown[0]), Real(0), Real(1e6)), 0, 0};
+      break;
+    }
+    case 24: {  // Inverse Correlation: N, Rho, P
+      Real r;
+      if (x3 == 0) {
+        r = -1;
+      } else if (x3 == 1) {
+        r = 1;
+      } else {
+        const auto f = [&](const Real& at) -> Real { return CorrelationCdf(at, x1, x2) - x3; };
+        r = IncreasingRoot(f, Real(shown[0]), Real(-1), Real(1));
+      }
+      out = {r, 0, 0};
+      break;
+    }
+    default:
+      throw std::runtime_error("no such row");
+  }
+  return out;
+}
+
+std::string_view ReferenceName(int row) {
+  switch (row) {
+    case 1:
+      return "Boost ibeta; non_central_beta_distribution";
+    case 2:
+      return "Boost ibeta_inv; non_central_beta_distribution quantile";
+    case 3:
+      return "Boost ibetac";
+    case 4:
+      return "binomial terms summed in 50 digits";
+    case 5:
+      return "Sheppard's integral, tanh-sinh";
+    case 6:
+      return "Boost gamma_p; non_central_chi_squared_distribution";
+    case 7:
+      return "Boost gamma_p_inv; non_central_chi_squared_distribution quantile";
+    case 8:
+      return "Hotelling's density, tanh-sinh";
+    case 9:
+      return "Boost fisher_f_distribution; non_central_f_distribution";
+    case 10:
+      return "Boost fisher_f / non_central_f_distribution quantile";
+    case 11:
+      return "Boost gamma_p";
+    case 12:
+      return "Boost gamma_p_inv";
+    case 13:
+      return "Boost erfc";
+    case 14:
+      return "Boost erfc_inv";
+    case 15:
+      return "Boost students_t_distribution; non_central_t_distribution";
+    case 16:
+      return "Boost students_t / non_central_t_distribution quantile";
+    case 17:
+      return "Boost hypergeometric_distribution";
+    case 18:
+      return "Boost negative_binomial_distribution";
+    case 19:
+      return "Boost poisson_distribution";
+    case 20:
+      return "Boost weibull_distribution";
+    case 21:
+      return "Boost weibull_distribution quantile";
+    case 22:
+      return "range integral (trapezoid) within Gauss-Legendre over s";
+    case 23:
+      return "root of the row 22 reference, TOMS 748";
+    case 24:
+      return "root of the row 8 reference, TOMS 748";
+    default:
+      return "";
+  }
+}
+
+}  // namespace probcalc::accuracy
