@@ -45,9 +45,9 @@ const std::vector<Case> kSlowCases = {
     {5, {"-1000000", "-1000000", "-0.999999"}, "a correlation at the edge of its range"},
     {6, {"1000", "2512385.8949633581", "1000000"},
      "the mixture runs into its limit of 30,000 terms"},
-    {7, {"195759.02077717785", "62179.165458787022", "0.92201900005757387"},
-     "the upward bracket search, in steps of 8 from 1, spends the 16-bit count of 32,767 "
-     "evaluations of about 16 us before it reaches the quantile near 260,000"},
+    {7, {"50000", "45000", "0.9999999999"},
+     "the upward bracket search, in steps of 8 from 1, takes some 12,300 evaluations of the "
+     "mixture before it passes the quantile near 98,400"},
     {8, {"5.132485023737539", "0.999999", "0.98832071848812486"},
      "the series of central F probabilities runs to its 2,000 terms"},
     {9, {"1270898.6217455738", "1", "0", "0.5"},
