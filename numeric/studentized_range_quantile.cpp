@@ -141,6 +141,37 @@ double InvStudentizedRange(double p, std::int16_t r, double nu, Convergence* sta
   return BisectStudentizedRange(p, rr, nu, qn, iterations, status);
 }
 
+namespace {
+
+// Bounds that every studentized range quantile keeps, from the t quantile
+// of DF degrees of freedom: the range of K means is at least the distance
+// of two of them, so q >= sqrt 2 t((1 + P) / 2); and it exceeds q only if
+// one of the K (K - 1) / 2 distances does, so q <= sqrt 2 t(1 - (1 - P) /
+// (K (K - 1))).  The secant steps meet their absolute tolerance on P near
+// P = 1 even at values far outside (DF 20, K 2, P 0.9999999 gave 7.6e9 for
+// 12.4); a value beyond twice the bounds (and, for the tiny quantiles of P
+// near 0, further off than 0.01) is no answer.  A bound whose t quantile is
+// not computed is left out.
+struct QuantileBounds {
+  double lo = 0;
+  double hi = detail::kInfinity;
+};
+
+QuantileBounds StudentizedRangeBounds(double p, double k, double df) {
+  QuantileBounds bounds;
+  Convergence low;
+  const double tLow = InvT((1 + p) / 2, df, &low);
+  if (std::isfinite(tLow) && !low.limitReached && !low.sentinel && tLow > 0)
+    bounds.lo = 0.5 * std::sqrt(2.0) * tLow - 0.01;
+  Convergence high;
+  const double tHigh = InvT(1 - (1 - p) / (k * (k - 1)), df, &high);
+  if (std::isfinite(tHigh) && !high.limitReached && !high.sentinel)
+    bounds.hi = 2 * std::sqrt(2.0) * std::max(tHigh, 0.0) + 1;
+  return bounds;
+}
+
+}  // namespace
+
 EntryOutcome InverseStudentizedRangeEntry(InputVector& x) {
   x(1) = std::floor(x(1));
   x(2) = std::floor(x(2));
@@ -152,8 +183,9 @@ EntryOutcome InverseStudentizedRangeEntry(InputVector& x) {
   }
   Convergence status;
   const double q = InvStudentizedRange(p, static_cast<std::int16_t>(k), df, &status);
+  const QuantileBounds bounds = StudentizedRangeBounds(p, k, df);
   EntryOutcome out;
-  out.Value(0, q, 0, detail::kInfinity, status);
+  out.Value(0, q, bounds.lo, bounds.hi, status);
   return out;
 }
 

@@ -588,7 +588,7 @@ TEST_F(AboutWindowsTest, EveryChartRendersWholeAndDistinct) {
     for (int i = 0; i < Form3::kPictureCount; ++i) {
       const Picture& picture = form.Picture2->picture();
       ASSERT_NE(picture, nullptr) << i;
-      EXPECT_TRUE(picture->renderer->isValid()) << i;
+      EXPECT_FALSE(picture->defaultSize.isEmpty()) << i;
       EXPECT_FALSE(picture->title.isEmpty()) << i;
       images.push_back(form.Picture2->grab().toImage().convertToFormat(QImage::Format_RGB32));
       ClickIn(&form, "Next");

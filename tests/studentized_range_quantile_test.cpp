@@ -151,5 +151,29 @@ TEST_F(CycleTest, QuantilesBeyondTheRuleAreNotShown) {
   }
 }
 
+TEST_F(CycleTest, ASecantValueFarOutsideTheTBoundsIsNotShown) {
+  // Near P = 1 the secant steps meet their absolute tolerance on P at values
+  // far from the quantile, which lies between sqrt 2 t((1 + P) / 2) and
+  // sqrt 2 t(1 - (1 - P) / (K (K - 1))): 12.4 for DF 20, K 2, P 0.9999999.
+  struct Case {
+    Inputs inputs;
+    const char* was;  // shown before, the quantile being about
+  };
+  for (const Case& c : {Case{{"20", "2", "0.9999999"}, "7632169883.9346065521, 12.4"},
+                        Case{{"3", "2", "0.9999999"}, "58.2172985617, 397"},
+                        Case{{"120", "10", "0.999999999"}, "591.4133111347, 9.3"}}) {
+    Run(23, c.inputs);
+    EXPECT_EQ(last.kind, CalculationReport::Kind::Failed) << c.was;
+    EXPECT_EQ(last.message,
+              "Studentized Range Value could not be computed: the method gave an "
+              "impossible value")
+        << c.was;
+  }
+  // Coarse values inside the bounds are still shown, the tiny ones of P
+  // near 0 too.
+  EXPECT_EQ(Run(23, {"1", "10", "1e-7"}), (Results{"0.0000000865"}));
+  EXPECT_EQ(Run(23, {"2", "200", "0.99"}), (Results{"54.6437276317"}));
+}
+
 }  // namespace
 }  // namespace probcalc

@@ -207,7 +207,7 @@ namespace {
 
 TEST_F(WindowTest, TheIconComesAsBitmapsOfTheSvgAtEverySize) {
   const QIcon icon = window->windowIcon();
-  for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+  for (const int size : {16, 24, 32, 48, 64}) {
     const QImage image = icon.pixmap(size, size).toImage();
     ASSERT_EQ(image.width(), size);
     // The face of the icon is drawn, not blank: its centre is opaque.

@@ -313,6 +313,31 @@ const std::vector<AccuracyRegion>& Regions() {
   return regions;
 }
 
+// Where each row's regions lie in Regions() and each region's measured
+// error, found once: a note is looked for after every calculation, and a
+// batch makes a million of them a second.
+struct RegionIndex {
+  std::array<std::size_t, 26> rowStart{};  // row r: [rowStart[r], rowStart[r + 1])
+  std::vector<double> measured;
+};
+
+const RegionIndex& Index() {
+  static const RegionIndex index = [] {
+    RegionIndex built;
+    const std::vector<AccuracyRegion>& regions = Regions();
+    std::size_t i = 0;
+    for (int row = 0; row <= 25; ++row) {
+      while (i < regions.size() && regions[i].row < row)
+        ++i;
+      built.rowStart[static_cast<std::size_t>(row)] = i;
+    }
+    for (const AccuracyRegion& region : regions)
+      built.measured.push_back(MeasuredError(region.id));
+    return built;
+  }();
+  return index;
+}
+
 // The spacing of doubles at |v|, halved: the least error a shown value of
 // that size carries.
 double HalfSpacing(double v) {
@@ -346,8 +371,12 @@ std::span<const AccuracyRegion> AccuracyRegions() {
 }
 
 const AccuracyRegion* RegionOf(int row, const EntryInputs& x) {
-  for (const AccuracyRegion& region : Regions()) {
-    if (region.row == row && region.Contains(x)) return &region;
+  if (row < 1 || row > 24) return nullptr;
+  const std::vector<AccuracyRegion>& regions = Regions();
+  const RegionIndex& index = Index();
+  const auto r = static_cast<std::size_t>(row);
+  for (std::size_t i = index.rowStart[r]; i < index.rowStart[r + 1]; ++i) {
+    if (regions[i].Contains(x)) return &regions[i];
   }
   return nullptr;
 }
@@ -410,7 +439,9 @@ std::string AccuracyNote(int row, const EntryInputs& x, const ShownResults& show
     }
   }
   const AccuracyRegion* region = RegionOf(row, x);
-  const double measured = region != nullptr ? MeasuredError(region->id) : -1.0;
+  const double measured =
+      region != nullptr ? Index().measured[static_cast<std::size_t>(region - Regions().data())]
+                        : -1.0;
   const double beyond = measured > 0 ? measured * CalculationSize(values) : 0.0;
   const double error = beyond + rounding;
   // A whole number is off only when it is off by one or more.

@@ -1,7 +1,9 @@
 #include "app/windows/about_windows.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QIcon>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -168,8 +170,11 @@ Picture LoadPicture(const QString& path) {
   if (!file.open(QIODevice::ReadOnly)) return {};
   const QByteArray data = file.readAll();
   auto drawing = std::make_shared<Drawing>();
-  drawing->renderer = std::make_unique<QSvgRenderer>(data);
-  if (!drawing->renderer->isValid()) return {};
+  drawing->svg = data;
+  QBuffer buffer(&drawing->svg);
+  QImageReader reader(&buffer, "svg");
+  drawing->defaultSize = reader.size();
+  if (!reader.canRead() || drawing->defaultSize.isEmpty()) return {};
   QXmlStreamReader xml(data);
   while (!xml.atEnd()) {
     if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"title") {
@@ -186,6 +191,7 @@ PictureBox::PictureBox(QWidget* parent) : QFrame(parent) {
 
 void PictureBox::setPicture(Picture picture) {
   picture_ = std::move(picture);
+  rendered_ = QImage();
   setAccessibleDescription(picture_ ? picture_->title : QString());
   update();
 }
@@ -195,14 +201,21 @@ void PictureBox::paintEvent(QPaintEvent*) {
   const QRect inside = contentsRect();
   painter.fillRect(inside, Qt::white);
   if (picture_) {
-    QSizeF size = picture_->renderer->defaultSize();
+    QSizeF size = picture_->defaultSize;
     size.scale(inside.size(), Qt::KeepAspectRatio);
     QRectF target(QPointF(), size);
     target.moveCenter(QRectF(inside).center());
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
-                           QPainter::SmoothPixmapTransform);
-    picture_->renderer->render(&painter, target);
-    painter.setRenderHint(QPainter::Antialiasing, false);
+    // Rendered once per size, at the screen's pixel density.
+    const QSize pixels = (size * devicePixelRatioF()).toSize();
+    if (rendered_.size() != pixels && !pixels.isEmpty()) {
+      QByteArray svg = picture_->svg;
+      QBuffer buffer(&svg);
+      QImageReader reader(&buffer, "svg");
+      reader.setScaledSize(pixels);
+      rendered_ = reader.read();
+      rendered_.setDevicePixelRatio(devicePixelRatioF());
+    }
+    painter.drawImage(target.topLeft(), rendered_);
   }
   // A sunken bevel two pixels deep.
   const QRect r = rect().adjusted(0, 0, -1, -1);

@@ -6,11 +6,13 @@
 #ifndef PROBCALC_APP_WINDOWS_ABOUT_WINDOWS_H
 #define PROBCALC_APP_WINDOWS_ABOUT_WINDOWS_H
 
+#include <QByteArray>
 #include <QDialog>
 #include <QFrame>
+#include <QImage>
 #include <QListWidget>
+#include <QSize>
 #include <QString>
-#include <QSvgRenderer>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -35,9 +37,12 @@ class SortedListBox : public QListWidget {
 };
 
 // A vector drawing as a picture box holds it.  Boxes share a drawing when
-// one takes over another's picture.
+// one takes over another's picture.  It is rendered through Qt's SVG image
+// plugin, loaded when the first drawing is read, so that the program does
+// not link the SVG library and pays for it only in the viewer.
 struct Drawing {
-  std::unique_ptr<QSvgRenderer> renderer;
+  QByteArray svg;
+  QSize defaultSize;
   QString title;  // the drawing's own title, for screen readers
 };
 using Picture = std::shared_ptr<const Drawing>;
@@ -67,6 +72,8 @@ class PictureBox : public QFrame {
  private:
   Picture picture_;
   bool pressed_ = false;
+  // The drawing rendered at the size last painted.
+  QImage rendered_;
 };
 
 // What the four windows share: the program's look and icon, a size given in

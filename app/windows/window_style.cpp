@@ -9,7 +9,9 @@ namespace probcalc {
 
 QIcon ProgramIcon() {
   QIcon icon;
-  for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+  // The sizes of title bars and task switchers; the menu entry takes the
+  // installed SVG.  Every size is decoded when the window is shown.
+  for (const int size : {16, 24, 32, 48, 64}) {
     icon.addFile(QStringLiteral(":/icons/probcalc-%1.png").arg(size), QSize(size, size));
   }
   return icon;
