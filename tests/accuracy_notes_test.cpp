@@ -10,9 +10,10 @@
 #include <boost/math/distributions/students_t.hpp>
 #include <boost/math/distributions/weibull.hpp>
 #include <cmath>
-#include <regex>
 #include <set>
 #include <sstream>
+#include <string>
+#include <string_view>
 
 #include "app/core/accuracy_notes.h"
 #include "cli/cli.h"
@@ -27,12 +28,13 @@ namespace bm = boost::math;
 // The largest error a note allows: half a unit of its last decimal, or
 // the bound it names.
 double ClaimedError(const std::string& note) {
-  std::smatch match;
-  if (std::regex_search(note, match, std::regex("^Accurate to about (\\d+) decimals? "))) {
-    return 0.5 * std::pow(10.0, -std::stod(match[1]));
+  constexpr std::string_view kDecimals = "Accurate to about ";
+  constexpr std::string_view kOff = "off by up to about ";
+  if (note.starts_with(kDecimals)) {
+    return 0.5 * std::pow(10.0, -std::stod(note.substr(kDecimals.size())));
   }
-  if (std::regex_search(note, match, std::regex("off by up to about ([0-9.e+-]+) ?"))) {
-    return std::stod(match[1]);
+  if (const std::size_t at = note.find(kOff); at != std::string::npos) {
+    return std::stod(note.substr(at + kOff.size()));
   }
   ADD_FAILURE() << "not a note: " << note;
   return 0;
