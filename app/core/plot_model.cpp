@@ -35,7 +35,6 @@
 #include <boost/math/distributions/weibull.hpp>
 #include <boost/math/quadrature/gauss.hpp>
 #pragma GCC diagnostic pop
-#include <charconv>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
@@ -99,12 +98,6 @@ constexpr double kBarHeadroom = 1.3;
 constexpr double kJointReach = 3.9;
 constexpr std::array<double, 5> kContourMass = {0.25, 0.5, 0.75, 0.95, 0.99};
 constexpr int kContourPoints = 180;
-
-std::string Number(double v) {
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, v);
-  return std::string(text, result.ptr);
-}
 
 const Catalogue& Rows() {
   static const Catalogue rows = [] {
@@ -513,7 +506,7 @@ void DrawBars(PlotData& plot, const Discrete& d, double x) {
   }
 
   plot.kind = PlotKind::Bars;
-  plot.yLabel = width == 1.0 ? "Probability" : "Probability of " + Number(width) + " counts";
+  plot.yLabel = width == 1.0 ? "Probability" : "Probability of " + ShortestText(width) + " counts";
   plot.shaded = {d.lo, x};
   plot.density = d.pmf;
   plot.xMin = r.lo - 0.6;
@@ -551,13 +544,13 @@ void DrawJoint(PlotData& plot, double h, double k, double rho) {
       ellipse.push_back({radius * std::cos(t), radius * (rho * std::cos(t) + s * std::sin(t))});
     }
     plot.contours.push_back(std::move(ellipse));
-    plot.contourLabels.push_back(Number(mass * 100.0) + " %");
+    plot.contourLabels.push_back(ShortestText(mass * 100.0) + " %");
   }
   plot.shaded = {-kInf, h};
   plot.markX = h;
   plot.markY = k;
-  plot.markXText = "h = " + Number(h);
-  plot.markYText = "k = " + Number(k);
+  plot.markXText = "h = " + ShortestText(h);
+  plot.markYText = "k = " + ShortestText(k);
 }
 
 // ---------------------------------------------------------------------------
@@ -569,7 +562,7 @@ std::string Title(const DistributionEntry& row,
   const char* separator = "";
   for (const auto& [name, value] : parameters) {
     title += separator;
-    title += std::string(name) + " = " + Number(value);
+    title += std::string(name) + " = " + ShortestText(value);
     separator = ", ";
   }
   return title + ")";
@@ -580,7 +573,7 @@ void Tail(PlotData& plot, const Continuous& d, bool upper, double x, const char*
           const std::string& probability) {
   plot.shaded = upper ? PlotInterval{x, d.hi} : PlotInterval{d.lo, x};
   plot.markX = x;
-  plot.markXText = std::string(name) + " = " + Number(x);
+  plot.markXText = std::string(name) + " = " + ShortestText(x);
   plot.probabilityText = probability;
   DrawDensity(plot, d);
 }
@@ -590,7 +583,7 @@ void Tail(PlotData& plot, const Continuous& d, bool upper, double x, const char*
 void Quantile(PlotData& plot, const Continuous& d, bool upper, const char* given, double p,
               const char* name, const std::string& quantileText) {
   const double q = ReadNumber(quantileText).value;
-  plot.resultLines.insert(plot.resultLines.begin(), std::string(given) + " = " + Number(p));
+  plot.resultLines.insert(plot.resultLines.begin(), std::string(given) + " = " + ShortestText(p));
   plot.shaded = upper ? PlotInterval{q, d.hi} : PlotInterval{d.lo, q};
   plot.markX = q;
   plot.markXText = std::string(name) + " = " + quantileText;
@@ -727,7 +720,7 @@ void Build(int index, const DistributionEntry& row, const std::array<double, 4>&
     case 3: {
       plot.title = Title(row, {{"N", x[0]}, {"P", x[1]}});
       plot.xLabel = "x (successes in N trials)";
-      plot.markXText = "X = " + Number(x[2]);
+      plot.markXText = "X = " + ShortestText(x[2]);
       plot.probabilityText = results[1];
       DrawBars(plot, FromBoostCount(bm::binomial_distribution<double, Policy>(x[0], x[1])), x[2]);
       break;
@@ -737,7 +730,7 @@ void Build(int index, const DistributionEntry& row, const std::array<double, 4>&
       plot.xLabel = "x (successes in N trials)";
       const double count = ReadNumber(results[0]).value;
       plot.markXText = "X = " + results[0];
-      plot.resultLines.insert(plot.resultLines.begin(), "Prob = " + Number(x[2]));
+      plot.resultLines.insert(plot.resultLines.begin(), "Prob = " + ShortestText(x[2]));
       DrawBars(plot, FromBoostCount(bm::binomial_distribution<double, Policy>(x[0], x[1])), count);
       // The row shows counts only; the area of its bars is the probability
       // that the count reaches.
@@ -751,7 +744,7 @@ void Build(int index, const DistributionEntry& row, const std::array<double, 4>&
     case 17: {
       plot.title = Title(row, {{"N", x[1]}, {"R", x[2]}, {"M", x[3]}});
       plot.xLabel = "x (marked items in the sample)";
-      plot.markXText = "X = " + Number(x[0]);
+      plot.markXText = "X = " + ShortestText(x[0]);
       plot.probabilityText = results[1];
       // Boost counts the items of a hypergeometric population in unsigned.
       if (x[1] > std::numeric_limits<unsigned>::max()) throw std::domain_error("population");
@@ -767,7 +760,7 @@ void Build(int index, const DistributionEntry& row, const std::array<double, 4>&
     case 18: {
       plot.title = Title(row, {{"R", x[0]}, {"P", x[1]}});
       plot.xLabel = "x (failures before the R-th success)";
-      plot.markXText = "X = " + Number(x[2]);
+      plot.markXText = "X = " + ShortestText(x[2]);
       plot.probabilityText = results[1];
       DrawBars(plot, FromBoostCount(bm::negative_binomial_distribution<double, Policy>(x[0], x[1])),
                x[2]);
@@ -776,7 +769,7 @@ void Build(int index, const DistributionEntry& row, const std::array<double, 4>&
     case 19: {
       plot.title = Title(row, {{"Mean", x[0]}});
       plot.xLabel = "x";
-      plot.markXText = "X = " + Number(x[1]);
+      plot.markXText = "X = " + ShortestText(x[1]);
       plot.probabilityText = results[1];
       DrawBars(plot, FromBoostCount(bm::poisson_distribution<double, Policy>(x[0])), x[1]);
       break;

@@ -24,7 +24,6 @@
 #include <atomic>
 #include <boost/math/distributions/students_t.hpp>
 #include <boost/math/special_functions/erf.hpp>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -43,6 +42,7 @@
 
 #include "app/core/accuracy_notes.h"
 #include "app/core/calculator.h"
+#include "app/core/number_text.h"
 #include "tools/accuracy/grids.h"
 #include "tools/accuracy/reference.h"
 
@@ -51,12 +51,6 @@ namespace probcalc::accuracy {
 namespace {
 
 const std::string kSourceDir = PROBCALC_SOURCE_DIR;
-
-std::string ShortestText(double value) {
-  std::array<char, 32> buffer;
-  const auto [ptr, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-  return ec == std::errc() ? std::string(buffer.data(), ptr) : std::string();
-}
 
 const Catalogue& FilledCatalogue() {
   static const Catalogue catalogue = [] {
