@@ -100,8 +100,19 @@ bool FirstBeyond1000(const EntryInputs& x) {
 bool SecondUpTo1000(const EntryInputs& x) {
   return x[1] <= 1000;
 }
-bool SecondBeyond1000(const EntryInputs& x) {
-  return x[1] > 1000;
+// The discrete sums carry each term as the exponential of a running
+// logarithm: their rounding grows with the count.
+bool FirstUpTo1e5(const EntryInputs& x) {
+  return x[0] > 1000 && x[0] <= 1e5;
+}
+bool FirstBeyond1e5(const EntryInputs& x) {
+  return x[0] > 1e5;
+}
+bool SecondUpTo1e5(const EntryInputs& x) {
+  return x[1] > 1000 && x[1] <= 1e5;
+}
+bool SecondBeyond1e5(const EntryInputs& x) {
+  return x[1] > 1e5;
 }
 bool ShapeTiny(const EntryInputs& x) {
   return x[0] <= 0.5;
@@ -243,7 +254,9 @@ std::vector<AccuracyRegion> BuildRegions() {
   b.Plain(1, {ncp0, ncp100, ncpBig});
   b.Banded(2, 4, true, {{"ncp0", "NCP = 0", Ncp0In3}, {"ncp", "NCP > 0", NcpPositiveIn3}});
   // 3 Binomial, 4 Inverse Binomial
-  b.Plain(3, {{"n1000", "N <= 1000", FirstUpTo1000}, {"nbig", "N > 1000", FirstBeyond1000}});
+  b.Plain(3, {{"n1000", "N <= 1000", FirstUpTo1000},
+              {"n1e5", "1000 < N <= 1e5", FirstUpTo1e5},
+              {"nbig", "N > 1e5", FirstBeyond1e5}});
   b.Banded(4, 3, true,
            {{"n1000", "N <= 1000", FirstUpTo1000}, {"nbig", "N > 1000", FirstBeyond1000}});
   // 5 Bivariate Normal
@@ -288,10 +301,15 @@ std::vector<AccuracyRegion> BuildRegions() {
             {"ncp0-dfbig", "NCP = 0, DF > 200", CentralTBeyond200},
             {"ncp", "NCP <> 0", NcpNonzeroIn2}});
   // 17 Hypergeometric, 18 Negative Binomial, 19 Poisson
-  b.Plain(17, {{"n1000", "N <= 1000", SecondUpTo1000}, {"nbig", "N > 1000", SecondBeyond1000}});
-  b.Plain(18, {{"r1000", "R <= 1000", FirstUpTo1000}, {"rbig", "R > 1000", FirstBeyond1000}});
+  b.Plain(17, {{"n1000", "N <= 1000", SecondUpTo1000},
+               {"n1e5", "1000 < N <= 1e5", SecondUpTo1e5},
+               {"nbig", "N > 1e5", SecondBeyond1e5}});
+  b.Plain(18, {{"r1000", "R <= 1000", FirstUpTo1000},
+               {"r1e5", "1000 < R <= 1e5", FirstUpTo1e5},
+               {"rbig", "R > 1e5", FirstBeyond1e5}});
   b.Plain(19, {{"mean1000", "Mean <= 1000", FirstUpTo1000},
-               {"meanbig", "Mean > 1000", FirstBeyond1000}});
+               {"mean1e5", "1000 < Mean <= 1e5", FirstUpTo1e5},
+               {"meanbig", "Mean > 1e5", FirstBeyond1e5}});
   // 20 Weibull, 21 Inverse Weibull
   b.Plain(20, {kAllInputs});
   b.Banded(21, 3, true, {kAll});

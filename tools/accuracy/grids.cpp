@@ -84,7 +84,7 @@ std::vector<EntryInputs> GridFor(int row) {
           {{0.5, 1, 2, 10, 100}, {0.5, 1, 2, 10, 100}, {0, 1, 10, 100, 1000}, Probabilities(true)});
     case 3: {
       std::vector<EntryInputs> grid;
-      for (double n : {1.0, 2.0, 5.0, 10.0, 50.0, 100.0, 1000.0, 5000.0, 1e5}) {
+      for (double n : {1.0, 2.0, 5.0, 10.0, 50.0, 100.0, 1000.0, 5000.0, 1e5, 1e6, 1e7}) {
         for (double p : {0.001, 0.01, 0.1, 0.3, 0.5, 0.7, 0.9, 0.99, 0.999}) {
           for (double x : {0.0, 1.0, std::floor(n / 10), std::floor(n / 4), std::floor(n / 2),
                            std::floor(n * p), std::floor(3 * n / 4), n - 1, n, 2.5}) {
@@ -174,7 +174,7 @@ std::vector<EntryInputs> GridFor(int row) {
     }
     case 17: {
       std::vector<EntryInputs> grid;
-      for (double n : {1.0, 10.0, 55.0, 100.0, 1000.0, 5000.0}) {
+      for (double n : {1.0, 10.0, 55.0, 100.0, 1000.0, 5000.0, 1e5, 1e6}) {
         for (double r : {1.0, std::floor(n / 10), std::floor(n / 2), n}) {
           for (double m : {1.0, std::floor(n / 5), std::floor(n / 2), n}) {
             if (r < 1 || m < 1) continue;
@@ -192,7 +192,7 @@ std::vector<EntryInputs> GridFor(int row) {
     }
     case 18: {
       std::vector<EntryInputs> grid;
-      for (double r : {1.0, 2.0, 5.0, 10.0, 100.0, 1000.0, 5000.0}) {
+      for (double r : {1.0, 2.0, 5.0, 10.0, 100.0, 1000.0, 5000.0, 1e5, 1e6}) {
         for (double p : {0.01, 0.1, 0.5, 0.9, 0.99}) {
           for (double x : {0.0, 1.0, std::floor(r / 2), r}) {
             if (x <= r) grid.push_back({r, p, x, 0});
@@ -205,7 +205,7 @@ std::vector<EntryInputs> GridFor(int row) {
     }
     case 19: {
       std::vector<EntryInputs> grid;
-      for (double mean : {1e-3, 0.5, 1.0, 10.0, 100.0, 1000.0, 1e4, 1e5}) {
+      for (double mean : {1e-3, 0.5, 1.0, 10.0, 100.0, 1000.0, 1e4, 1e5, 1e6, 1e7}) {
         for (double x : {0.0, 1.0, 3.0, std::floor(mean / 2), std::floor(0.9 * mean),
                          std::floor(mean), std::floor(1.1 * mean), std::floor(2 * mean)})
           grid.push_back({mean, x, 0, 0});
