@@ -591,6 +591,16 @@ void Quantile(PlotData& plot, const Continuous& d, bool upper, const char* given
   DrawDensity(plot, d);
 }
 
+// A continuous row's picture: an inverse row shades the given P up to the
+// quantile it shows, the others the probability of their input.
+void Shade(PlotData& plot, const Continuous& d, bool inverse, bool upper, double input,
+           const char* name, const std::string& result) {
+  if (inverse)
+    Quantile(plot, d, upper, "P", input, name, result);
+  else
+    Tail(plot, d, upper, input, name, result);
+}
+
 template <class Central, class Noncentral, class... Args>
 Continuous CentralOrNot(double ncp, Args... args) {
   if (ncp == 0.0) return FromBoost(Central(args...));
@@ -608,10 +618,7 @@ void Build(int index, const DistributionEntry& row, const std::array<double, 4>&
                        bm::non_central_beta_distribution<double, Policy>>(x[2], x[0], x[1]);
       plot.title = Title(row, {{"A", x[0]}, {"B", x[1]}, {"NCP", x[2]}});
       plot.xLabel = "x";
-      if (inverse)
-        Quantile(plot, d, false, "P", x[3], "X", results[0]);
-      else
-        Tail(plot, d, false, x[3], "X", results[0]);
+      Shade(plot, d, inverse, false, x[3], "X", results[0]);
       break;
     }
     case 6:
@@ -621,10 +628,7 @@ void Build(int index, const DistributionEntry& row, const std::array<double, 4>&
                        bm::non_central_chi_squared_distribution<double, Policy>>(x[1], x[0]);
       plot.title = Title(row, {{"DF", x[0]}, {"NCP", x[1]}});
       plot.xLabel = "x";
-      if (inverse)
-        Quantile(plot, d, false, "P", x[2], "X", results[0]);
-      else
-        Tail(plot, d, false, x[2], "X", results[0]);
+      Shade(plot, d, inverse, false, x[2], "X", results[0]);
       break;
     }
     case 9:
@@ -634,10 +638,7 @@ void Build(int index, const DistributionEntry& row, const std::array<double, 4>&
                        bm::non_central_f_distribution<double, Policy>>(x[2], x[0], x[1]);
       plot.title = Title(row, {{"DF1", x[0]}, {"DF2", x[1]}, {"NCP", x[2]}});
       plot.xLabel = "f";
-      if (inverse)
-        Quantile(plot, d, false, "P", x[3], "F", results[0]);
-      else
-        Tail(plot, d, false, x[3], "F", results[0]);
+      Shade(plot, d, inverse, false, x[3], "F", results[0]);
       break;
     }
     case 11:
@@ -645,10 +646,7 @@ void Build(int index, const DistributionEntry& row, const std::array<double, 4>&
       const Continuous d = FromBoost(bm::gamma_distribution<double, Policy>(x[0], x[1]));
       plot.title = Title(row, {{"A", x[0]}, {"B", x[1]}});
       plot.xLabel = "x";
-      if (inverse)
-        Quantile(plot, d, false, "P", x[2], "X", results[0]);
-      else
-        Tail(plot, d, false, x[2], "X", results[0]);
+      Shade(plot, d, inverse, false, x[2], "X", results[0]);
       break;
     }
     case 13:
@@ -660,10 +658,7 @@ void Build(int index, const DistributionEntry& row, const std::array<double, 4>&
       const bool mirrored = x[1] < 0.0;
       plot.title = Title(row, {{"Mean", x[0]}, {"Sigma", x[1]}});
       plot.xLabel = "x";
-      if (inverse)
-        Quantile(plot, d, mirrored, "P", x[2], "X", results[1]);
-      else
-        Tail(plot, d, mirrored, x[2], "X", results[1]);
+      Shade(plot, d, inverse, mirrored, x[2], "X", results[1]);
       break;
     }
     case 15:
@@ -672,10 +667,7 @@ void Build(int index, const DistributionEntry& row, const std::array<double, 4>&
                                         bm::non_central_t_distribution<double, Policy>>(x[1], x[0]);
       plot.title = Title(row, {{"DF", x[0]}, {"NCP", x[1]}});
       plot.xLabel = "t";
-      if (inverse)
-        Quantile(plot, d, false, "P", x[2], "T", results[0]);
-      else
-        Tail(plot, d, false, x[2], "T", results[0]);
+      Shade(plot, d, inverse, false, x[2], "T", results[0]);
       break;
     }
     case 20:
@@ -683,10 +675,7 @@ void Build(int index, const DistributionEntry& row, const std::array<double, 4>&
       const Continuous d = FromBoost(bm::weibull_distribution<double, Policy>(x[1], 1.0 / x[0]));
       plot.title = Title(row, {{"Lambda", x[0]}, {"Gamma", x[1]}});
       plot.xLabel = "t";
-      if (inverse)
-        Quantile(plot, d, false, "P", x[2], "T", results[0]);
-      else
-        Tail(plot, d, false, x[2], "T", results[0]);
+      Shade(plot, d, inverse, false, x[2], "T", results[0]);
       break;
     }
     case 8:
@@ -694,10 +683,7 @@ void Build(int index, const DistributionEntry& row, const std::array<double, 4>&
       const Continuous d = Correlation(x[0], x[1]);
       plot.title = Title(row, {{"N", x[0]}, {"Rho", x[1]}});
       plot.xLabel = "r";
-      if (inverse)
-        Quantile(plot, d, false, "P", x[2], "R", results[0]);
-      else
-        Tail(plot, d, false, x[2], "R", results[0]);
+      Shade(plot, d, inverse, false, x[2], "R", results[0]);
       break;
     }
     case 22:
@@ -705,10 +691,7 @@ void Build(int index, const DistributionEntry& row, const std::array<double, 4>&
       const Continuous d = StudentizedRangeDistribution(x[0], x[1]);
       plot.title = Title(row, {{"DF", x[0]}, {"K", x[1]}});
       plot.xLabel = "r";
-      if (inverse)
-        Quantile(plot, d, false, "P", x[2], "R", results[0]);
-      else
-        Tail(plot, d, false, x[2], "R", results[0]);
+      Shade(plot, d, inverse, false, x[2], "R", results[0]);
       break;
     }
     case 5: {
