@@ -106,6 +106,7 @@ CalculationReport Calculator::Calculate(const std::array<std::string, 4>& inputT
   CalculationReport report;
   report.note = AccuracyNote(index, x.values(), shown);
   report.status = report.note;
+  acceptedNotes_.at(static_cast<std::size_t>(index - 1)) = report.note;
   return report;
 }
 

@@ -56,6 +56,10 @@ class Calculator {
   const std::array<double, 4>& AcceptedInputs(int index) const {
     return acceptedInputs_.at(static_cast<std::size_t>(index - 1));
   }
+  // The accuracy note of that calculation; empty where it needs none.
+  const std::string& AcceptedNote(int index) const {
+    return acceptedNotes_.at(static_cast<std::size_t>(index - 1));
+  }
 
   probcalc::Catalogue Catalogue;
   std::int16_t CatalogueLoaded = 0;
@@ -63,6 +67,7 @@ class Calculator {
 
  private:
   std::array<std::array<double, 4>, kEntryCount> acceptedInputs_{};
+  std::array<std::string, kEntryCount> acceptedNotes_{};
 };
 
 }  // namespace probcalc

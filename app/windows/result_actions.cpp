@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <cstdlib>
 
 #include "app/core/accuracy_notes.h"
 #include "app/core/calculator.h"
@@ -42,19 +41,15 @@ QString CalculationText(const Calculator& calculator, const std::array<QString, 
     text += Text(entry.InputLabel[slot]) + QLatin1Char('\t') +
             (calculated ? Text(ShortestText(read[slot])) : boxTexts[slot]) + QLatin1Char('\n');
   }
-  ShownResults shown{};
   for (int j = 0; j < 3; ++j) {
     if (!entry.UsesResult(j)) continue;
     const auto slot = static_cast<std::size_t>(j);
-    const std::string& result = entry.ResultText[slot];
-    text += Text(entry.ResultLabel[slot]) + QLatin1Char('\t') + Text(result) + QLatin1Char('\n');
-    shown[slot] = {true, result.find('.') == std::string::npos,
-                   std::strtod(result.c_str(), nullptr)};
+    text += Text(entry.ResultLabel[slot]) + QLatin1Char('\t') + Text(entry.ResultText[slot]) +
+            QLatin1Char('\n');
   }
-  if (calculated) {
-    const std::string note = AccuracyNote(index, read, shown);
-    if (!note.empty()) text += QStringLiteral("Note\t") + Text(note) + QLatin1Char('\n');
-  }
+  const std::string& note = calculator.AcceptedNote(index);
+  if (calculated && !note.empty())
+    text += QStringLiteral("Note\t") + Text(note) + QLatin1Char('\n');
   return text;
 }
 
