@@ -180,7 +180,8 @@ void WriteRowTable(std::ostream& out, std::ostream& summary, const Results& resu
           << "|---:|---|---|---|---:|---|---|\n";
     }
     const std::string shown = Outcome(c);
-    out << "| " << c.row << " | " << names.Catalogue[c.row].Name << " | " << InputsText(c) << " | ";
+    out << "| " << c.row << " | " << names.Catalogue()[c.row].Name << " | " << InputsText(c)
+        << " | ";
     const auto found = results.find(Name(i));
     if (found == results.end() || !found->second.Ran()) {
       out << shown << " | not run | |" << (c.inputs.empty() ? "" : " |") << '\n';

@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     std::ofstream out(markdown);
     out << "| Row | Calculation | Click to repainted results |\n|---:|---|---:|\n";
     for (const auto& [row, ns] : measured) {
-      const probcalc::DistributionEntry& entry = frm.calculator().Catalogue[row];
+      const probcalc::DistributionEntry& entry = frm.calculator().Catalogue()[row];
       out << "| " << row << " | " << entry.Name << " | ";
       char text[32];
       std::snprintf(text, sizeof text, "%.1f us", Median(ns) / 1e3);

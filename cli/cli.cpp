@@ -251,7 +251,7 @@ int RunBatch(Calculator& calculator, std::istream& in, std::ostream& out) {
     if (header) continue;
     if (fields.size() == 1 && Trim(fields[0]).empty()) continue;
 
-    const int index = FindEntry(calculator.Catalogue, fields[0]);
+    const int index = FindEntry(calculator.Catalogue(), fields[0]);
     if (index == 0 || fields.size() > 5) {
       std::array<std::string, 4> texts;
       for (std::size_t i = 0; i < 4 && i + 1 < fields.size(); ++i)
@@ -278,7 +278,7 @@ int RunTable(Calculator& calculator, const std::vector<std::string>& args, std::
   if (args.size() < 7 || args[2] != "--vary") {
     return UsageError(err, "--table takes ENTRY --vary N FROM TO STEP [INPUT...]");
   }
-  const int index = FindEntry(calculator.Catalogue, args[1]);
+  const int index = FindEntry(calculator.Catalogue(), args[1]);
   if (index == 0) return UsageError(err, "unknown entry \"" + args[1] + "\"");
   calculator.Select(index);
   const int used = UsedInputs(calculator.Selected());
@@ -323,7 +323,7 @@ int RunTable(Calculator& calculator, const std::vector<std::string>& args, std::
 
 int RunList(const Calculator& calculator, std::ostream& out) {
   for (int index = 1; index <= kEntryCount; ++index) {
-    const DistributionEntry& entry = calculator.Catalogue[index];
+    const DistributionEntry& entry = calculator.Catalogue()[index];
     out << index << '\t' << entry.Name << '\n' << "\tinputs:";
     for (int i = 0; i < 4; ++i) {
       if (!entry.UsesInput(i)) continue;
@@ -348,7 +348,7 @@ int UsageError(std::ostream& err, std::string_view message) {
 
 int RunSingle(Calculator& calculator, const std::vector<std::string>& args, std::ostream& out,
               std::ostream& err) {
-  const int index = FindEntry(calculator.Catalogue, args[0]);
+  const int index = FindEntry(calculator.Catalogue(), args[0]);
   if (index == 0) return UsageError(err, "unknown entry \"" + args[0] + "\"");
   calculator.Select(index);
   const DistributionEntry& entry = calculator.Selected();

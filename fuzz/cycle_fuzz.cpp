@@ -44,6 +44,7 @@
 
 #include "app/core/calculator.h"
 #include "app/core/number_text.h"
+#include "app/core/row_table.h"
 #include "fuzz/result_text.h"
 
 namespace {
@@ -55,34 +56,10 @@ using probcalc::EntryOutcome;
 using probcalc::kEntryCount;
 using probcalc::ResultFormat;
 
-constexpr double kInf = HUGE_VAL;
-
 [[noreturn]] void Fail(const char* what) {
   std::fprintf(stderr, "cycle_fuzz: %s\n", what);
   std::abort();
 }
-
-// What the non-probability results of each row may be: a quantile lies in
-// its distribution's support, a count is not negative.  Probability results
-// (labels starting with "Prob") lie in [0, 1].
-struct Range {
-  double lo;
-  double hi;
-};
-const std::array<std::array<Range, 3>, kEntryCount + 1> kRanges = [] {
-  std::array<std::array<Range, 3>, kEntryCount + 1> ranges{};
-  for (auto& row : ranges)
-    row.fill({-kInf, kInf});
-  ranges[2][0] = {0, 1};      // Beta Value (X)
-  ranges[4][0] = {0, kInf};   // X; N-X lies below N (a non-whole N may end the search above it)
-  ranges[7][0] = {0, kInf};   // Chi-Square Value (X)
-  ranges[10][0] = {0, kInf};  // F Value
-  ranges[12][0] = {0, kInf};  // Gamma Value (X)
-  ranges[21][0] = {0, kInf};  // Weibull Value
-  ranges[23][0] = {0, kInf};  // Studentized Range Value
-  ranges[24][0] = {-1, 1};    // Correlation Value
-  return ranges;
-}();
 
 struct Setup {
   // A calculator after start-up with the start texts of every row
@@ -204,8 +181,10 @@ bool SameEntry(const DistributionEntry& a, const DistributionEntry& b) {
   return a.InputText == b.InputText && a.ResultText == b.ResultText;
 }
 
+// Probabilities lie in [0, 1], quantiles in their distribution's support,
+// counts where their row record says.
 void CheckAccepted(int index, const DistributionEntry& entry, const EntryOutcome& outcome) {
-  const auto row = static_cast<std::size_t>(index);
+  const probcalc::RowRecord& record = *probcalc::RecordAt(index);
   for (std::size_t j = 0; j < 3; ++j) {
     const EntryOutcome::Slot& slot = outcome.results()[j];
     const std::string& text = entry.ResultText[j];
@@ -221,12 +200,11 @@ void CheckAccepted(int index, const DistributionEntry& entry, const EntryOutcome
     if (text != probcalc::FormatValue(slot.value, format))
       Fail("a result box does not show the value computed");
     const double shown = probcalc::ReadNumber(text).value;
-    if (entry.ResultLabel[j].rfind("Prob", 0) == 0) {
+    const probcalc::RowResult& range = record.results[j];
+    if (range.shown == probcalc::Shown::Probability) {
       if (!(shown >= 0 && shown <= 1)) Fail("a probability lies outside [0, 1]");
-    } else {
-      const Range range = kRanges[row][j];
-      if (!(slot.value >= range.lo && slot.value <= range.hi))
-        Fail("a result lies outside its row's range");
+    } else if (!(slot.value >= range.lo && slot.value <= range.hi)) {
+      Fail("a result lies outside its row's range");
     }
   }
 }
@@ -307,7 +285,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (entry.InputText != texts) Fail("the stored input texts differ from the boxes");
   for (int other = 1; other <= kEntryCount; ++other) {
     if (other != index &&
-        !SameEntry(calculator.Catalogue[other], setup.calculator.Catalogue[other]))
+        !SameEntry(calculator.Catalogue()[other], setup.calculator.Catalogue()[other]))
       Fail("another entry of the catalogue changed");
   }
   if (!accepted && entry.ResultText != before) Fail("a calculation not accepted changed results");
@@ -324,7 +302,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (outOfRange != (report.kind == CalculationReport::Kind::OutOfRange))
     Fail("an input beyond the range of numbers was not reported, or one was made up");
   if (outOfRange) return 0;
-  const EntryOutcome outcome = probcalc::EntryFor(index)(x);
+  const EntryOutcome outcome = probcalc::RecordAt(index)->classic(x);
   switch (outcome.kind()) {
     case EntryOutcome::Kind::Accepted:
       if (!accepted) Fail("the same inputs gave another outcome");

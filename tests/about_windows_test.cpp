@@ -110,7 +110,7 @@ class AboutWindowsTest : public WindowTest {
   // What the main window shows, to see that the chain leaves it as it was.
   QStringList MainState() const {
     QStringList state;
-    state << QString::number(window->calculator().SelectedEntry) << window->InputFrame->caption()
+    state << QString::number(window->calculator().SelectedEntry()) << window->InputFrame->caption()
           << window->OutFrame->caption() << window->StatusLine->text();
     for (int i = 0; i < 4; ++i) {
       const auto slot = static_cast<std::size_t>(i);

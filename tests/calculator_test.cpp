@@ -16,14 +16,14 @@ TEST_F(CycleTest, StartUpSetsTheToleranceAndSelectsNormal) {
   Precision = 0.5;
   fresh.StartUp();
   EXPECT_EQ(Precision, 1e-10);
-  EXPECT_EQ(fresh.SelectedEntry, 13);
-  EXPECT_EQ(fresh.CatalogueLoaded, 1);
+  EXPECT_EQ(fresh.SelectedEntry(), 13);
+  EXPECT_EQ(fresh.CatalogueLoaded(), 1);
   // A later start-up keeps the selection and the slots.
   fresh.Select(20);
-  fresh.Catalogue[20].InputText[0] = "7";
+  fresh.Calculate({"7", "1", "0.3", ""});
   fresh.StartUp();
-  EXPECT_EQ(fresh.SelectedEntry, 20);
-  EXPECT_EQ(fresh.Catalogue[20].InputText[0], "7");
+  EXPECT_EQ(fresh.SelectedEntry(), 20);
+  EXPECT_EQ(fresh.Catalogue()[20].InputText[0], "7");
 }
 
 TEST_F(CycleTest, RejectedInputsKeepTheResultsAndTheTypedText) {
@@ -34,7 +34,7 @@ TEST_F(CycleTest, RejectedInputsKeepTheResultsAndTheTypedText) {
   EXPECT_EQ(last.status,
             "Inputs not accepted (0 < Lambda, 0 < Gamma, 0 <= T): the results shown are from the "
             "last accepted calculation.");
-  EXPECT_EQ(calculator.Catalogue[20].InputText[2], "-1 oops");
+  EXPECT_EQ(calculator.Catalogue()[20].InputText[2], "-1 oops");
 }
 
 TEST_F(CycleTest, RejectionBeforeAnyResultSaysNothingOfResults) {
@@ -49,14 +49,14 @@ TEST_F(CycleTest, SwitchingEntriesKeepsInputsAndResults) {
   calculator.Select(20);
   EXPECT_EQ(calculator.Selected().InputText, (std::array<std::string, 4>{"1", "2", "1", ""}));
   EXPECT_EQ(calculator.Selected().ResultText[0], "0.6321205588");
-  EXPECT_EQ(calculator.Catalogue[21].ResultText[0], "0.8325546112");
+  EXPECT_EQ(calculator.Catalogue()[21].ResultText[0], "0.8325546112");
 }
 
 TEST_F(CycleTest, AllFourBoxTextsAreStoredHiddenOnesIncluded) {
   calculator.Select(20);
   const CalculationReport report = calculator.Calculate({"2", "1", "0.3", "left in box 4"});
   EXPECT_EQ(report.kind, Kind::Accepted);
-  EXPECT_EQ(calculator.Catalogue[20].InputText[3], "left in box 4");
+  EXPECT_EQ(calculator.Catalogue()[20].InputText[3], "left in box 4");
 }
 
 TEST_F(CycleTest, AnInputBeyondTheDoubleRangeRunsNothing) {
@@ -64,7 +64,7 @@ TEST_F(CycleTest, AnInputBeyondTheDoubleRangeRunsNothing) {
   EXPECT_EQ(Run(20, {"2", "1e400", "0.3"}), (Results{"0.4511883639", "0.5488116361"}));
   EXPECT_EQ(last.kind, Kind::OutOfRange);
   EXPECT_EQ(last.message, "Input 2 (0 < Gamma) is beyond the range of numbers");
-  EXPECT_EQ(calculator.Catalogue[20].InputText[1], "1e400");
+  EXPECT_EQ(calculator.Catalogue()[20].InputText[1], "1e400");
   // The same text in a box the entry does not use is left alone.
   calculator.Select(20);
   EXPECT_EQ(calculator.Calculate({"2", "1", "0.3", "1e400"}).kind, Kind::Accepted);

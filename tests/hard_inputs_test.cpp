@@ -289,9 +289,9 @@ class HardInputTest : public CycleTest, public testing::WithParamInterface<int> 
 
 TEST_P(HardInputTest, ShowWellFormedResultsOrSayWhy) {
   const int row = GetParam();
-  const std::array<std::string, 4> start = calculator.Catalogue[row].InputText;
+  const std::array<std::string, 4> start = calculator.Catalogue()[row].InputText;
   for (int i = 0; i < 4; ++i) {
-    if (!calculator.Catalogue[row].UsesInput(i)) continue;
+    if (!calculator.Catalogue()[row].UsesInput(i)) continue;
     for (const char* magnitude : kMagnitudes) {
       Inputs inputs(start.begin(), start.end());
       inputs[static_cast<std::size_t>(i)] = magnitude;

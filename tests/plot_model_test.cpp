@@ -103,12 +103,12 @@ Calculated Calculate(const Case& c) {
   calculator.StartUp();
   calculator.Select(c.index);
   const std::array<std::string, 4> texts =
-      c.inputs[0].empty() ? calculator.Catalogue[c.index].InputText : c.inputs;
+      c.inputs[0].empty() ? calculator.Catalogue()[c.index].InputText : c.inputs;
   const CalculationReport report = calculator.Calculate(texts);
   EXPECT_EQ(report.kind, CalculationReport::Kind::Accepted) << report.message;
   Calculated out;
   out.inputs = calculator.AcceptedInputs(c.index);
-  out.results = calculator.Catalogue[c.index].ResultText;
+  out.results = calculator.Catalogue()[c.index].ResultText;
   out.plot = BuildPlot(c.index, out.inputs, out.results);
   return out;
 }

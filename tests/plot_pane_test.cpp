@@ -124,7 +124,7 @@ TEST_F(PlotPaneTest, EveryRowIsDrawnFromItsStartValues) {
   for (int index = 1; index <= kEntryCount; ++index) {
     window->opt[static_cast<std::size_t>(index)]->setValue(true);
     Click("Calculate");
-    const DistributionEntry& entry = window->calculator().Catalogue[index];
+    const DistributionEntry& entry = window->calculator().Catalogue()[index];
     EXPECT_FALSE(window->plotPane()->grab().isNull());
     if (entry.ResultText[0].empty()) {
       EXPECT_EQ(Shown().toStdString(),
@@ -165,7 +165,7 @@ TEST_F(PlotPaneTest, TheButtonEndsTheStatusLineAndTheTabOrder) {
   const std::string shown = ": the results shown are from the last accepted calculation.";
   std::string longest;
   for (int index = 1; index <= kEntryCount; ++index) {
-    const DistributionEntry& entry = window->calculator().Catalogue[index];
+    const DistributionEntry& entry = window->calculator().Catalogue()[index];
     std::string conditions;
     for (const std::string& label : entry.InputLabel) {
       if (!label.empty()) conditions += (conditions.empty() ? "" : ", ") + label;

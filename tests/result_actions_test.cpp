@@ -211,7 +211,7 @@ TEST_F(ResultActionsTest, TheTableShowsTheSameTextsAsSingleCalculations) {
     EXPECT_EQ(table->Table->item(r, 3)->text(), "");
   }
   // The window's own entry is left as it was.
-  EXPECT_EQ(window->calculator().Catalogue[20].ResultText[0], "");
+  EXPECT_EQ(window->calculator().Catalogue()[20].ResultText[0], "");
 }
 
 TEST_F(ResultActionsTest, CopyPutsTheTableOnTheClipboard) {

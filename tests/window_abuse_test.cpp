@@ -38,7 +38,9 @@ class WindowAbuseTest : public WindowTest {
     }
   }
 
-  const DistributionEntry& Entry(int index) const { return window->calculator().Catalogue[index]; }
+  const DistributionEntry& Entry(int index) const {
+    return window->calculator().Catalogue()[index];
+  }
 };
 
 TEST_F(WindowAbuseTest, AMegabytePasteIsCutToTheBoxLimitAndTheStatusSaysSo) {
@@ -155,14 +157,14 @@ TEST_F(WindowAbuseTest, RapidSelectionChangesKeepEveryEntrysTexts) {
                       QPoint(4, window->opt[static_cast<std::size_t>(index)]->height() / 2));
     // Clicking the selected option changes nothing; another one shows its
     // entry's texts, and hidden boxes keep whatever text they last showed.
-    if (index != model.SelectedEntry) {
+    if (index != model.SelectedEntry()) {
       model.Select(index);
       for (std::size_t i = 0; i < 4; ++i) {
         if (model.Selected().UsesInput(static_cast<int>(i)))
           boxes[i] = model.Selected().InputText[i];
       }
     }
-    ASSERT_EQ(window->calculator().SelectedEntry, index);
+    ASSERT_EQ(window->calculator().SelectedEntry(), index);
     for (std::size_t i = 0; i < 4; ++i) {
       ASSERT_EQ(window->Text1[i]->text().toStdString(), boxes[i]) << step;
     }
@@ -187,8 +189,8 @@ TEST_F(WindowAbuseTest, RapidSelectionChangesKeepEveryEntrysTexts) {
     }
   }
   for (int index = 1; index <= 24; ++index) {
-    EXPECT_EQ(Entry(index).InputText, model.Catalogue[index].InputText) << index;
-    EXPECT_EQ(Entry(index).ResultText, model.Catalogue[index].ResultText) << index;
+    EXPECT_EQ(Entry(index).InputText, model.Catalogue()[index].InputText) << index;
+    EXPECT_EQ(Entry(index).ResultText, model.Catalogue()[index].ResultText) << index;
   }
 }
 

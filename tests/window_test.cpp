@@ -14,7 +14,7 @@ namespace {
 
 TEST_F(WindowTest, StartsWithNormalSelected) {
   EXPECT_EQ(window->windowTitle(), "Vexa Probability Calculator");
-  EXPECT_EQ(window->calculator().SelectedEntry, 13);
+  EXPECT_EQ(window->calculator().SelectedEntry(), 13);
   EXPECT_TRUE(window->opt[13]->value());
   EXPECT_EQ(window->InputFrame->caption(), "Input");
   EXPECT_EQ(window->OutFrame->caption(), "Normal Results");
@@ -108,7 +108,7 @@ TEST_F(WindowTest, HiddenBoxesKeepTheirText) {
   EXPECT_FALSE(window->Text1[3]->isVisible());
   EXPECT_EQ(window->Text1[3]->text(), "42");
   Click("Calculate");
-  EXPECT_EQ(window->calculator().Catalogue[20].InputText[3], "42");
+  EXPECT_EQ(window->calculator().Catalogue()[20].InputText[3], "42");
 }
 
 TEST_F(WindowTest, TabOrderRunsBoxesButtonsThenOptionsGroupByGroup) {
@@ -174,7 +174,7 @@ TEST(WindowLoad, AFailureShowsTroubleLoadingSystem) {
   EXPECT_EQ(text, "Trouble Loading System");
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   // The window opens in whatever state it reached: nothing was filled.
-  EXPECT_EQ(window.calculator().CatalogueLoaded, 0);
+  EXPECT_EQ(window.calculator().CatalogueLoaded(), 0);
   EXPECT_EQ(window.InputFrame->caption(), "");
 }
 

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/core/row_table.h"
+
 namespace probcalc {
 
 namespace {
@@ -161,82 +163,10 @@ bool RangeDfInfinite(const EntryInputs& x) {
 // ---------------------------------------------------------------------------
 // Bands of a probability input by its distance from 0 or 1.
 
-struct Band {
-  const char* key;
-  const char* description;
-  double low;
-  double high;
-  bool tail;
-};
-
-constexpr double kNoBand = -1;
-// An exact end, P = 0 or P = 1, where the entry accepts it.
-constexpr Band kEnds = {"ends", "P = 0 or P = 1", 0, 0, false};
-constexpr Band kBands[] = {
-    {"mid", "0.05 <= P <= 0.95", 0.05, 1, false},
-    {"t2", "1e-3 <= min(P, 1 - P) < 0.05", 1e-3, 0.05, false},
-    {"t3", "1e-6 <= min(P, 1 - P) < 1e-3", 1e-6, 1e-3, true},
-    {"t6", "1e-8 <= min(P, 1 - P) < 1e-6", 1e-8, 1e-6, true},
-    {"t8", "1e-10 <= min(P, 1 - P) < 1e-8", 1e-10, 1e-8, true},
-    {"t10", "1e-12 <= min(P, 1 - P) < 1e-10", 1e-12, 1e-10, true},
-    {"t12", "1e-20 <= min(P, 1 - P) < 1e-12", 1e-20, 1e-12, true},
-    {"t20", "0 < min(P, 1 - P) < 1e-20", 0, 1e-20, true},
-};
-
-struct Family {
-  const char* key;
-  const char* description;
-  bool (*holds)(const EntryInputs&);
-};
-
 constexpr const char* kInputsPhrase = "for these inputs";
 constexpr const char* kTailPhrase = "for P this close to 0 or 1";
 
-class Builder {
- public:
-  // One region per family.
-  void Plain(int row, std::initializer_list<Family> families, const char* phrase = kInputsPhrase) {
-    for (const Family& family : families) {
-      AccuracyRegion region;
-      region.row = row;
-      region.id = std::to_string(row) + "." + family.key;
-      region.description = family.description;
-      region.phrase = phrase;
-      region.holds = family.holds;
-      regions_.push_back(std::move(region));
-    }
-  }
-
-  // One region per family and band of the probability in input `p`; with
-  // `ends`, exact P = 0 and P = 1 come first as a region of their own.
-  void Banded(int row, int p, bool ends, std::initializer_list<Family> families) {
-    for (const Family& family : families) {
-      if (ends) Add(row, p, family, kEnds);
-      for (const Band& band : kBands)
-        Add(row, p, family, band);
-    }
-  }
-
-  std::vector<AccuracyRegion> Take() { return std::move(regions_); }
-
- private:
-  void Add(int row, int p, const Family& family, const Band& band) {
-    AccuracyRegion region;
-    region.row = row;
-    region.id = std::to_string(row) + "." + family.key + "." + band.key;
-    region.description = std::string(family.description);
-    if (!region.description.empty()) region.description += ", ";
-    region.description += band.description;
-    region.phrase = band.tail ? kTailPhrase : kInputsPhrase;
-    region.holds = family.holds;
-    region.probabilityInput = p;
-    region.bandLow = band.low;
-    region.bandHigh = band.high;
-    regions_.push_back(std::move(region));
-  }
-
-  std::vector<AccuracyRegion> regions_;
-};
+using Family = RegionFamily;
 
 constexpr Family kAll = {"all", "", nullptr};
 constexpr Family kAllInputs = {"all", "all inputs", nullptr};
@@ -248,81 +178,11 @@ constexpr Family kNcp2[] = {{"ncp0", "NCP = 0", Ncp0In2},
                             {"ncpbig", "NCP > 100", NcpLargeIn2}};
 
 std::vector<AccuracyRegion> BuildRegions() {
-  Builder b;
-  const auto& [ncp0, ncp100, ncpBig] = kNcp3;
-  // 1 Beta, 2 Inverse Beta
-  b.Plain(1, {ncp0, ncp100, ncpBig});
-  b.Banded(2, 4, true, {{"ncp0", "NCP = 0", Ncp0In3}, {"ncp", "NCP > 0", NcpPositiveIn3}});
-  // 3 Binomial, 4 Inverse Binomial
-  b.Plain(3, {{"n1000", "N <= 1000", FirstUpTo1000},
-              {"n1e5", "1000 < N <= 1e5", FirstUpTo1e5},
-              {"nbig", "N > 1e5", FirstBeyond1e5}});
-  b.Banded(4, 3, true,
-           {{"n1000", "N <= 1000", FirstUpTo1000}, {"nbig", "N > 1000", FirstBeyond1000}});
-  // 5 Bivariate Normal
-  b.Plain(5, {{"r09", "|r| <= 0.9", CorrelationModerate}, {"rhigh", "|r| > 0.9", CorrelationHigh}});
-  // 6 Chi-Square, 7 Inverse Chi-Square
-  {
-    const auto& [c0, c100, cBig] = kNcp2;
-    b.Plain(6, {c0, c100, cBig});
+  RegionBuilder b(0);
+  for (const RowRecord& record : Rows()) {
+    b.NextRow(record.index());
+    record.regions(b);
   }
-  b.Banded(7, 3, true,
-           {{"ncp0-df10", "NCP = 0, DF <= 10", CentralDfSmall},
-            {"ncp0-df100", "NCP = 0, 10 < DF <= 100", CentralDfModerate},
-            {"ncp0-dfbig", "NCP = 0, DF > 100", CentralDfLarge},
-            {"ncp-df10", "NCP > 0, DF <= 10", NoncentralDfSmall},
-            {"ncp-df100", "NCP > 0, 10 < DF <= 100", NoncentralDfModerate},
-            {"ncp-dfbig", "NCP > 0, DF > 100", NoncentralDfLarge}});
-  // 8 Correlation
-  // R = 0 is calculated at R = 1e-10.
-  b.Plain(8, {{"r0", "R = 0", [](const EntryInputs& x) { return x[2] == 0; }},
-              {"rho0", "Rho = 0, R <> 0", Rho0},
-              {"rho09", "0 < |Rho| <= 0.9", RhoModerate},
-              {"rhohigh", "|Rho| > 0.9", RhoHigh}});
-  // 9 F, 10 Inverse F
-  b.Plain(9, {kNcp3[0], kNcp3[1], kNcp3[2]});
-  b.Banded(10, 4, true, {{"ncp0", "NCP = 0", Ncp0In3}, {"ncp", "NCP > 0", NcpPositiveIn3}});
-  // 11 Gamma, 12 Inverse Gamma
-  b.Plain(11, {{"a1000", "A <= 1000", FirstUpTo1000}, {"abig", "A > 1000", FirstBeyond1000}});
-  b.Banded(12, 3, true,
-           {{"a05", "A <= 0.5", ShapeTiny},
-            {"a10", "0.5 < A <= 10", ShapeSmall},
-            {"a1000", "10 < A <= 1000", ShapeModerate},
-            {"abig", "A > 1000", ShapeLarge}});
-  // 13 Normal, 14 Inverse Normal
-  b.Plain(13, {kAllInputs});
-  b.Banded(14, 3, false, {kAll});
-  // 15 T, 16 Inverse T
-  b.Plain(15, {{"ncp0-df200", "NCP = 0, DF <= 200", CentralTUpTo200},
-               {"ncp0-dfbig", "NCP = 0, DF > 200", CentralTBeyond200},
-               {"ncp", "NCP > 0", NcpNonzeroIn2}});
-  b.Banded(16, 3, false,
-           {{"ncp0-df200", "NCP = 0, DF <= 200", CentralTUpTo200},
-            {"ncp0-dfbig", "NCP = 0, DF > 200", CentralTBeyond200},
-            {"ncp", "NCP <> 0", NcpNonzeroIn2}});
-  // 17 Hypergeometric, 18 Negative Binomial, 19 Poisson
-  b.Plain(17, {{"n1000", "N <= 1000", SecondUpTo1000},
-               {"n1e5", "1000 < N <= 1e5", SecondUpTo1e5},
-               {"nbig", "N > 1e5", SecondBeyond1e5}});
-  b.Plain(18, {{"r1000", "R <= 1000", FirstUpTo1000},
-               {"r1e5", "1000 < R <= 1e5", FirstUpTo1e5},
-               {"rbig", "R > 1e5", FirstBeyond1e5}});
-  b.Plain(19, {{"mean1000", "Mean <= 1000", FirstUpTo1000},
-               {"mean1e5", "1000 < Mean <= 1e5", FirstUpTo1e5},
-               {"meanbig", "Mean > 1e5", FirstBeyond1e5}});
-  // 20 Weibull, 21 Inverse Weibull
-  b.Plain(20, {kAllInputs});
-  b.Banded(21, 3, true, {kAll});
-  // 22 Studentized Range, 23 Inverse Studentized Range
-  b.Plain(22, {{"r0", "R = 0", RangeZero}});
-  b.Plain(22, {{"df1", "DF = 1, R > 0", [](const EntryInputs& x) { return x[0] == 1; }}},
-          "for DF = 1");
-  b.Plain(22, {{"r2", "DF >= 2, 0 < R <= 2", [](const EntryInputs& x) { return x[2] <= 2; }},
-               {"rbig", "DF >= 2, R > 2", nullptr}});
-  b.Plain(23, {{"dfinf", "DF >= 121 (treated as infinite)", RangeDfInfinite}}, "for DF this large");
-  b.Banded(23, 3, false, {{"df120", "DF <= 120", RangeDfFinite}});
-  // 24 Inverse Correlation
-  b.Banded(24, 3, true, {{"rho0", "Rho = 0", Rho0}, {"rho", "Rho <> 0", RhoNonzero}});
   return b.Take();
 }
 
@@ -373,6 +233,180 @@ std::string BoundText(double error) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Bands of a probability input by its distance from 0 or 1.
+
+struct RegionBuilder::Band {
+  const char* key;
+  const char* description;
+  double low;
+  double high;
+  bool tail;
+};
+
+namespace {
+
+// An exact end, P = 0 or P = 1, where the entry accepts it.
+constexpr RegionBuilder::Band kEnds = {"ends", "P = 0 or P = 1", 0, 0, false};
+
+}  // namespace
+
+void RegionBuilder::Plain(std::initializer_list<RegionFamily> families, const char* phrase) {
+  for (const RegionFamily& family : families) {
+    AccuracyRegion region;
+    region.row = row_;
+    region.id = std::to_string(row_) + "." + family.key;
+    region.description = family.description;
+    region.phrase = phrase != nullptr ? phrase : kInputsPhrase;
+    region.holds = family.holds;
+    regions_.push_back(std::move(region));
+  }
+}
+
+void RegionBuilder::Banded(int p, bool ends, std::initializer_list<RegionFamily> families) {
+  static constexpr Band kBands[] = {
+      {"mid", "0.05 <= P <= 0.95", 0.05, 1, false},
+      {"t2", "1e-3 <= min(P, 1 - P) < 0.05", 1e-3, 0.05, false},
+      {"t3", "1e-6 <= min(P, 1 - P) < 1e-3", 1e-6, 1e-3, true},
+      {"t6", "1e-8 <= min(P, 1 - P) < 1e-6", 1e-8, 1e-6, true},
+      {"t8", "1e-10 <= min(P, 1 - P) < 1e-8", 1e-10, 1e-8, true},
+      {"t10", "1e-12 <= min(P, 1 - P) < 1e-10", 1e-12, 1e-10, true},
+      {"t12", "1e-20 <= min(P, 1 - P) < 1e-12", 1e-20, 1e-12, true},
+      {"t20", "0 < min(P, 1 - P) < 1e-20", 0, 1e-20, true},
+  };
+  for (const RegionFamily& family : families) {
+    if (ends) Add(p, family, kEnds);
+    for (const Band& band : kBands)
+      Add(p, family, band);
+  }
+}
+
+void RegionBuilder::Add(int p, const RegionFamily& family, const Band& band) {
+  AccuracyRegion region;
+  region.row = row_;
+  region.id = std::to_string(row_) + "." + family.key + "." + band.key;
+  region.description = std::string(family.description);
+  if (!region.description.empty()) region.description += ", ";
+  region.description += band.description;
+  region.phrase = band.tail ? kTailPhrase : kInputsPhrase;
+  region.holds = family.holds;
+  region.probabilityInput = p;
+  region.bandLow = band.low;
+  region.bandHigh = band.high;
+  regions_.push_back(std::move(region));
+}
+
+// ---------------------------------------------------------------------------
+// The regions of each row.
+
+namespace notes {
+
+void Beta(RegionBuilder& b) {
+  b.Plain({kNcp3[0], kNcp3[1], kNcp3[2]});
+}
+void InverseBeta(RegionBuilder& b) {
+  b.Banded(4, true, {{"ncp0", "NCP = 0", Ncp0In3}, {"ncp", "NCP > 0", NcpPositiveIn3}});
+}
+void Binomial(RegionBuilder& b) {
+  b.Plain({{"n1000", "N <= 1000", FirstUpTo1000},
+           {"n1e5", "1000 < N <= 1e5", FirstUpTo1e5},
+           {"nbig", "N > 1e5", FirstBeyond1e5}});
+}
+void InverseBinomial(RegionBuilder& b) {
+  b.Banded(3, true, {{"n1000", "N <= 1000", FirstUpTo1000}, {"nbig", "N > 1000", FirstBeyond1000}});
+}
+void BivariateNormal(RegionBuilder& b) {
+  b.Plain({{"r09", "|r| <= 0.9", CorrelationModerate}, {"rhigh", "|r| > 0.9", CorrelationHigh}});
+}
+void ChiSquare(RegionBuilder& b) {
+  b.Plain({kNcp2[0], kNcp2[1], kNcp2[2]});
+}
+void InverseChiSquare(RegionBuilder& b) {
+  b.Banded(3, true,
+           {{"ncp0-df10", "NCP = 0, DF <= 10", CentralDfSmall},
+            {"ncp0-df100", "NCP = 0, 10 < DF <= 100", CentralDfModerate},
+            {"ncp0-dfbig", "NCP = 0, DF > 100", CentralDfLarge},
+            {"ncp-df10", "NCP > 0, DF <= 10", NoncentralDfSmall},
+            {"ncp-df100", "NCP > 0, 10 < DF <= 100", NoncentralDfModerate},
+            {"ncp-dfbig", "NCP > 0, DF > 100", NoncentralDfLarge}});
+}
+void Correlation(RegionBuilder& b) {
+  // R = 0 is calculated at R = 1e-10.
+  b.Plain({{"r0", "R = 0", [](const EntryInputs& x) { return x[2] == 0; }},
+           {"rho0", "Rho = 0, R <> 0", Rho0},
+           {"rho09", "0 < |Rho| <= 0.9", RhoModerate},
+           {"rhohigh", "|Rho| > 0.9", RhoHigh}});
+}
+void F(RegionBuilder& b) {
+  b.Plain({kNcp3[0], kNcp3[1], kNcp3[2]});
+}
+void InverseF(RegionBuilder& b) {
+  b.Banded(4, true, {{"ncp0", "NCP = 0", Ncp0In3}, {"ncp", "NCP > 0", NcpPositiveIn3}});
+}
+void Gamma(RegionBuilder& b) {
+  b.Plain({{"a1000", "A <= 1000", FirstUpTo1000}, {"abig", "A > 1000", FirstBeyond1000}});
+}
+void InverseGamma(RegionBuilder& b) {
+  b.Banded(3, true,
+           {{"a05", "A <= 0.5", ShapeTiny},
+            {"a10", "0.5 < A <= 10", ShapeSmall},
+            {"a1000", "10 < A <= 1000", ShapeModerate},
+            {"abig", "A > 1000", ShapeLarge}});
+}
+void Normal(RegionBuilder& b) {
+  b.Plain({kAllInputs});
+}
+void InverseNormal(RegionBuilder& b) {
+  b.Banded(3, false, {kAll});
+}
+void T(RegionBuilder& b) {
+  b.Plain({{"ncp0-df200", "NCP = 0, DF <= 200", CentralTUpTo200},
+           {"ncp0-dfbig", "NCP = 0, DF > 200", CentralTBeyond200},
+           {"ncp", "NCP > 0", NcpNonzeroIn2}});
+}
+void InverseT(RegionBuilder& b) {
+  b.Banded(3, false,
+           {{"ncp0-df200", "NCP = 0, DF <= 200", CentralTUpTo200},
+            {"ncp0-dfbig", "NCP = 0, DF > 200", CentralTBeyond200},
+            {"ncp", "NCP <> 0", NcpNonzeroIn2}});
+}
+void Hypergeometric(RegionBuilder& b) {
+  b.Plain({{"n1000", "N <= 1000", SecondUpTo1000},
+           {"n1e5", "1000 < N <= 1e5", SecondUpTo1e5},
+           {"nbig", "N > 1e5", SecondBeyond1e5}});
+}
+void NegativeBinomial(RegionBuilder& b) {
+  b.Plain({{"r1000", "R <= 1000", FirstUpTo1000},
+           {"r1e5", "1000 < R <= 1e5", FirstUpTo1e5},
+           {"rbig", "R > 1e5", FirstBeyond1e5}});
+}
+void Poisson(RegionBuilder& b) {
+  b.Plain({{"mean1000", "Mean <= 1000", FirstUpTo1000},
+           {"mean1e5", "1000 < Mean <= 1e5", FirstUpTo1e5},
+           {"meanbig", "Mean > 1e5", FirstBeyond1e5}});
+}
+void Weibull(RegionBuilder& b) {
+  b.Plain({kAllInputs});
+}
+void InverseWeibull(RegionBuilder& b) {
+  b.Banded(3, true, {kAll});
+}
+void StudentizedRange(RegionBuilder& b) {
+  b.Plain({{"r0", "R = 0", RangeZero}});
+  b.Plain({{"df1", "DF = 1, R > 0", [](const EntryInputs& x) { return x[0] == 1; }}}, "for DF = 1");
+  b.Plain({{"r2", "DF >= 2, 0 < R <= 2", [](const EntryInputs& x) { return x[2] <= 2; }},
+           {"rbig", "DF >= 2, R > 2", nullptr}});
+}
+void InverseStudentizedRange(RegionBuilder& b) {
+  b.Plain({{"dfinf", "DF >= 121 (treated as infinite)", RangeDfInfinite}}, "for DF this large");
+  b.Banded(3, false, {{"df120", "DF <= 120", RangeDfFinite}});
+}
+void InverseCorrelation(RegionBuilder& b) {
+  b.Banded(3, true, {{"rho0", "Rho = 0", Rho0}, {"rho", "Rho <> 0", RhoNonzero}});
+}
+
+}  // namespace notes
 
 bool AccuracyRegion::Contains(const EntryInputs& x) const {
   if (holds != nullptr && !holds(x)) return false;

@@ -12,9 +12,11 @@
 #define PROBCALC_APP_CORE_ACCURACY_NOTES_H
 
 #include <array>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace probcalc {
 
@@ -41,6 +43,67 @@ struct AccuracyRegion {
 
   bool Contains(const EntryInputs& x) const;
 };
+
+// A condition on the inputs that names a part of a row's inputs: "NCP = 0",
+// "DF <= 10"; `holds` nullptr for all of them.
+struct RegionFamily {
+  const char* key;
+  const char* description;
+  bool (*holds)(const EntryInputs&);
+};
+
+// Writes the regions of one row after another.  Each row record names the
+// function that adds its regions (app/core/row_table.h).
+class RegionBuilder {
+ public:
+  explicit RegionBuilder(int row) : row_(row) {}
+
+  // One region per family; `phrase` ends the note.
+  void Plain(std::initializer_list<RegionFamily> families, const char* phrase = nullptr);
+  // One region per family and band of the probability in input `p`; with
+  // `ends`, exact P = 0 and P = 1 come first as a region of their own.
+  void Banded(int p, bool ends, std::initializer_list<RegionFamily> families);
+
+  void NextRow(int row) { row_ = row; }
+  std::vector<AccuracyRegion> Take() { return std::move(regions_); }
+
+  // A band of a probability input by its distance from 0 or 1.
+  struct Band;
+
+ private:
+  void Add(int p, const RegionFamily& family, const Band& band);
+
+  int row_;
+  std::vector<AccuracyRegion> regions_;
+};
+
+// The regions of each row, as their row records name them.
+namespace notes {
+void Beta(RegionBuilder& b);
+void InverseBeta(RegionBuilder& b);
+void Binomial(RegionBuilder& b);
+void InverseBinomial(RegionBuilder& b);
+void BivariateNormal(RegionBuilder& b);
+void ChiSquare(RegionBuilder& b);
+void InverseChiSquare(RegionBuilder& b);
+void Correlation(RegionBuilder& b);
+void F(RegionBuilder& b);
+void InverseF(RegionBuilder& b);
+void Gamma(RegionBuilder& b);
+void InverseGamma(RegionBuilder& b);
+void Normal(RegionBuilder& b);
+void InverseNormal(RegionBuilder& b);
+void T(RegionBuilder& b);
+void InverseT(RegionBuilder& b);
+void Hypergeometric(RegionBuilder& b);
+void NegativeBinomial(RegionBuilder& b);
+void Poisson(RegionBuilder& b);
+void Weibull(RegionBuilder& b);
+void InverseWeibull(RegionBuilder& b);
+void StudentizedRange(RegionBuilder& b);
+void InverseStudentizedRange(RegionBuilder& b);
+void InverseCorrelation(RegionBuilder& b);
+}  // namespace notes
 
 // What a region's measured error is kept as: the largest error beyond the
 // rounding to ten decimals, divided by the calculation's size, the largest

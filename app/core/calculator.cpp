@@ -4,10 +4,14 @@
 
 #include "app/core/accuracy_notes.h"
 #include "app/core/number_text.h"
+#include "app/core/row_table.h"
 
 namespace probcalc {
 
 namespace {
+
+// The convergence tolerance of the numeric routines for the whole run.
+constexpr double kPrecision = 1e-10;
 
 constexpr std::string_view kShownResults =
     ": the results shown are from the last accepted calculation.";
@@ -44,22 +48,25 @@ CalculationReport Report(CalculationReport::Kind kind, std::string message,
 
 }  // namespace
 
-void Calculator::StartUp() {
-  Precision = 1e-10;
-  if (SelectedEntry < 1) SelectedEntry = kStartEntry;
-  if (CatalogueLoaded == 0) {
-    FillCatalogue(Catalogue);
-    CatalogueLoaded = 1;
+void Calculator::StartUp(const std::function<void()>& beforeFill) {
+  Precision = kPrecision;
+  if (selectedEntry_ < 1) selectedEntry_ = kStartEntry;
+  if (catalogueLoaded_ == 0) {
+    if (beforeFill) beforeFill();
+    FillCatalogue(catalogue_);
+    catalogueLoaded_ = 1;
   }
 }
 
 void Calculator::Select(int index) {
-  SelectedEntry = static_cast<std::int16_t>(index);
+  selectedEntry_ = static_cast<std::int16_t>(index);
 }
 
 CalculationReport Calculator::Calculate(const std::array<std::string, 4>& inputTexts) {
-  const int index = SelectedEntry;
-  DistributionEntry& entry = Catalogue[index];
+  const int index = selectedEntry_;
+  const RowRecord* record = RecordAt(index);
+  if (record == nullptr) return {};
+  DistributionEntry& entry = catalogue_[index];
 
   InputVector x;
   int outOfRange = -1;
@@ -78,9 +85,7 @@ CalculationReport Calculator::Calculate(const std::array<std::string, 4>& inputT
                   entry);
   }
 
-  const CalculationEntry calculate = EntryFor(index);
-  if (calculate == nullptr) return {};
-  const EntryOutcome outcome = calculate(x);
+  const EntryOutcome outcome = record->classic(x);
   switch (outcome.kind()) {
     case EntryOutcome::Kind::Rejected:
       return Report(CalculationReport::Kind::Rejected,
@@ -95,8 +100,10 @@ CalculationReport Calculator::Calculate(const std::array<std::string, 4>& inputT
       break;
   }
   ShownResults shown{};
+  std::array<double, 3>& values = acceptedResults_.at(static_cast<std::size_t>(index - 1));
   for (std::size_t j = 0; j < 3; ++j) {
     const EntryOutcome::Slot& slot = outcome.results()[j];
+    values[j] = slot.used ? slot.value : 0.0;
     if (!slot.used) continue;
     const bool count = slot.format == ResultFormat::Count;
     entry.ResultText[j] = FormatValue(slot.value, count ? CountFormat : ProbabilityFormat);

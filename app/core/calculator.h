@@ -7,15 +7,13 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "app/core/catalogue.h"
 #include "numeric/numeric.h"
 
 namespace probcalc {
-
-// The calculation entry of a catalogue index; nullptr outside 1 to 24.
-CalculationEntry EntryFor(int index);
 
 struct CalculationReport {
   enum class Kind {
@@ -39,8 +37,11 @@ struct CalculationReport {
 class Calculator {
  public:
   // The start-up steps of the cycle: the tolerance, the start entry unless
-  // one is selected, and the catalogue filled once.
-  void StartUp();
+  // one is selected, and the catalogue filled once.  `beforeFill`, where
+  // given, runs just before the catalogue is filled; an exception from it
+  // (or from the filling) leaves the catalogue unloaded and reaches the
+  // caller.
+  void StartUp(const std::function<void()>& beforeFill = {});
 
   // Makes `index` the selected entry.
   void Select(int index);
@@ -49,24 +50,34 @@ class Calculator {
   // input boxes (hidden boxes included).
   CalculationReport Calculate(const std::array<std::string, 4>& inputTexts);
 
-  const DistributionEntry& Selected() const { return Catalogue[SelectedEntry]; }
+  const DistributionEntry& Selected() const { return catalogue_[selectedEntry_]; }
+  const probcalc::Catalogue& Catalogue() const { return catalogue_; }
+  // 1 once the catalogue is filled, 0 before.
+  std::int16_t CatalogueLoaded() const { return catalogueLoaded_; }
+  // The catalogue index of the selected entry; 0 before start-up.
+  std::int16_t SelectedEntry() const { return selectedEntry_; }
 
   // The input vector of the entry's last accepted calculation, as the entry
   // read it (counts truncated); all zeros before the first.
   const std::array<double, 4>& AcceptedInputs(int index) const {
     return acceptedInputs_.at(static_cast<std::size_t>(index - 1));
   }
+  // The values behind the result texts of that calculation (0 in unused
+  // boxes); all zeros before the first.
+  const std::array<double, 3>& AcceptedResults(int index) const {
+    return acceptedResults_.at(static_cast<std::size_t>(index - 1));
+  }
   // The accuracy note of that calculation; empty where it needs none.
   const std::string& AcceptedNote(int index) const {
     return acceptedNotes_.at(static_cast<std::size_t>(index - 1));
   }
 
-  probcalc::Catalogue Catalogue;
-  std::int16_t CatalogueLoaded = 0;
-  std::int16_t SelectedEntry = 0;
-
  private:
+  probcalc::Catalogue catalogue_;
+  std::int16_t catalogueLoaded_ = 0;
+  std::int16_t selectedEntry_ = 0;
   std::array<std::array<double, 4>, kEntryCount> acceptedInputs_{};
+  std::array<std::array<double, 3>, kEntryCount> acceptedResults_{};
   std::array<std::string, kEntryCount> acceptedNotes_{};
 };
 

@@ -215,20 +215,14 @@ void ProbCalcFrm::BuildControls() {
 }
 
 void ProbCalcFrm::Load() {
-  Precision = 1e-10;
-  if (calculator_.SelectedEntry < 1) calculator_.SelectedEntry = kStartEntry;
   try {
-    if (calculator_.CatalogueLoaded == 0) {
-      if (loadFault_) loadFault_();
-      FillCatalogue(calculator_.Catalogue);
-      calculator_.CatalogueLoaded = 1;
-    }
+    calculator_.StartUp(loadFault_);
     // The names of the uncaptioned inverse buttons come from the catalogue.
     for (const OptionPlace& place : kOptions) {
       SSOption* option = opt[static_cast<std::size_t>(place.index)];
-      option->setAccessibleName(Text(calculator_.Catalogue[place.index].Name));
+      option->setAccessibleName(Text(calculator_.Catalogue()[place.index].Name));
     }
-    SSOption* selected = opt[static_cast<std::size_t>(calculator_.SelectedEntry)];
+    SSOption* selected = opt[static_cast<std::size_t>(calculator_.SelectedEntry())];
     selected->setValue(false);
     selected->setValue(true);
     CenterForm(this);
@@ -356,9 +350,9 @@ void ProbCalcFrm::PlacePlotPane() {
 // Calculate read them, and its stored results.
 void ProbCalcFrm::RedrawPlot() {
   if (plotPane_ == nullptr || !PlotButton->isChecked()) return;
-  const int index = calculator_.SelectedEntry;
+  const int index = calculator_.SelectedEntry();
   plotPane_->Draw(index, calculator_.AcceptedInputs(index),
-                  calculator_.Catalogue[index].ResultText);
+                  calculator_.Catalogue()[index].ResultText);
 }
 
 }  // namespace probcalc

@@ -30,7 +30,7 @@ bool HasResults(const DistributionEntry& entry) {
 }  // namespace
 
 QString CalculationText(const Calculator& calculator, const std::array<QString, 4>& boxTexts) {
-  const int index = calculator.SelectedEntry;
+  const int index = calculator.SelectedEntry();
   const DistributionEntry& entry = calculator.Selected();
   const bool calculated = HasResults(entry);
   const EntryInputs& read = calculator.AcceptedInputs(index);
@@ -81,7 +81,7 @@ TableDialog* ResultActions::OpenTable() {
   for (std::size_t i = 0; i < 4; ++i)
     boxTexts[i] = window_->Text1[i]->text().toStdString();
   if (table_ != nullptr) table_->close();
-  table_ = new TableDialog(window_->calculator().SelectedEntry, boxTexts, window_);
+  table_ = new TableDialog(window_->calculator().SelectedEntry(), boxTexts, window_);
   table_->setAttribute(Qt::WA_DeleteOnClose);
   table_->show();
   return table_;

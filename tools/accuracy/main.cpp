@@ -43,6 +43,7 @@
 #include "app/core/accuracy_notes.h"
 #include "app/core/calculator.h"
 #include "app/core/number_text.h"
+#include "app/core/row_table.h"
 #include "tools/accuracy/grids.h"
 #include "tools/accuracy/reference.h"
 
@@ -168,7 +169,7 @@ bool Implemented(int row) {
   for (int i = 0; i < 4; ++i)
     x(i + 1) =
         std::strtod(calculator.Selected().InputText[static_cast<std::size_t>(i)].c_str(), nullptr);
-  const EntryOutcome outcome = EntryFor(row)(x);
+  const EntryOutcome outcome = RecordAt(row)->classic(x);
   if (outcome.kind() != EntryOutcome::Kind::Accepted) return true;
   for (const EntryOutcome::Slot& slot : outcome.results()) {
     if (slot.used) return true;

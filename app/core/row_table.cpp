@@ -1,0 +1,109 @@
+// The records of the 24 rows.
+#include "app/core/row_table.h"
+
+#include "app/core/accuracy_notes.h"
+
+namespace probcalc {
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// Bits of the inputs a row reads.
+constexpr std::uint8_t kIn123 = 0b0111;
+constexpr std::uint8_t kIn1234 = 0b1111;
+constexpr std::uint8_t kIn12 = 0b0011;
+
+constexpr RowResult kProbability = {Shown::Probability, 0, 1};
+constexpr RowResult kValue = {Shown::Value, -kInf, kInf};
+constexpr RowResult kPositiveValue = {Shown::Value, 0, kInf};
+constexpr RowResult kNone = {};
+
+// Two probabilities: the lower tail and the upper tail.
+constexpr std::array<RowResult, 3> kTails = {kProbability, kProbability, kNone};
+// The point probability and the two tails of a count.
+constexpr std::array<RowResult, 3> kPointAndTails = {kProbability, kProbability, kProbability};
+constexpr std::array<RowResult, 3> kPositiveQuantile = {kPositiveValue, kNone, kNone};
+
+constexpr RowRecord Forward(Row row, std::uint8_t inputs, const std::array<RowResult, 3>& results,
+                            CalculationEntry classic, void (*regions)(RegionBuilder&)) {
+  RowRecord record;
+  record.row = row;
+  record.inverseOf = row;
+  record.inputs = inputs;
+  record.results = results;
+  record.classic = classic;
+  record.regions = regions;
+  return record;
+}
+
+constexpr RowRecord Inverse(Row row, Row of, int probabilityInput, std::uint8_t inputs,
+                            const std::array<RowResult, 3>& results, CalculationEntry classic,
+                            void (*regions)(RegionBuilder&)) {
+  RowRecord record = Forward(row, inputs, results, classic, regions);
+  record.inverseOf = of;
+  record.probabilityInput = probabilityInput;
+  return record;
+}
+
+// clang-format off
+constexpr std::array<RowRecord, kEntryCount> kRecords = {{
+  Forward(Row::Beta, kIn1234, kTails, BetaEntry, notes::Beta),
+  Inverse(Row::InverseBeta, Row::Beta, 4, kIn1234, {{{Shown::Value, 0, 1}, kNone, kNone}},
+          InverseBetaEntry, notes::InverseBeta),
+  Forward(Row::Binomial, kIn123, kPointAndTails, BinomialEntry, notes::Binomial),
+  // X counts up from 0; N - X lies below N.
+  Inverse(Row::InverseBinomial, Row::Binomial, 3, kIn123,
+          {{{Shown::Count, 0, kInf}, {Shown::Count, -kInf, kInf}, kNone}},
+          InverseBinomialEntry, notes::InverseBinomial),
+  Forward(Row::BivariateNormal, kIn123, {{kProbability, kNone, kNone}}, BivariateNormalEntry,
+          notes::BivariateNormal),
+  Forward(Row::ChiSquare, kIn123, kTails, ChiSquareEntry, notes::ChiSquare),
+  Inverse(Row::InverseChiSquare, Row::ChiSquare, 3, kIn123, kPositiveQuantile,
+          InverseChiSquareEntry, notes::InverseChiSquare),
+  Forward(Row::Correlation, kIn123, kTails, CorrelationEntry, notes::Correlation),
+  Forward(Row::F, kIn1234, kTails, FEntry, notes::F),
+  Inverse(Row::InverseF, Row::F, 4, kIn1234, kPositiveQuantile, InverseFEntry, notes::InverseF),
+  Forward(Row::Gamma, kIn123, kTails, GammaEntry, notes::Gamma),
+  Inverse(Row::InverseGamma, Row::Gamma, 3, kIn123, kPositiveQuantile, InverseGammaEntry,
+          notes::InverseGamma),
+  Forward(Row::Normal, kIn123, {{kValue, kProbability, kProbability}}, NormalEntry,
+          notes::Normal),
+  Inverse(Row::InverseNormal, Row::Normal, 3, kIn123, {{kValue, kValue, kNone}},
+          InverseNormalEntry, notes::InverseNormal),
+  Forward(Row::T, kIn123, kTails, TEntry, notes::T),
+  Inverse(Row::InverseT, Row::T, 3, kIn123, {{kValue, kNone, kNone}}, InverseTEntry,
+          notes::InverseT),
+  Forward(Row::Hypergeometric, kIn1234, kPointAndTails, HypergeometricEntry,
+          notes::Hypergeometric),
+  Forward(Row::NegativeBinomial, kIn123, kPointAndTails, NegativeBinomialEntry,
+          notes::NegativeBinomial),
+  Forward(Row::Poisson, kIn12, kPointAndTails, PoissonEntry, notes::Poisson),
+  Forward(Row::Weibull, kIn123, kTails, WeibullEntry, notes::Weibull),
+  Inverse(Row::InverseWeibull, Row::Weibull, 3, kIn123, kPositiveQuantile, InverseWeibullEntry,
+          notes::InverseWeibull),
+  Forward(Row::StudentizedRange, kIn123, kTails, StudentizedRangeEntry, notes::StudentizedRange),
+  Inverse(Row::InverseStudentizedRange, Row::StudentizedRange, 3, kIn123, kPositiveQuantile,
+          InverseStudentizedRangeEntry, notes::InverseStudentizedRange),
+  Inverse(Row::InverseCorrelation, Row::Correlation, 3, kIn123,
+          {{{Shown::Value, -1, 1}, kNone, kNone}}, InverseCorrelationEntry,
+          notes::InverseCorrelation),
+}};
+// clang-format on
+
+}  // namespace
+
+std::span<const RowRecord> Rows() {
+  return kRecords;
+}
+
+const RowRecord& RecordOf(Row row) {
+  return kRecords[static_cast<std::size_t>(IndexOf(row) - 1)];
+}
+
+const RowRecord* RecordAt(int index) {
+  if (index < 1 || index > kEntryCount) return nullptr;
+  return &kRecords[static_cast<std::size_t>(index - 1)];
+}
+
+}  // namespace probcalc

@@ -1,0 +1,107 @@
+// The row table: one record per calculation of the catalogue, holding what
+// the rest of the program needs to know about a row besides its texts (which
+// the catalogue keeps): its calculation entries, the kind of each result, the
+// inputs it reads, whether it is a quantile and of which row, and where its
+// accuracy notes come from.  Dispatch, the calculation cycle, the accuracy
+// notes, the plot model, the command line, the accuracy tool, the benchmarks
+// and the fuzz target look a row up here instead of switching on its number.
+//
+// Adding a calculation: its family file in numeric/ (functions and entry),
+// its texts in the catalogue, and its record below.
+#ifndef PROBCALC_APP_CORE_ROW_TABLE_H
+#define PROBCALC_APP_CORE_ROW_TABLE_H
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <span>
+
+#include "app/core/catalogue.h"
+#include "numeric/numeric.h"
+
+namespace probcalc {
+
+class RegionBuilder;
+
+// The 24 rows, named; the value of each is its catalogue index.
+enum class Row : std::int16_t {
+  Beta = 1,
+  InverseBeta,
+  Binomial,
+  InverseBinomial,
+  BivariateNormal,
+  ChiSquare,
+  InverseChiSquare,
+  Correlation,
+  F,
+  InverseF,
+  Gamma,
+  InverseGamma,
+  Normal,
+  InverseNormal,
+  T,
+  InverseT,
+  Hypergeometric,
+  NegativeBinomial,
+  Poisson,
+  Weibull,
+  InverseWeibull,
+  StudentizedRange,
+  InverseStudentizedRange,
+  InverseCorrelation,
+};
+
+constexpr int IndexOf(Row row) {
+  return static_cast<int>(row);
+}
+
+// What a result box of the row shows.
+enum class Shown : std::uint8_t {
+  None,         // the box is not used
+  Probability,  // a probability, ten decimals, in [0, 1]
+  Value,        // a value of the variable (a z value, a quantile), ten decimals
+  Count,        // a whole number
+};
+
+struct RowResult {
+  Shown shown = Shown::None;
+  // Where the value may lie: a quantile in its distribution's support, a
+  // count not below 0.  Probabilities lie in [0, 1].
+  double lo = -std::numeric_limits<double>::infinity();
+  double hi = std::numeric_limits<double>::infinity();
+};
+
+struct RowRecord {
+  Row row = Row::Beta;
+  // For an inverse row, the row whose quantile it computes; a row that is
+  // not an inverse names itself.
+  Row inverseOf = Row::Beta;
+  // The input holding the given probability of an inverse row, 1 to 4; 0
+  // for the other rows.
+  int probabilityInput = 0;
+  // The inputs the row reads: bit i for input box i + 1.
+  std::uint8_t inputs = 0;
+  std::array<RowResult, 3> results{};
+  // The classic method, and the full-accuracy one (nullptr until the row
+  // has its own).
+  CalculationEntry classic = nullptr;
+  CalculationEntry accurate = nullptr;
+  // Adds the row's accuracy-note regions (app/core/accuracy_notes.h).
+  void (*regions)(RegionBuilder& builder) = nullptr;
+
+  int index() const { return IndexOf(row); }
+  bool inverse() const { return inverseOf != row; }
+  bool UsesInput(int i) const { return (inputs >> i & 1U) != 0; }
+};
+
+// Every record, in catalogue order.
+std::span<const RowRecord> Rows();
+
+// The record of a row, or of catalogue index 1 to 24.
+const RowRecord& RecordOf(Row row);
+// nullptr outside 1 to 24.
+const RowRecord* RecordAt(int index);
+
+}  // namespace probcalc
+
+#endif  // PROBCALC_APP_CORE_ROW_TABLE_H
