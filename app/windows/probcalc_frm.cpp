@@ -351,8 +351,8 @@ void ProbCalcFrm::PlacePlotPane() {
 void ProbCalcFrm::RedrawPlot() {
   if (plotPane_ == nullptr || !PlotButton->isChecked()) return;
   const int index = calculator_.SelectedEntry();
-  plotPane_->Draw(index, calculator_.AcceptedInputs(index),
-                  calculator_.Catalogue()[index].ResultText);
+  plotPane_->Draw({index, calculator_.AcceptedInputs(index), calculator_.AcceptedResults(index),
+                   calculator_.Catalogue()[index].ResultText});
 }
 
 }  // namespace probcalc
