@@ -11,6 +11,7 @@
 
 #include "app/core/calculator.h"
 #include "app/core/number_text.h"
+#include "app/core/row_table.h"
 
 namespace probcalc {
 
@@ -52,10 +53,10 @@ int FindEntry(const Catalogue& catalogue, std::string_view text) {
   int index = 0;
   const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), index);
   if (ec == std::errc() && ptr == text.data() + text.size()) {
-    return index >= 1 && index <= kEntryCount ? index : 0;
+    return RecordAt(index) != nullptr ? index : 0;
   }
-  for (int i = 1; i <= kEntryCount; ++i) {
-    if (SameName(text, catalogue[i].Name)) return i;
+  for (const RowRecord& record : Rows()) {
+    if (SameName(text, catalogue[record.index()].Name)) return record.index();
   }
   return 0;
 }
