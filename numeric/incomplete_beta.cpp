@@ -226,9 +226,8 @@ double InvT(double p, double df, Convergence* status) {
   // y = t^2 / (df + t^2) is the complementary variable, hence shape 0.5
   // first.
   const double y = InvIncBeta(s, 0.5, df / 2, status);
-  if (1 - y == 0)
-    return detail::Sentinel(status,
-                            positive ? detail::kStandInSixNines : -detail::kStandInSixNines);
+  const double standIn = positive ? detail::kStandInSixNines : -detail::kStandInSixNines;
+  if (1 - y == 0) return detail::Sentinel(status, standIn);
   const double t = std::sqrt(df * y / (1 - y));
   return positive ? t : -t;
 }
