@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/core/calculator.h"
+#include "app/core/row_table.h"
 #include "bench/bench.h"
 
 namespace probcalc::bench {
@@ -17,7 +18,7 @@ namespace probcalc::bench {
 namespace {
 
 struct Case {
-  int row;
+  Row row;
   // The texts typed into the first boxes; the others keep the row's start
   // texts.  Empty: the start values.
   std::vector<const char*> inputs;
@@ -31,54 +32,54 @@ struct Case {
 // slower.
 // clang-format off
 const std::vector<Case> kSlowCases = {
-    {1, {"418.32299284846715", "7.9807424616267812e-11", "318266.05031621695", "0.999999999999"},
+    {Row::Beta, {"418.32299284846715", "7.9807424616267812e-11", "318266.05031621695", "0.999999999999"},
      "the incomplete beta of term 0 runs into its bound of 500,000 AS 63 terms"},
-    {2, {"4459302701.6345196", "350981625452052.31", "0.0023507858182468038",
+    {Row::InverseBeta, {"4459302701.6345196", "350981625452052.31", "0.0023507858182468038",
          "0.52828161340072932"},
      "70 bisection steps, each an AS 63 series of nearly 500,000 terms for shapes of 4.5e9 and "
      "3.5e14"},
-    {3, {"30000000", "0.032107714636789866", "954850"}, "two incomplete betas with shapes near 1e6 and 3e7"},
-    {4, {"30000000", "0.95", "0.5"},
+    {Row::Binomial, {"30000000", "0.032107714636789866", "954850"}, "two incomplete betas with shapes near 1e6 and 3e7"},
+    {Row::InverseBinomial, {"30000000", "0.95", "0.5"},
      "one term per count up to the answer: 28,500,006 terms of two logarithms each"},
-    {4, {"1056509432.003345", "0.5542461559016052", "0.96820602620883633"},
+    {Row::InverseBinomial, {"1056509432.003345", "0.5542461559016052", "0.96820602620883633"},
      "the answer lies beyond the bound of 30,000,000 terms, which the sum spends"},
-    {5, {"-1000000", "-1000000", "-0.999999"}, "a correlation at the edge of its range"},
-    {6, {"1000", "2512385.8949633581", "1000000"},
+    {Row::BivariateNormal, {"-1000000", "-1000000", "-0.999999"}, "a correlation at the edge of its range"},
+    {Row::ChiSquare, {"1000", "2512385.8949633581", "1000000"},
      "the mixture runs into its limit of 30,000 terms"},
-    {7, {"50000", "45000", "0.9999999999"},
+    {Row::InverseChiSquare, {"50000", "45000", "0.9999999999"},
      "the upward bracket search, in steps of 8 from 1, takes some 12,300 evaluations of the "
      "mixture before it passes the quantile near 98,400"},
-    {8, {"5.132485023737539", "0.999999", "0.98832071848812486"},
+    {Row::Correlation, {"5.132485023737539", "0.999999", "0.98832071848812486"},
      "the series of central F probabilities runs to its 2,000 terms"},
-    {9, {"1270898.6217455738", "1", "0", "0.5"},
+    {Row::F, {"1270898.6217455738", "1", "0", "0.5"},
      "the incomplete beta runs into its bound of 500,000 AS 63 terms"},
-    {10, {"8825177066.4961414", "5404319264821238", "18266.812443595791", "0.19357299621569435"},
+    {Row::InverseF, {"8825177066.4961414", "5404319264821238", "18266.812443595791", "0.19357299621569435"},
      "73 bisection steps, each an AS 63 series of nearly 500,000 terms for shapes of 4.4e9 and "
      "2.7e15"},
-    {11, {"100000", "10", "1000000"}, "the series at shape 1e5 near its mean runs into its limit of 1,000 terms"},
-    {12, {"489600.90106864896", "7.458934439405124", "0.99999999999702105"},
+    {Row::Gamma, {"100000", "10", "1000000"}, "the series at shape 1e5 near its mean runs into its limit of 1,000 terms"},
+    {Row::InverseGamma, {"489600.90106864896", "7.458934439405124", "0.99999999999702105"},
      "the upward bracket search, in steps of 15 from 1, spends the 16-bit count of 32,767 "
      "evaluations before it reaches the quantile near 490,000"},
-    {13, {"-5", "1", "-1"}, "the error function by its continued fraction at z = 4"},
-    {14, {"-1000000", "1e-300", "1e-12"}, "a far tail: ten third-order steps at most"},
-    {15, {"5.0778166991789506", "4348.5216668796738", "-1000000"},
+    {Row::Normal, {"-5", "1", "-1"}, "the error function by its continued fraction at z = 4"},
+    {Row::InverseNormal, {"-1000000", "1e-300", "1e-12"}, "a far tail: ten third-order steps at most"},
+    {Row::T, {"5.0778166991789506", "4348.5216668796738", "-1000000"},
      "the AS 243 series runs to its 9,999 repetitions"},
-    {16, {"184.8683235493466", "100", "0.999999999999"},
+    {Row::InverseT, {"184.8683235493466", "100", "0.999999999999"},
      "the bracket search's probes each take hundreds of series repetitions, until the work "
      "bound of 40,000,000 incomplete-beta terms ends the search"},
-    {17, {"5599514", "122317899749", "5622782", "13940073"},
+    {Row::Hypergeometric, {"5599514", "122317899749", "5622782", "13940073"},
      "5.6 million terms, each from running log binomial coefficients: about eight logarithms "
      "per unit of the sample size, 45 million in all"},
-    {18, {"30000000", "0.5", "30000000"}, "30,000,000 terms of two logarithms each"},
-    {19, {"1000000000", "1000000000"},
+    {Row::NegativeBinomial, {"30000000", "0.5", "30000000"}, "30,000,000 terms of two logarithms each"},
+    {Row::Poisson, {"1000000000", "1000000000"},
      "the bound of 50,000,000 terms, one logarithm each, is spent below the mean"},
-    {20, {"1e-10", "1e-10", "1e-10"}, "closed form; exp and pow far from 1"},
-    {21, {"1e-10", "1", "0.999999999999"}, "closed form"},
-    {22, {"2.3357636263896144", "200", "1060.2514421704443"},
+    {Row::Weibull, {"1e-10", "1e-10", "1e-10"}, "closed form; exp and pow far from 1"},
+    {Row::InverseWeibull, {"1e-10", "1", "0.999999999999"}, "closed form"},
+    {Row::StudentizedRange, {"2.3357636263896144", "200", "1060.2514421704443"},
      "AS 190's quadrature at its widest, 200 means"},
-    {23, {"2.8207676127327854", "196.43856208963811", "0.99999999999992328"},
+    {Row::InverseStudentizedRange, {"2.8207676127327854", "196.43856208963811", "0.99999999999992328"},
      "83 evaluations of the AS 190 probability near P = 1"},
-    {24, {"3.2194326134762354", "0.999999", "3.4180927441490666e-13"},
+    {Row::InverseCorrelation, {"3.2194326134762354", "0.999999", "3.4180927441490666e-13"},
      "13 bisection steps, each a series of 2,000 central F probabilities whose incomplete "
      "betas converge slowly at N = 3.2"},
 };
@@ -86,8 +87,8 @@ const std::vector<Case> kSlowCases = {
 
 std::vector<Case> MakeCases() {
   std::vector<Case> cases;
-  for (int row = 1; row <= kEntryCount; ++row)
-    cases.push_back({row, {}, "start values"});
+  for (const RowRecord& record : Rows())
+    cases.push_back({record.row, {}, "start values"});
   cases.insert(cases.end(), kSlowCases.begin(), kSlowCases.end());
   return cases;
 }
@@ -110,7 +111,7 @@ struct Prepared {
 // and the texts of the four boxes.
 void Prepare(const Case& c, Prepared& p) {
   p.calculator.StartUp();
-  p.calculator.Select(c.row);
+  p.calculator.Select(IndexOf(c.row));
   p.texts = p.calculator.Selected().InputText;
   for (std::size_t i = 0; i < c.inputs.size() && i < 4; ++i)
     p.texts[i] = c.inputs[i];
@@ -180,8 +181,8 @@ void WriteRowTable(std::ostream& out, std::ostream& summary, const Results& resu
           << "|---:|---|---|---|---:|---|---|\n";
     }
     const std::string shown = Outcome(c);
-    out << "| " << c.row << " | " << names.Catalogue()[c.row].Name << " | " << InputsText(c)
-        << " | ";
+    out << "| " << IndexOf(c.row) << " | " << names.Catalogue()[IndexOf(c.row)].Name << " | "
+        << InputsText(c) << " | ";
     const auto found = results.find(Name(i));
     if (found == results.end() || !found->second.Ran()) {
       out << shown << " | not run | |" << (c.inputs.empty() ? "" : " |") << '\n';
@@ -190,14 +191,14 @@ void WriteRowTable(std::ostream& out, std::ostream& summary, const Results& resu
     const double ns = found->second.Median();
     if (c.inputs.empty() && ns > slowestStart) {
       slowestStart = ns;
-      slowestStartRow = c.row;
+      slowestStartRow = IndexOf(c.row);
     }
     if (!c.inputs.empty()) {
       over100 += ns >= 1e8 ? 1 : 0;
       over1s += ns >= 1e9 ? 1 : 0;
       if (ns > slowest) {
         slowest = ns;
-        slowestRow = c.row;
+        slowestRow = IndexOf(c.row);
       }
     }
     std::string goal;

@@ -11,6 +11,7 @@
 
 #include "app/core/calculator.h"
 #include "app/core/number_text.h"
+#include "app/core/row_table.h"
 
 namespace probcalc {
 
@@ -23,7 +24,9 @@ constexpr std::string_view kUsage =
     "       probcalc-cli --table ENTRY --vary N FROM TO STEP [INPUT...]\n"
     "                                       CSV rows with input N at FROM, FROM + STEP, ... TO\n"
     "ENTRY is the index 1 to 24 or the entry's name in any case, with blanks or\n"
-    "hyphens (\"inverse-normal\"). Missing inputs take the entry's start values.\n";
+    "hyphens (\"inverse-normal\"). Missing inputs take the entry's start values.\n"
+    "--accurate before ENTRY, --batch or --table computes with the full-accuracy\n"
+    "methods instead of the classic ones.\n";
 
 char Fold(char c) {
   if (c == ' ' || c == '_') return '-';
@@ -52,10 +55,10 @@ int FindEntry(const Catalogue& catalogue, std::string_view text) {
   int index = 0;
   const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), index);
   if (ec == std::errc() && ptr == text.data() + text.size()) {
-    return index >= 1 && index <= kEntryCount ? index : 0;
+    return RecordAt(index) != nullptr ? index : 0;
   }
-  for (int i = 1; i <= kEntryCount; ++i) {
-    if (SameName(text, catalogue[i].Name)) return i;
+  for (const RowRecord& record : Rows()) {
+    if (SameName(text, catalogue[record.index()].Name)) return record.index();
   }
   return 0;
 }
@@ -211,9 +214,13 @@ void AppendAnswer(std::string& line, Calculator& calculator, int index, std::str
     case CalculationReport::Kind::Failed:
       break;
   }
-  // An accepted row's message column carries its accuracy note, if any.
-  AppendRow(line, entryField, texts, status, results,
-            report.kind == CalculationReport::Kind::Accepted ? report.note : report.message);
+  // An accepted row's message column carries its accuracy note, if any, its
+  // sentences joined by "; ".
+  std::string message =
+      report.kind == CalculationReport::Kind::Accepted ? report.note : report.message;
+  for (std::size_t at = message.find('\n'); at != std::string::npos; at = message.find('\n', at))
+    message.replace(at, 1, "; ");
+  AppendRow(line, entryField, texts, status, results, message);
 }
 
 // Collects output rows and writes them in large blocks: a stream write per
@@ -373,16 +380,28 @@ int RunSingle(Calculator& calculator, const std::vector<std::string>& args, std:
     if (!entry.UsesResult(static_cast<int>(j))) continue;
     out << entry.ResultLabel[j] << '\t' << entry.ResultText[j] << '\n';
   }
-  if (!report.note.empty()) err << "note: " << report.note << '\n';
+  // A note of several sentences gives a line to each.
+  std::string_view note = report.note;
+  while (!note.empty()) {
+    const std::size_t end = note.find('\n');
+    err << "note: " << note.substr(0, end) << '\n';
+    note = end == std::string_view::npos ? std::string_view() : note.substr(end + 1);
+  }
   return kExitOk;
 }
 
 }  // namespace
 
-int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+int RunCli(const std::vector<std::string>& given, std::istream& in, std::ostream& out,
            std::ostream& err) {
   Calculator calculator;
   calculator.StartUp();
+  calculator.SetAccurateHint("--accurate");
+  std::vector<std::string> args = given;
+  if (!args.empty() && args[0] == "--accurate") {
+    calculator.SetMethod(Method::Accurate);
+    args.erase(args.begin());
+  }
   if (args.empty()) return UsageError(err, "no entry given");
   const std::string& first = args[0];
   if (first == "--help" || first == "-h") {

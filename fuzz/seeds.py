@@ -7,24 +7,33 @@ doubles (the second layout of the target).  read_number_fuzz: texts that
 the text-to-number rule has to tell apart.  The inputs that once failed
 (regress-*) are kept as found; this script never touches them.
 
-Run it again after changing a table here: python3 fuzz/seeds.py
+Run it again after changing a table here: python3 fuzz/seeds.py [CLI]
+(CLI: the built command line, build/cli/probcalc-cli by default; the start
+texts come from its --list).
 """
 import os
+import re
 import struct
+import subprocess
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
-# The catalogue's start texts, by row.
-START = {
-    1: ["1", "2", "0", "0.7"], 2: ["1", "2", "0", "0.05"], 3: ["5", "0.5", "3"],
-    4: ["5", "0.5", "0.8125"], 5: ["1", "2", "0.5"], 6: ["1", "0", "3.98"],
-    7: ["1", "0", "0.95"], 8: ["10", "0.20", "0.5"], 9: ["1", "10", "0", "3"],
-    10: ["1", "10", "0", "0.95"], 11: ["1", "10", "3"], 12: ["1", "10", "0.05"],
-    13: ["0", "1", "1.96"], 14: ["0", "1", "0.05"], 15: ["10", "0", "3.0"],
-    16: ["10", "0", "0.95"], 17: ["2", "55", "20", "4"], 18: ["5", "0.5", "2"],
-    19: ["10", "3"], 20: ["2", "1", "0.3"], 21: ["2", "1", "0.95"], 22: ["9", "4", "2.0"],
-    23: ["9", "4", "0.95"], 24: ["10", "0.20", "0.95"],
-}
+CLI = os.path.join(HERE, "..", "build", "cli", "probcalc-cli")
+
+
+def start_texts(cli):
+    """The start texts of every row, as the catalogue has them: read from the
+    command line's list, so that they are written in one place only."""
+    listing = subprocess.run([cli, "--list"], check=True, capture_output=True, text=True).stdout
+    start, row = {}, 0
+    for line in listing.splitlines():
+        if not line.startswith("\t"):
+            row = int(line.split("\t", 1)[0])
+        elif line.startswith("\tinputs: "):
+            start[row] = re.findall(r"\[([^\]]*)\]", line)
+    return start
+
 
 # Edge cases of each row: values at and beyond its conditions, the special
 # paths of its functions, and far magnitudes.
@@ -131,7 +140,7 @@ def main():
         for name in os.listdir(folder):
             if name.startswith(("start-", "edge-", "double-", "text-")):
                 os.remove(os.path.join(folder, name))
-    for row, texts in START.items():
+    for row, texts in start_texts(sys.argv[1] if len(sys.argv) > 1 else CLI).items():
         write(os.path.join(cycle, "start-%02d" % row), cycle_text(row, texts))
     for row, cases in EDGE.items():
         for i, texts in enumerate(cases, 1):

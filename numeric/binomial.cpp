@@ -71,8 +71,7 @@ double InvBinomial(double prob, double n, double p, Convergence* status) {
         t = t + ln;
         step = step + ln;
       }
-      // exp gives 0 from -750 down, and is slow there.
-      term = t <= -750 ? 0.0 : std::exp(t);
+      term = detail::TermFromLog(t);
       s = s + term;
     }
     ++terms;

@@ -200,10 +200,10 @@ double FCdf(double f, double df1, double df2, Convergence* status) {
 double InvF(double p, double df1, double df2, Convergence* status) {
   if (p <= 0) return 0;
   if (df1 < 1 || df2 < 1) return 0;
-  if (p >= 1) return detail::Sentinel(status, 999);
+  if (p >= 1) return detail::Sentinel(status, detail::kStandInThreeNines);
   const double y = InvIncBeta(p, df1 / 2, df2 / 2, status);
   // A beta quantile of exactly 1 has no finite F quantile.
-  if (1 - y == 0) return detail::Sentinel(status, 999);
+  if (1 - y == 0) return detail::Sentinel(status, detail::kStandInThreeNines);
   return df2 * y / (df1 * (1 - y));
 }
 
@@ -217,7 +217,7 @@ double TCdf(double t, double df, Convergence* status) {
 }
 
 double InvT(double p, double df, Convergence* status) {
-  if (p >= 1) return detail::Sentinel(status, 999999);
+  if (p >= 1) return detail::Sentinel(status, detail::kStandInSixNines);
   if (p <= 0) return 0;
   if (df > 200) return InvNormal(p, status);
   if (df < 0) return 0;
@@ -226,7 +226,8 @@ double InvT(double p, double df, Convergence* status) {
   // y = t^2 / (df + t^2) is the complementary variable, hence shape 0.5
   // first.
   const double y = InvIncBeta(s, 0.5, df / 2, status);
-  if (1 - y == 0) return detail::Sentinel(status, positive ? 999999 : -999999);
+  const double standIn = positive ? detail::kStandInSixNines : -detail::kStandInSixNines;
+  if (1 - y == 0) return detail::Sentinel(status, standIn);
   const double t = std::sqrt(df * y / (1 - y));
   return positive ? t : -t;
 }

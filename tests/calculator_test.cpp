@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "tests/cycle_fixture.h"
+#include "tests/precision_scope.h"
 
 namespace probcalc {
 namespace {
@@ -13,7 +14,7 @@ using Kind = CalculationReport::Kind;
 
 TEST_F(CycleTest, StartUpSetsTheToleranceAndSelectsNormal) {
   Calculator fresh;
-  Precision = 0.5;
+  const PrecisionScope changed(0.5);
   fresh.StartUp();
   EXPECT_EQ(Precision, 1e-10);
   EXPECT_EQ(fresh.SelectedEntry(), 13);

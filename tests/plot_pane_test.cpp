@@ -181,8 +181,11 @@ TEST_F(PlotPaneTest, TheButtonEndsTheStatusLineAndTheTabOrder) {
       QRect(0, 0, status->width(), 1000), Qt::TextWordWrap, QString::fromStdString(longest));
   EXPECT_LE(needed.height(), status->height()) << longest;
 
+  // The Full accuracy button sits between the option buttons and this one.
   window->opt[20]->setFocus();
   QTest::keyClick(window->opt[20], Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), window->AccuracyButton);
+  QTest::keyClick(window->AccuracyButton, Qt::Key_Tab);
   EXPECT_EQ(QApplication::focusWidget(), button);
 }
 

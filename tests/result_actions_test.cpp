@@ -57,6 +57,7 @@ class ResultActionsTest : public WindowTest {
 
 constexpr const char* kWeibullCopy =
     "Weibull\n"
+    "Method\tClassic\n"
     "0 < Lambda\t2\n"
     "0 < Gamma\t1\n"
     "0 <= T\t0.3\n"

@@ -1,5 +1,7 @@
 #include "app/core/calculator.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string_view>
 
 #include "app/core/accuracy_notes.h"
@@ -46,6 +48,53 @@ CalculationReport Report(CalculationReport::Kind kind, std::string message,
   return report;
 }
 
+constexpr std::string_view kNotAvailable =
+    "Full accuracy is not available for this row yet: these results come from the classic "
+    "method.";
+
+// A shown classic value this close to the full-accuracy one needs no note:
+// 1e-9, relative above 1.
+constexpr double kAgreement = 1e-9;
+
+// A difference with one significant digit: "8e-3", "0.3", "20".
+std::string AboutText(double difference) {
+  int exponent = static_cast<int>(std::floor(std::log10(difference)));
+  long long digit = std::llround(difference / std::pow(10.0, exponent));
+  if (digit >= 10) {
+    digit = 1;
+    ++exponent;
+  }
+  if (exponent < -1 || exponent > 5) return std::to_string(digit) + "e" + std::to_string(exponent);
+  return ShortestText(static_cast<double>(digit) * std::pow(10.0, exponent));
+}
+
+// The note of a classic calculation measured against the full-accuracy
+// values at the same inputs: where a shown value is off by more than
+// kAgreement, by how much and what the full-accuracy method gives; empty
+// where they agree.
+std::string MeasuredNote(const EntryOutcome& classic, const EntryOutcome& accurate,
+                         const std::string& hint) {
+  double worst = 0;
+  double worstScaled = kAgreement;
+  std::string accurateText;
+  for (std::size_t j = 0; j < 3; ++j) {
+    const EntryOutcome::Slot& shown = classic.results()[j];
+    const EntryOutcome::Slot& exact = accurate.results()[j];
+    if (!shown.used || !exact.used) continue;
+    const double difference = std::fabs(shown.value - exact.value);
+    const double scaled = difference / std::max(1.0, std::fabs(exact.value));
+    if (scaled > worstScaled) {
+      worstScaled = scaled;
+      worst = difference;
+      accurateText = FormatAccurateValue(
+          exact.value, exact.format == ResultFormat::Count ? CountFormat : ProbabilityFormat);
+    }
+  }
+  if (accurateText.empty()) return {};
+  return "The classic method is off by about " + AboutText(worst) + " here; " + hint + " gives " +
+         accurateText + ".";
+}
+
 }  // namespace
 
 void Calculator::StartUp(const std::function<void()>& beforeFill) {
@@ -85,7 +134,11 @@ CalculationReport Calculator::Calculate(const std::array<std::string, 4>& inputT
                   entry);
   }
 
-  const EntryOutcome outcome = record->classic(x);
+  // The entries truncate counts in place: the full-accuracy method beside a
+  // classic one reads the inputs as the cycle read them.
+  const InputVector read = x;
+  const bool accurate = method_ == Method::Accurate && record->accurate != nullptr;
+  const EntryOutcome outcome = accurate ? record->accurate(x) : record->classic(x);
   switch (outcome.kind()) {
     case EntryOutcome::Kind::Rejected:
       return Report(CalculationReport::Kind::Rejected,
@@ -106,14 +159,30 @@ CalculationReport Calculator::Calculate(const std::array<std::string, 4>& inputT
     values[j] = slot.used ? slot.value : 0.0;
     if (!slot.used) continue;
     const bool count = slot.format == ResultFormat::Count;
-    entry.ResultText[j] = FormatValue(slot.value, count ? CountFormat : ProbabilityFormat);
+    const std::string_view format = count ? CountFormat : ProbabilityFormat;
+    entry.ResultText[j] =
+        accurate ? FormatAccurateValue(slot.value, format) : FormatValue(slot.value, format);
     shown[j] = {true, count, slot.value};
   }
-  acceptedInputs_.at(static_cast<std::size_t>(index - 1)) = x.values();
+  const auto slot = static_cast<std::size_t>(index - 1);
+  acceptedInputs_.at(slot) = x.values();
   CalculationReport report;
-  report.note = AccuracyNote(index, x.values(), shown);
+  report.method = accurate ? Method::Accurate : Method::Classic;
+  if (!accurate) {
+    EntryOutcome measured = EntryOutcome::Rejected({});
+    if (record->accurate != nullptr) {
+      InputVector again = read;
+      measured = record->accurate(again);
+    }
+    report.note = measured.kind() == EntryOutcome::Kind::Accepted
+                      ? MeasuredNote(outcome, measured, accurateHint_)
+                      : AccuracyNote(index, x.values(), shown);
+    if (method_ == Method::Accurate)
+      report.note = std::string(kNotAvailable) + (report.note.empty() ? "" : "\n") + report.note;
+  }
   report.status = report.note;
-  acceptedNotes_.at(static_cast<std::size_t>(index - 1)) = report.note;
+  acceptedNotes_.at(slot) = report.note;
+  acceptedMethods_.at(slot) = report.method;
   return report;
 }
 

@@ -15,6 +15,9 @@
 
 namespace probcalc {
 
+// How a Calculate computes: the classic methods, or the full-accuracy ones.
+enum class Method { Classic, Accurate };
+
 struct CalculationReport {
   enum class Kind {
     Accepted,    // the results were stored
@@ -32,6 +35,9 @@ struct CalculationReport {
   // The window's status line: the message with a word on the results the
   // boxes keep showing, or for an accepted calculation its note.
   std::string status;
+  // The method whose values an accepted calculation stored: the classic one
+  // where the row has no full-accuracy method yet.
+  Method method = Method::Classic;
 };
 
 class Calculator {
@@ -45,6 +51,14 @@ class Calculator {
 
   // Makes `index` the selected entry.
   void Select(int index);
+
+  // The method of every later Calculate; switching it changes nothing
+  // stored.  Classic at first.
+  void SetMethod(Method method) { method_ = method; }
+  Method CurrentMethod() const { return method_; }
+  // How a note names the way to the full-accuracy value: the window's button
+  // by default, "--accurate" on the command line.
+  void SetAccurateHint(std::string hint) { accurateHint_ = std::move(hint); }
 
   // One press of Calculate on the selected entry with the texts of the four
   // input boxes (hidden boxes included).
@@ -71,6 +85,10 @@ class Calculator {
   const std::string& AcceptedNote(int index) const {
     return acceptedNotes_.at(static_cast<std::size_t>(index - 1));
   }
+  // The method that computed the entry's stored results.
+  Method AcceptedMethod(int index) const {
+    return acceptedMethods_.at(static_cast<std::size_t>(index - 1));
+  }
 
  private:
   probcalc::Catalogue catalogue_;
@@ -79,6 +97,9 @@ class Calculator {
   std::array<std::array<double, 4>, kEntryCount> acceptedInputs_{};
   std::array<std::array<double, 3>, kEntryCount> acceptedResults_{};
   std::array<std::string, kEntryCount> acceptedNotes_{};
+  std::array<Method, kEntryCount> acceptedMethods_{};
+  Method method_ = Method::Classic;
+  std::string accurateHint_ = "Full accuracy (Alt+F)";
 };
 
 }  // namespace probcalc

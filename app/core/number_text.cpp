@@ -144,6 +144,18 @@ std::string FormatValue(double value, std::string_view format) {
   return text;
 }
 
+std::string FormatAccurateValue(double value, std::string_view format) {
+  constexpr double kExponentBelow = 1e-5;
+  constexpr int kSignificantDecimals = 9;
+  const double magnitude = std::fabs(value);
+  if (format == CountFormat || !(magnitude > 0 && magnitude < kExponentBelow))
+    return FormatValue(value, format);
+  std::array<char, 32> text{};
+  const auto [end, ec] = std::to_chars(text.data(), text.data() + text.size(), value,
+                                       std::chars_format::scientific, kSignificantDecimals);
+  return std::string(text.data(), ec == std::errc() ? end : text.data());
+}
+
 std::string ShortestText(double value) {
   std::array<char, 32> buffer;
   const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);

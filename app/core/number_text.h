@@ -30,6 +30,13 @@ NumberRead ReadNumber(std::string_view text);
 // grouping, and no sign on a value that rounds to zero.
 std::string FormatValue(double value, std::string_view format);
 
+// The full-accuracy mode's display: a value of the ten-decimal format whose
+// magnitude is above 0 and below 1e-5 is written with ten significant digits
+// in exponent form, "1.128588406e-19" (at least two exponent digits), so that
+// a far tail is read and not rounded to 0.0000000000; every other value, and
+// every count, exactly as FormatValue writes it.
+std::string FormatAccurateValue(double value, std::string_view format);
+
 // The shortest text that reads back to the same double, as tables write the
 // values of the input they vary ("0.1", "1e-12", "1000000").
 std::string ShortestText(double value);

@@ -28,15 +28,19 @@ QString Text(const std::string& s) {
 }
 
 // Window size in twips: the layout of the controls, then the status line
-// below them, three lines high, with the Show plot button at its right end.
+// below them, four lines high, with the Full accuracy and Show plot buttons
+// at its right end.
 constexpr int kFormWidth = 6504;
 constexpr int kStatusTop = 5130;
-constexpr int kStatusHeight = 690;
+constexpr int kStatusHeight = 920;
 constexpr int kFormHeight = kStatusTop + kStatusHeight + 90;
 constexpr int kPlotButtonWidth = 1212;
 constexpr int kPlotButtonHeight = 372;
 // Its right edge lines up with the command buttons above.
 constexpr int kPlotButtonLeft = 4920 + 1452 - kPlotButtonWidth;
+// The Full accuracy button, left of it, as wide as a command button.
+constexpr int kAccuracyButtonWidth = 1452;
+constexpr int kAccuracyButtonLeft = kPlotButtonLeft - 60 - kAccuracyButtonWidth;
 // The plot pane, right of the controls: as wide as they are when the
 // window widens for it, and as high as the window less a margin.
 constexpr int kPlotPaneWidth = kFormWidth;
@@ -171,7 +175,20 @@ void ProbCalcFrm::BuildControls() {
   StatusLine->setAccessibleName(QStringLiteral("Status"));
   StatusLine->setWordWrap(true);
   StatusLine->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  PlaceTwips(StatusLine, 120, kStatusTop, kPlotButtonLeft - 240, kStatusHeight);
+  PlaceTwips(StatusLine, 120, kStatusTop, kAccuracyButtonLeft - 240, kStatusHeight);
+
+  // Checked, every Calculate uses the full-accuracy methods; switching
+  // recalculates nothing and keeps every stored input and result.
+  AccuracyButton = new QPushButton(QStringLiteral("&Full accuracy"), this);
+  AccuracyButton->setObjectName(QStringLiteral("AccuracyButton"));
+  AccuracyButton->setAccessibleName(QStringLiteral("Full accuracy"));
+  AccuracyButton->setCheckable(true);
+  AccuracyButton->setAutoDefault(false);
+  PlaceTwips(AccuracyButton, kAccuracyButtonLeft, kStatusTop, kAccuracyButtonWidth,
+             kPlotButtonHeight);
+  connect(AccuracyButton, &QPushButton::toggled, this, [this](bool checked) {
+    calculator_.SetMethod(checked ? Method::Accurate : Method::Classic);
+  });
 
   PlotButton = new QPushButton(QStringLiteral("Show &plot"), this);
   PlotButton->setObjectName(QStringLiteral("PlotButton"));
@@ -211,6 +228,7 @@ void ProbCalcFrm::BuildControls() {
     chain(button);
   for (const OptionPlace& place : kOptions)
     chain(opt[static_cast<std::size_t>(place.index)]);
+  chain(AccuracyButton);
   chain(PlotButton);
 }
 

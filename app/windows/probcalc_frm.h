@@ -44,6 +44,7 @@ class ProbCalcFrm : public QDialog {
   SSFrame* InputFrame = nullptr;
   SSFrame* OutFrame = nullptr;
   QLabel* StatusLine = nullptr;
+  QPushButton* AccuracyButton = nullptr;
   QPushButton* PlotButton = nullptr;
 
   // The folders searched for the plot pane's plugin, in order.

@@ -35,6 +35,12 @@ QString CalculationText(const Calculator& calculator, const std::array<QString, 
   const bool calculated = HasResults(entry);
   const EntryInputs& read = calculator.AcceptedInputs(index);
   QString text = Text(entry.Name) + QLatin1Char('\n');
+  // The method of the results shown, whatever the button says now.
+  if (calculated) {
+    text += calculator.AcceptedMethod(index) == Method::Accurate
+                ? QStringLiteral("Method\tFull accuracy\n")
+                : QStringLiteral("Method\tClassic\n");
+  }
   for (int i = 0; i < 4; ++i) {
     if (!entry.UsesInput(i)) continue;
     const auto slot = static_cast<std::size_t>(i);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "app/core/row_table.h"
+
 namespace probcalc::accuracy {
 
 namespace {
@@ -75,14 +77,14 @@ void Append(std::vector<EntryInputs>& to, const std::vector<EntryInputs>& more) 
 std::vector<EntryInputs> GridFor(int row) {
   const Values shapes = {0.1, 0.5, 1, 2, 5, 20, 100, 1000};
   const Values ncps = {0, 0.5, 1, 10, 50, 100, 500, 2000};
-  switch (row) {
-    case 1:
+  switch (static_cast<Row>(row)) {
+    case Row::Beta:
       return Product(
           {shapes, shapes, ncps, {0, 1e-6, 0.01, 0.1, 0.3, 0.5, 0.7, 0.9, 0.99, 1 - 1e-6, 1}});
-    case 2:
+    case Row::InverseBeta:
       return Product(
           {{0.5, 1, 2, 10, 100}, {0.5, 1, 2, 10, 100}, {0, 1, 10, 100, 1000}, Probabilities(true)});
-    case 3: {
+    case Row::Binomial: {
       std::vector<EntryInputs> grid;
       for (double n : {1.0, 2.0, 5.0, 10.0, 50.0, 100.0, 1000.0, 5000.0, 1e5, 1e6, 1e7}) {
         for (double p : {0.001, 0.01, 0.1, 0.3, 0.5, 0.7, 0.9, 0.99, 0.999}) {
@@ -94,18 +96,18 @@ std::vector<EntryInputs> GridFor(int row) {
       }
       return grid;
     }
-    case 4:
+    case Row::InverseBinomial:
       return Product({{1, 2, 5, 10, 50, 100, 1000, 5000, 1e5},
                       {0.001, 0.01, 0.1, 0.3, 0.5, 0.7, 0.9, 0.99, 0.999},
                       {0, 1e-12, 1e-6, 0.01, 0.05, 0.3, 0.5, 0.8125, 0.95, 0.999, 1 - 1e-9, 1}});
-    case 5: {
+    case Row::BivariateNormal: {
       const Values limits = {-5, -2, -1, -0.5, 0, 0.3, 1, 2, 5, 8};
       return Product(
           {limits,
            limits,
            {-0.999999, -0.999, -0.99, -0.9, -0.5, -0.1, 0, 0.1, 0.5, 0.9, 0.99, 0.999, 0.999999}});
     }
-    case 6: {
+    case Row::ChiSquare: {
       std::vector<EntryInputs> grid;
       for (double df : {1.0, 2.0, 3.0, 5.0, 10.0, 30.0, 100.0, 1000.0, 1e4}) {
         for (double ncp : {0.0, 0.5, 1.0, 10.0, 100.0, 1000.0, 1e4}) {
@@ -116,25 +118,25 @@ std::vector<EntryInputs> GridFor(int row) {
       }
       return grid;
     }
-    case 7:
+    case Row::InverseChiSquare:
       return Product(
           {{1, 2, 5, 10, 30, 100, 500, 1000}, {0, 1, 10, 100, 1000}, Probabilities(true)});
-    case 8:
+    case Row::Correlation:
       return Product({{3, 4, 5, 10, 30, 100, 1000},
                       {-0.99, -0.9, -0.5, -0.2, 0, 0.2, 0.5, 0.9, 0.95, 0.99},
                       {-1, -0.99, -0.9, -0.5, -0.3, 0, 0.2, 0.5, 0.8, 0.9, 0.99, 1}});
-    case 9: {
+    case Row::F: {
       const Values df = {1, 2, 5, 10, 30, 100, 1000};
       return Product(
           {df, df, {0, 1, 10, 100, 1000}, {0, 0.01, 0.1, 0.5, 1, 2, 3, 5, 10, 100, 1e4}});
     }
-    case 10: {
+    case Row::InverseF: {
       const Values df = {1, 2, 5, 10, 100, 1000};
       std::vector<EntryInputs> grid = Product({df, df, {0}, Probabilities(true)});
       Append(grid, Product({df, df, {1, 10, 100}, FewProbabilities(true)}));
       return Filter(grid, [](const EntryInputs& x) { return x[3] < 1; });
     }
-    case 11: {
+    case Row::Gamma: {
       std::vector<EntryInputs> grid;
       for (double a : {0.01, 0.1, 0.5, 1.0, 2.0, 5.0, 10.0, 100.0, 1000.0, 1e4, 1e5}) {
         for (double b : {1.0, 10.0}) {
@@ -144,12 +146,12 @@ std::vector<EntryInputs> GridFor(int row) {
       }
       return grid;
     }
-    case 12:
+    case Row::InverseGamma:
       return Filter(Product({{0.01, 0.1, 0.5, 1, 2, 5, 10, 50, 100, 1000, 1e4, 1e5},
                              {1, 10, 1000},
                              Probabilities(true)}),
                     [](const EntryInputs& x) { return x[2] < 1; });
-    case 13: {
+    case Row::Normal: {
       std::vector<EntryInputs> grid;
       for (double mean : {0.0, 1.0, -5.0, 100.0}) {
         for (double sigma : {1.0, 0.5, 2.0, -1.0, 1e-3, 1e3}) {
@@ -160,19 +162,19 @@ std::vector<EntryInputs> GridFor(int row) {
       }
       return grid;
     }
-    case 14:
+    case Row::InverseNormal:
       return Product({{0, 10}, {1, -2, 0.5, 1000}, Probabilities(false)});
-    case 15:
+    case Row::T:
       return Product({{1, 1.5, 2, 3, 5, 10, 30, 100, 200, 201, 500, 1e4},
                       {0, 0.5, 1, 2, 5, 10, 30},
                       {-30, -5, -2, -1, 0, 0.5, 1, 2, 3, 5, 10, 30, 1000}});
-    case 16: {
+    case Row::InverseT: {
       const Values df = {1, 2, 3, 10, 30, 200, 201, 1000};
       std::vector<EntryInputs> grid = Product({df, {0}, Probabilities(false)});
       Append(grid, Product({df, {-2, -0.5, 0.5, 1, 3, 10}, FewProbabilities(false)}));
       return grid;
     }
-    case 17: {
+    case Row::Hypergeometric: {
       std::vector<EntryInputs> grid;
       for (double n : {1.0, 10.0, 55.0, 100.0, 1000.0, 5000.0, 1e5, 1e6}) {
         for (double r : {1.0, std::floor(n / 10), std::floor(n / 2), n}) {
@@ -190,7 +192,7 @@ std::vector<EntryInputs> GridFor(int row) {
       grid.erase(std::unique(grid.begin(), grid.end()), grid.end());
       return grid;
     }
-    case 18: {
+    case Row::NegativeBinomial: {
       std::vector<EntryInputs> grid;
       for (double r : {1.0, 2.0, 5.0, 10.0, 100.0, 1000.0, 5000.0, 1e5, 1e6}) {
         for (double p : {0.01, 0.1, 0.5, 0.9, 0.99}) {
@@ -203,7 +205,7 @@ std::vector<EntryInputs> GridFor(int row) {
       grid.erase(std::unique(grid.begin(), grid.end()), grid.end());
       return grid;
     }
-    case 19: {
+    case Row::Poisson: {
       std::vector<EntryInputs> grid;
       for (double mean : {1e-3, 0.5, 1.0, 10.0, 100.0, 1000.0, 1e4, 1e5, 1e6, 1e7}) {
         for (double x : {0.0, 1.0, 3.0, std::floor(mean / 2), std::floor(0.9 * mean),
@@ -214,7 +216,7 @@ std::vector<EntryInputs> GridFor(int row) {
       grid.erase(std::unique(grid.begin(), grid.end()), grid.end());
       return grid;
     }
-    case 20: {
+    case Row::Weibull: {
       std::vector<EntryInputs> grid;
       for (double lambda : {0.1, 1.0, 2.0, 10.0}) {
         for (double gamma : {0.1, 0.5, 1.0, 1.0000001, 2.0, 5.0, 20.0}) {
@@ -224,19 +226,19 @@ std::vector<EntryInputs> GridFor(int row) {
       }
       return grid;
     }
-    case 21:
+    case Row::InverseWeibull:
       return Filter(Product({{1, 2, 0.5, 0.001}, {0.1, 0.5, 1, 2, 5, 20}, Probabilities(true)}),
                     [](const EntryInputs& x) { return x[2] < 1; });
-    case 22:
+    case Row::StudentizedRange:
       return Product({{1, 2, 3, 4, 5, 9, 20, 60, 120, 121, 1000},
                       {2, 3, 4, 10, 21, 50, 200},
                       {0, 0.5, 1, 2, 3, 4.4149166, 6, 10, 20}});
-    case 23:
+    case Row::InverseStudentizedRange:
       return Product(
           {{1, 2, 5, 9, 20, 120, 121, 1000},
            {2, 4, 10, 50, 200},
            {0.01, 0.05, 0.1, 0.5, 0.9, 0.95, 0.99, 0.999, 1e-4, 1 - 1e-4, 1e-7, 1 - 1e-7}});
-    case 24:
+    case Row::InverseCorrelation:
       return Product({{3, 5, 10, 30, 100, 1000},
                       {-0.9, -0.5, 0, 0.2, 0.5, 0.9, 0.99},
                       FewProbabilities(true)});

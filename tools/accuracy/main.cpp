@@ -573,7 +573,8 @@ int Run(int argc, char** argv) {
       return 64;
     }
   }
-  Precision = 1e-10;
+  // The tolerance, as every program that calculates sets it.
+  Calculator().StartUp();
   if (selfCheckOnly) {
     SelfCheck();
     return 0;

@@ -14,6 +14,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "app/core/row_table.h"
+
 namespace probcalc::accuracy {
 
 namespace {
@@ -293,14 +295,14 @@ std::array<Real, 3> Reference(int row, const EntryInputs& in, const std::array<d
   const Real x3 = in[2];
   const Real x4 = in[3];
   std::array<Real, 3> out{};
-  switch (row) {
-    case 1: {  // Beta: A, B, NCP, X
+  switch (static_cast<Row>(row)) {
+    case Row::Beta: {  // Beta: A, B, NCP, X
       const Real p = x3 == 0 ? bm::ibeta(x1, x2, x4)
                              : bm::cdf(bm::non_central_beta_distribution<Real>(x1, x2, x3), x4);
       out = {p, 1 - p, 0};
       break;
     }
-    case 2: {  // Inverse Beta: A, B, NCP, P
+    case Row::InverseBeta: {  // Inverse Beta: A, B, NCP, P
       Real q;
       if (x4 == 0 || x4 == 1) {
         q = x4;
@@ -312,7 +314,7 @@ std::array<Real, 3> Reference(int row, const EntryInputs& in, const std::array<d
       out = {q, 0, 0};
       break;
     }
-    case 3: {  // Binomial: N, P, X (not truncated)
+    case Row::Binomial: {  // Binomial: N, P, X (not truncated)
       const auto cdf = [&](const Real& count) -> Real {
         if (count < 0) return 0;
         if (count >= x1) return 1;
@@ -323,7 +325,7 @@ std::array<Real, 3> Reference(int row, const EntryInputs& in, const std::array<d
       out = {c - c2, c, 1 - c};
       break;
     }
-    case 4: {  // Inverse Binomial: N, P, Prob
+    case Row::InverseBinomial: {  // Inverse Binomial: N, P, Prob
       // The smallest count whose cumulative probability reaches Prob.  A
       // count is taken as right when it is that count for some probability
       // within a relative 1e-9 of Prob (of 1 - Prob above 1/2): where Prob
@@ -353,16 +355,16 @@ std::array<Real, 3> Reference(int row, const EntryInputs& in, const std::array<d
       out = {count, x1 - count, 0};
       break;
     }
-    case 5:  // Bivariate Normal: h, k, r
+    case Row::BivariateNormal:  // Bivariate Normal: h, k, r
       out = {BivariateNormalCdf(x1, x2, x3), 0, 0};
       break;
-    case 6: {  // Chi-Square: DF, NCP, X
+    case Row::ChiSquare: {  // Chi-Square: DF, NCP, X
       const Real p = x2 == 0 ? bm::gamma_p(x1 / 2, x3 / 2)
                              : bm::cdf(bm::non_central_chi_squared_distribution<Real>(x1, x2), x3);
       out = {p, 1 - p, 0};
       break;
     }
-    case 7: {  // Inverse Chi-Square: DF, NCP, P
+    case Row::InverseChiSquare: {  // Inverse Chi-Square: DF, NCP, P
       Real q = 0;
       if (x3 > 0) {
         q = x2 == 0 ? 2 * bm::gamma_p_inv(x1 / 2, x3)
@@ -371,18 +373,18 @@ std::array<Real, 3> Reference(int row, const EntryInputs& in, const std::array<d
       out = {q, 0, 0};
       break;
     }
-    case 8: {  // Correlation: N, Rho, R
+    case Row::Correlation: {  // Correlation: N, Rho, R
       const Real p = CorrelationCdf(x3, x1, x2);
       out = {p, 1 - p, 0};
       break;
     }
-    case 9: {  // F: DF1, DF2, NCP, F
+    case Row::F: {  // F: DF1, DF2, NCP, F
       const Real p = x3 == 0 ? bm::cdf(bm::fisher_f_distribution<Real>(x1, x2), x4)
                              : bm::cdf(bm::non_central_f_distribution<Real>(x1, x2, x3), x4);
       out = {p, 1 - p, 0};
       break;
     }
-    case 10: {  // Inverse F: DF1, DF2, NCP, P
+    case Row::InverseF: {  // Inverse F: DF1, DF2, NCP, P
       Real q = 0;
       if (x4 > 0) {
         q = x3 == 0 ? bm::quantile(bm::fisher_f_distribution<Real>(x1, x2), x4)
@@ -391,38 +393,38 @@ std::array<Real, 3> Reference(int row, const EntryInputs& in, const std::array<d
       out = {q, 0, 0};
       break;
     }
-    case 11: {  // Gamma: shape A, scale B, X
+    case Row::Gamma: {  // Gamma: shape A, scale B, X
       const Real p = bm::gamma_p(x1, x3 / x2);
       out = {p, 1 - p, 0};
       break;
     }
-    case 12:  // Inverse Gamma: shape A, scale B, P
+    case Row::InverseGamma:  // Inverse Gamma: shape A, scale B, P
       out = {x3 == 0 ? Real(0) : Real(bm::gamma_p_inv(x1, x3) * x2), 0, 0};
       break;
-    case 13: {  // Normal: mean, sigma, X
+    case Row::Normal: {  // Normal: mean, sigma, X
       const Real z = (x3 - x1) / x2;
       const Real p = Phi(z);
       out = {z, p, 1 - p};
       break;
     }
-    case 14: {  // Inverse Normal: mean, sigma, P
+    case Row::InverseNormal: {  // Inverse Normal: mean, sigma, P
       const Real z = InversePhi(x3);
       out = {z, z * x2 + x1, 0};
       break;
     }
-    case 15: {  // T: DF, NCP, T
+    case Row::T: {  // T: DF, NCP, T
       const Real p = x2 == 0 ? bm::cdf(bm::students_t_distribution<Real>(x1), x3)
                              : bm::cdf(bm::non_central_t_distribution<Real>(x1, x2), x3);
       out = {p, 1 - p, 0};
       break;
     }
-    case 16: {  // Inverse T: DF, NCP, P
+    case Row::InverseT: {  // Inverse T: DF, NCP, P
       const Real q = x2 == 0 ? bm::quantile(bm::students_t_distribution<Real>(x1), x3)
                              : bm::quantile(bm::non_central_t_distribution<Real>(x1, x2), x3);
       out = {q, 0, 0};
       break;
     }
-    case 17: {  // Hypergeometric: X, N, R (sample), M (marked)
+    case Row::Hypergeometric: {  // Hypergeometric: X, N, R (sample), M (marked)
       const auto n = [](const Real& v) { return static_cast<unsigned>(v.convert_to<double>()); };
       const bm::hypergeometric_distribution<Real> dist(n(x4), n(x3), n(x2));
       const Real lo = std::max(Real(0), x3 + x4 - x2);
@@ -431,40 +433,40 @@ std::array<Real, 3> Reference(int row, const EntryInputs& in, const std::array<d
       out = {c - c2, c, 1 - c};
       break;
     }
-    case 18: {  // Negative Binomial: R, P, X
+    case Row::NegativeBinomial: {  // Negative Binomial: R, P, X
       const bm::negative_binomial_distribution<Real> dist(x1, x2);
       const Real c = bm::cdf(dist, x3);
       const Real c2 = x3 < 1 ? Real(0) : Real(bm::cdf(dist, x3 - 1));
       out = {c - c2, c, 1 - c};
       break;
     }
-    case 19: {  // Poisson: mean, X
+    case Row::Poisson: {  // Poisson: mean, X
       const bm::poisson_distribution<Real> dist(x1);
       const Real c = bm::cdf(dist, x2);
       const Real c2 = x2 < 1 ? Real(0) : Real(bm::cdf(dist, x2 - 1));
       out = {c - c2, c, 1 - c};
       break;
     }
-    case 20: {  // Weibull: rate Lambda, shape Gamma, T
+    case Row::Weibull: {  // Weibull: rate Lambda, shape Gamma, T
       const bm::weibull_distribution<Real> dist(x2, 1 / x1);
       out = {bm::cdf(dist, x3), bm::cdf(bm::complement(dist, x3)), 0};
       break;
     }
-    case 21:  // Inverse Weibull: rate Lambda, shape Gamma, P
+    case Row::InverseWeibull:  // Inverse Weibull: rate Lambda, shape Gamma, P
       out = {bm::quantile(bm::weibull_distribution<Real>(x2, 1 / x1), x3), 0, 0};
       break;
-    case 22: {  // Studentized Range: DF, K, R
+    case Row::StudentizedRange: {  // Studentized Range: DF, K, R
       const Real p = StudentizedRangeCdf(x3, static_cast<int>(in[1]), x1);
       out = {p, 1 - p, 0};
       break;
     }
-    case 23: {  // Inverse Studentized Range: DF, K, P
+    case Row::InverseStudentizedRange: {  // Inverse Studentized Range: DF, K, P
       const int k = static_cast<int>(in[1]);
       const auto f = [&](const Real& q) -> Real { return StudentizedRangeCdf(q, k, x1) - x3; };
       out = {IncreasingRoot(f, Real(shown[0]), Real(0), Real(1e6)), 0, 0};
       break;
     }
-    case 24: {  // Inverse Correlation: N, Rho, P
+    case Row::InverseCorrelation: {  // Inverse Correlation: N, Rho, P
       Real r;
       if (x3 == 0) {
         r = -1;
@@ -484,54 +486,54 @@ std::array<Real, 3> Reference(int row, const EntryInputs& in, const std::array<d
 }
 
 std::string_view ReferenceName(int row) {
-  switch (row) {
-    case 1:
+  switch (static_cast<Row>(row)) {
+    case Row::Beta:
       return "Boost ibeta; non_central_beta_distribution";
-    case 2:
+    case Row::InverseBeta:
       return "Boost ibeta_inv; non_central_beta_distribution quantile";
-    case 3:
+    case Row::Binomial:
       return "Boost ibetac";
-    case 4:
+    case Row::InverseBinomial:
       return "binomial terms summed in 50 digits";
-    case 5:
+    case Row::BivariateNormal:
       return "Sheppard's integral, tanh-sinh";
-    case 6:
+    case Row::ChiSquare:
       return "Boost gamma_p; non_central_chi_squared_distribution";
-    case 7:
+    case Row::InverseChiSquare:
       return "Boost gamma_p_inv; non_central_chi_squared_distribution quantile";
-    case 8:
+    case Row::Correlation:
       return "Hotelling's density, tanh-sinh";
-    case 9:
+    case Row::F:
       return "Boost fisher_f_distribution; non_central_f_distribution";
-    case 10:
+    case Row::InverseF:
       return "Boost fisher_f / non_central_f_distribution quantile";
-    case 11:
+    case Row::Gamma:
       return "Boost gamma_p";
-    case 12:
+    case Row::InverseGamma:
       return "Boost gamma_p_inv";
-    case 13:
+    case Row::Normal:
       return "Boost erfc";
-    case 14:
+    case Row::InverseNormal:
       return "Boost erfc_inv";
-    case 15:
+    case Row::T:
       return "Boost students_t_distribution; non_central_t_distribution";
-    case 16:
+    case Row::InverseT:
       return "Boost students_t / non_central_t_distribution quantile";
-    case 17:
+    case Row::Hypergeometric:
       return "Boost hypergeometric_distribution";
-    case 18:
+    case Row::NegativeBinomial:
       return "Boost negative_binomial_distribution";
-    case 19:
+    case Row::Poisson:
       return "Boost poisson_distribution";
-    case 20:
+    case Row::Weibull:
       return "Boost weibull_distribution";
-    case 21:
+    case Row::InverseWeibull:
       return "Boost weibull_distribution quantile";
-    case 22:
+    case Row::StudentizedRange:
       return "range integral (trapezoid) within Gauss-Legendre over s";
-    case 23:
+    case Row::InverseStudentizedRange:
       return "root of the row 22 reference, TOMS 748";
-    case 24:
+    case Row::InverseCorrelation:
       return "root of the row 8 reference, TOMS 748";
     default:
       return "";
