@@ -32,6 +32,7 @@ TEST_F(RowTableTest, RecordsFollowTheCatalogueOrder) {
     EXPECT_EQ(&RecordOf(record->row), record);
     EXPECT_NE(record->classic, nullptr) << index;
     EXPECT_NE(record->regions, nullptr) << index;
+    EXPECT_NE(record->plot, nullptr) << index;
   }
   EXPECT_EQ(RecordAt(0), nullptr);
   EXPECT_EQ(RecordAt(kEntryCount + 1), nullptr);

@@ -1,11 +1,12 @@
-// The picture of a row: the lines of its results, then the row's own
-// builder (app/core/plot_rows.h), or a message where there is nothing to
-// draw.
+// The picture of a row: the lines of its results, then the builder its
+// record names (app/core/row_table.h), or a message where there is nothing
+// to draw.
 #include "app/core/plot_model.h"
 
 #include "app/core/catalogue.h"
 #include "app/core/plot_layout.h"
 #include "app/core/plot_rows.h"
+#include "app/core/row_table.h"
 
 namespace probcalc {
 
@@ -19,23 +20,6 @@ const Catalogue& Entries() {
   }();
   return entries;
 }
-
-struct PlotRow {
-  PlotBuilder build;
-  bool inverse;
-};
-
-// clang-format off
-constexpr std::array<PlotRow, kEntryCount> kPlotRows = {{
-  {BetaPlot, false}, {BetaPlot, true}, {BinomialPlot, false}, {BinomialPlot, true},
-  {BivariateNormalPlot, false}, {ChiSquarePlot, false}, {ChiSquarePlot, true},
-  {CorrelationPlot, false}, {FPlot, false}, {FPlot, true}, {GammaPlot, false},
-  {GammaPlot, true}, {NormalPlot, false}, {NormalPlot, true}, {TPlot, false}, {TPlot, true},
-  {HypergeometricPlot, false}, {NegativeBinomialPlot, false}, {PoissonPlot, false},
-  {WeibullPlot, false}, {WeibullPlot, true}, {StudentizedRangePlot, false},
-  {StudentizedRangePlot, true}, {CorrelationPlot, true},
-}};
-// clang-format on
 
 }  // namespace
 
@@ -55,8 +39,8 @@ PlotData BuildPlot(const PlotRequest& request) {
     plot.message = "No results for " + row.Name + " yet: press Calculate to draw its distribution.";
     return plot;
   }
-  const PlotRow& drawn = kPlotRows[static_cast<std::size_t>(request.index - 1)];
-  if (!drawn.build(request, row, drawn.inverse, plot)) {
+  const RowRecord& record = *RecordAt(request.index);
+  if (!record.plot(request, row, record.inverse(), plot)) {
     plot = PlotData{};
     plot.message = row.Name + " cannot be drawn for these inputs.";
     return plot;

@@ -26,7 +26,8 @@ constexpr std::array<RowResult, 3> kPointAndTails = {kProbability, kProbability,
 constexpr std::array<RowResult, 3> kPositiveQuantile = {kPositiveValue, kNone, kNone};
 
 constexpr RowRecord Forward(Row row, std::uint8_t inputs, const std::array<RowResult, 3>& results,
-                            CalculationEntry classic, void (*regions)(RegionBuilder&)) {
+                            CalculationEntry classic, void (*regions)(RegionBuilder&),
+                            PlotBuilder plot) {
   RowRecord record;
   record.row = row;
   record.inverseOf = row;
@@ -34,13 +35,14 @@ constexpr RowRecord Forward(Row row, std::uint8_t inputs, const std::array<RowRe
   record.results = results;
   record.classic = classic;
   record.regions = regions;
+  record.plot = plot;
   return record;
 }
 
 constexpr RowRecord Inverse(Row row, Row of, int probabilityInput, std::uint8_t inputs,
                             const std::array<RowResult, 3>& results, CalculationEntry classic,
-                            void (*regions)(RegionBuilder&)) {
-  RowRecord record = Forward(row, inputs, results, classic, regions);
+                            void (*regions)(RegionBuilder&), PlotBuilder plot) {
+  RowRecord record = Forward(row, inputs, results, classic, regions, plot);
   record.inverseOf = of;
   record.probabilityInput = probabilityInput;
   return record;
@@ -48,46 +50,46 @@ constexpr RowRecord Inverse(Row row, Row of, int probabilityInput, std::uint8_t 
 
 // clang-format off
 constexpr std::array<RowRecord, kEntryCount> kRecords = {{
-  Forward(Row::Beta, kIn1234, kTails, BetaEntry, notes::Beta),
+  Forward(Row::Beta, kIn1234, kTails, BetaEntry, notes::Beta, BetaPlot),
   Inverse(Row::InverseBeta, Row::Beta, 4, kIn1234, {{{Shown::Value, 0, 1}, kNone, kNone}},
-          InverseBetaEntry, notes::InverseBeta),
-  Forward(Row::Binomial, kIn123, kPointAndTails, BinomialEntry, notes::Binomial),
+          InverseBetaEntry, notes::InverseBeta, BetaPlot),
+  Forward(Row::Binomial, kIn123, kPointAndTails, BinomialEntry, notes::Binomial, BinomialPlot),
   // X counts up from 0; N - X lies below N.
   Inverse(Row::InverseBinomial, Row::Binomial, 3, kIn123,
           {{{Shown::Count, 0, kInf}, {Shown::Count, -kInf, kInf}, kNone}},
-          InverseBinomialEntry, notes::InverseBinomial),
+          InverseBinomialEntry, notes::InverseBinomial, BinomialPlot),
   Forward(Row::BivariateNormal, kIn123, {{kProbability, kNone, kNone}}, BivariateNormalEntry,
-          notes::BivariateNormal),
-  Forward(Row::ChiSquare, kIn123, kTails, ChiSquareEntry, notes::ChiSquare),
+          notes::BivariateNormal, BivariateNormalPlot),
+  Forward(Row::ChiSquare, kIn123, kTails, ChiSquareEntry, notes::ChiSquare, ChiSquarePlot),
   Inverse(Row::InverseChiSquare, Row::ChiSquare, 3, kIn123, kPositiveQuantile,
-          InverseChiSquareEntry, notes::InverseChiSquare),
-  Forward(Row::Correlation, kIn123, kTails, CorrelationEntry, notes::Correlation),
-  Forward(Row::F, kIn1234, kTails, FEntry, notes::F),
-  Inverse(Row::InverseF, Row::F, 4, kIn1234, kPositiveQuantile, InverseFEntry, notes::InverseF),
-  Forward(Row::Gamma, kIn123, kTails, GammaEntry, notes::Gamma),
+          InverseChiSquareEntry, notes::InverseChiSquare, ChiSquarePlot),
+  Forward(Row::Correlation, kIn123, kTails, CorrelationEntry, notes::Correlation, CorrelationPlot),
+  Forward(Row::F, kIn1234, kTails, FEntry, notes::F, FPlot),
+  Inverse(Row::InverseF, Row::F, 4, kIn1234, kPositiveQuantile, InverseFEntry, notes::InverseF, FPlot),
+  Forward(Row::Gamma, kIn123, kTails, GammaEntry, notes::Gamma, GammaPlot),
   Inverse(Row::InverseGamma, Row::Gamma, 3, kIn123, kPositiveQuantile, InverseGammaEntry,
-          notes::InverseGamma),
+          notes::InverseGamma, GammaPlot),
   Forward(Row::Normal, kIn123, {{kValue, kProbability, kProbability}}, NormalEntry,
-          notes::Normal),
+          notes::Normal, NormalPlot),
   Inverse(Row::InverseNormal, Row::Normal, 3, kIn123, {{kValue, kValue, kNone}},
-          InverseNormalEntry, notes::InverseNormal),
-  Forward(Row::T, kIn123, kTails, TEntry, notes::T),
+          InverseNormalEntry, notes::InverseNormal, NormalPlot),
+  Forward(Row::T, kIn123, kTails, TEntry, notes::T, TPlot),
   Inverse(Row::InverseT, Row::T, 3, kIn123, {{kValue, kNone, kNone}}, InverseTEntry,
-          notes::InverseT),
+          notes::InverseT, TPlot),
   Forward(Row::Hypergeometric, kIn1234, kPointAndTails, HypergeometricEntry,
-          notes::Hypergeometric),
+          notes::Hypergeometric, HypergeometricPlot),
   Forward(Row::NegativeBinomial, kIn123, kPointAndTails, NegativeBinomialEntry,
-          notes::NegativeBinomial),
-  Forward(Row::Poisson, kIn12, kPointAndTails, PoissonEntry, notes::Poisson),
-  Forward(Row::Weibull, kIn123, kTails, WeibullEntry, notes::Weibull),
+          notes::NegativeBinomial, NegativeBinomialPlot),
+  Forward(Row::Poisson, kIn12, kPointAndTails, PoissonEntry, notes::Poisson, PoissonPlot),
+  Forward(Row::Weibull, kIn123, kTails, WeibullEntry, notes::Weibull, WeibullPlot),
   Inverse(Row::InverseWeibull, Row::Weibull, 3, kIn123, kPositiveQuantile, InverseWeibullEntry,
-          notes::InverseWeibull),
-  Forward(Row::StudentizedRange, kIn123, kTails, StudentizedRangeEntry, notes::StudentizedRange),
+          notes::InverseWeibull, WeibullPlot),
+  Forward(Row::StudentizedRange, kIn123, kTails, StudentizedRangeEntry, notes::StudentizedRange, StudentizedRangePlot),
   Inverse(Row::InverseStudentizedRange, Row::StudentizedRange, 3, kIn123, kPositiveQuantile,
-          InverseStudentizedRangeEntry, notes::InverseStudentizedRange),
+          InverseStudentizedRangeEntry, notes::InverseStudentizedRange, StudentizedRangePlot),
   Inverse(Row::InverseCorrelation, Row::Correlation, 3, kIn123,
           {{{Shown::Value, -1, 1}, kNone, kNone}}, InverseCorrelationEntry,
-          notes::InverseCorrelation),
+          notes::InverseCorrelation, CorrelationPlot),
 }};
 // clang-format on
 

@@ -17,6 +17,7 @@
 #include <span>
 
 #include "app/core/catalogue.h"
+#include "app/core/plot_rows.h"
 #include "numeric/numeric.h"
 
 namespace probcalc {
@@ -88,6 +89,8 @@ struct RowRecord {
   CalculationEntry accurate = nullptr;
   // Adds the row's accuracy-note regions (app/core/accuracy_notes.h).
   void (*regions)(RegionBuilder& builder) = nullptr;
+  // Draws the row's picture (app/core/plot_rows.h).
+  PlotBuilder plot = nullptr;
 
   int index() const { return IndexOf(row); }
   bool inverse() const { return inverseOf != row; }
