@@ -27,8 +27,10 @@ constexpr double kLineClearance = 1.0;
 constexpr double kGridSteps = 90.0;
 constexpr double kFinestStep = 3.0;
 // A leader points this far into its region from the region's side, where
-// the region is that wide.
+// the region is that wide, and where the region is that tall, at least
+// kLeaderDepth below its top.
 constexpr double kLeaderReach = 8.0;
+constexpr double kLeaderDepth = 12.0;
 
 struct Segment {
   PixelPoint a;
@@ -243,6 +245,21 @@ double LeaderCost(const Scene& scene, const PixelBox& box, PixelPoint to) {
   return Distance(from, to) + 0.2 * scene.Area().width * scene.Crossings(from, to);
 }
 
+// A box outside its region with a leader to the nearest of the points
+// inside it that a leader may end at.
+Candidate Toward(const Scene& scene, const PixelBox& box, const std::vector<PixelPoint>& targets) {
+  PixelPoint to = targets.front();
+  double nearest = std::numeric_limits<double>::infinity();
+  for (const PixelPoint& target : targets) {
+    const double d = Distance(Nearest(box, target), target);
+    if (d < nearest) {
+      nearest = d;
+      to = target;
+    }
+  }
+  return {Pointing(box, to), LeaderCost(scene, box, to)};
+}
+
 // Every box of the size on the grid of the area.
 template <class Visit>
 void EachPosition(const Scene& scene, const PixelSize& size, Visit visit) {
@@ -311,13 +328,18 @@ PlacedLabel PlaceDensityProbability(const Scene& scene, const PlotData& plot,
 
   std::vector<Candidate> inside;
   std::vector<Candidate> outside;
-  // Where it is tallest, a little in from the sides.
+  // A leader ends halfway up the area, a little in from its sides, where
+  // the area is not much lower than at its tallest.
   const double reach = std::min(kLeaderReach, 0.5 * (shaded.b - shaded.a));
-  PixelPoint target{shaded.a + reach, floor};
+  double tallest = 0.0;
+  for (double x = shaded.a + reach; x <= shaded.b - reach; x += 1.0)
+    tallest = std::max(tallest, floor - scene.CurveY(x));
+  std::vector<PixelPoint> targets;
   for (double x = shaded.a + reach; x <= shaded.b - reach; x += 1.0) {
-    const double y = 0.5 * (floor + scene.CurveY(x));
-    if (y < target.y) target = {x, y};
+    const double height = floor - scene.CurveY(x);
+    if (height >= std::min(kLeaderDepth, 0.5 * tallest)) targets.push_back({x, floor - height / 2});
   }
+  if (targets.empty()) targets.push_back({middle, floor});
   EachPosition(scene, size, [&](const PixelBox& box) {
     const double mid = 0.5 * (box.left + box.right());
     const double curve = scene.CurveY(mid);
@@ -326,7 +348,7 @@ PlacedLabel PlaceDensityProbability(const Scene& scene, const PlotData& plot,
         box.bottom() <= floor - kGap) {
       inside.push_back({Plain(box), Distance(at, centre)});
     } else if (box.bottom() < curve) {
-      outside.push_back({Pointing(box, target), LeaderCost(scene, box, target)});
+      outside.push_back(Toward(scene, box, targets));
     }
   });
   // An inside position where one is clear; the cost of leaving the area
@@ -338,30 +360,32 @@ PlacedLabel PlaceDensityProbability(const Scene& scene, const PlotData& plot,
 }
 
 // The probability of a count: above the bars, with a leader into the
-// tallest counted bar in the range.
+// nearest of the counted bars in the range that are not much lower than
+// the tallest.
 PlacedLabel PlaceBarsProbability(const Scene& scene, const PlotData& plot, const PixelSize& size) {
-  const PlotBar* tallest = nullptr;
+  const double floor = scene.Y(0.0);
+  double tallest = 0.0;
   for (const PlotBar& bar : plot.bars) {
-    if (bar.counted && bar.x >= plot.xMin && bar.x <= plot.xMax &&
-        (tallest == nullptr || bar.p > tallest->p))
-      tallest = &bar;
+    if (bar.counted && bar.x >= plot.xMin && bar.x <= plot.xMax)
+      tallest = std::max(tallest, floor - scene.Y(bar.p));
+  }
+  std::vector<PixelPoint> targets;
+  for (const PlotBar& bar : plot.bars) {
+    const double height = floor - scene.Y(bar.p);
+    if (!bar.counted || bar.x < plot.xMin || bar.x > plot.xMax ||
+        height < std::min(0.5 * kLeaderDepth, 0.5 * tallest))
+      continue;
+    // Into the middle of the bar, or beside the mark's line where it runs
+    // through the middle.
+    double x = bar.x;
+    if (x == plot.markX) x -= 0.25 * (bar.width == 1.0 ? 1.0 : bar.width);
+    targets.push_back({scene.X(x), floor - height / 2});
   }
   std::vector<Candidate> candidates;
-  if (tallest == nullptr) {
-    // The counted bars lie left of the range: the box at its left end.
-    EachPosition(scene, size, [&](const PixelBox& box) {
-      candidates.push_back({Plain(box), box.left + box.top});
-    });
-    return Best(scene, candidates);
-  }
-  const double floor = scene.Y(0.0);
-  // Into the middle of the bar, or beside the mark's line where it runs
-  // through the middle.
-  double x = tallest->x;
-  if (x == plot.markX) x -= 0.25 * (tallest->width == 1.0 ? 1.0 : tallest->width);
-  const PixelPoint target{scene.X(x), 0.5 * (floor + scene.Y(tallest->p))};
   EachPosition(scene, size, [&](const PixelBox& box) {
-    candidates.push_back({Pointing(box, target), LeaderCost(scene, box, target)});
+    // Where the counted bars lie left of the range: the box at its left end.
+    candidates.push_back(targets.empty() ? Candidate{Plain(box), box.left + box.top}
+                                         : Toward(scene, box, targets));
   });
   return Best(scene, candidates);
 }
