@@ -661,7 +661,9 @@ def contour():
     sx, sy = c.px(175 + 15 * us), c.py(50 + 18 * vs)
     c.line(sx - 5, sy, sx + 5, sy, "white", width=1.8)
     c.line(sx, sy - 5, sx, sy + 5, "white", width=1.8)
-    c.text(sx + 7, sy + 14, "Maximum %.1f%%" % top, size=8.5, fill="white", weight="bold")
+    # In two lines, so that it stays clear of the run right of the maximum.
+    c.text(sx + 7, sy + 14, "Maximum", fill="white", weight="bold")
+    c.text(sx + 7, sy + 25, "%.1f%%" % top, fill="white", weight="bold")
     c.grid(frange(150, 200, 10), frange(20, 80, 10), xgrid=False, ygrid=False)
     # The colour key.
     kx, ky = c.right + 12, c.top + 4
