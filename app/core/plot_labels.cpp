@@ -422,18 +422,16 @@ PlacedLabel PlaceContourLabel(const Scene& scene, const PlotData& plot, const Pl
                               const PixelSize& size) {
   const std::vector<PlotPoint>& contour = plot.contours[static_cast<std::size_t>(label.contour)];
   const PixelPoint centre{scene.X(0.0), scene.Y(0.0)};
+  // The far end of the major axis: the point of the contour furthest from
+  // the centre in the upper half.
   double along = 0.25 * std::numbers::pi;
-  {
-    // The far end of the major axis: the point of the contour furthest from
-    // the centre in the upper half.
-    double furthest = -1.0;
-    for (const PlotPoint& p : contour) {
-      const PixelPoint at{scene.X(p.x), scene.Y(p.y)};
-      const double d = Distance(at, centre);
-      if (at.y <= centre.y && d > furthest) {
-        furthest = d;
-        along = std::atan2(centre.y - at.y, at.x - centre.x);
-      }
+  double furthest = -1.0;
+  for (const PlotPoint& p : contour) {
+    const PixelPoint at{scene.X(p.x), scene.Y(p.y)};
+    const double d = Distance(at, centre);
+    if (at.y <= centre.y && d > furthest) {
+      furthest = d;
+      along = std::atan2(centre.y - at.y, at.x - centre.x);
     }
   }
   std::vector<Candidate> candidates;

@@ -107,8 +107,8 @@ struct PlotData {
   double markY = std::numeric_limits<double>::quiet_NaN();
   std::string markYText;
 
-  // The shaded probability, and as written on the plot with the region it
-  // belongs to, "P(x ≤ 1.96) = 0.9750021048"; every result the row shows
+  // The shaded probability, the same with its region to write on the
+  // plot, "P(x \u2264 1.96) = 0.9750021048", and every result the row shows
   // (with the given probability of an inverse row first), as
   // "label = text".
   std::string probabilityText;

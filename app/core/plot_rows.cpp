@@ -41,7 +41,8 @@ std::string Region(const char* variable, const std::string& bound, bool upper = 
   return variable + std::string(upper ? " \u2265 " : " \u2264 ") + bound;
 }
 
-// The shaded probability as written on the plot: "P(x <= 1.96) = 0.975".
+// The shaded probability with its region, to write on the plot:
+// "P(x <= 1.96) = 0.975".
 std::string ProbabilityLabel(const std::string& region, const std::string& probability) {
   return "P(" + region + ") = " + probability;
 }
