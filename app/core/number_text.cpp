@@ -144,6 +144,20 @@ std::string FormatValue(double value, std::string_view format) {
   return text;
 }
 
+std::string FormatAccurateValue(double value, std::string_view format) {
+  const double magnitude = std::fabs(value);
+  if (format != ProbabilityFormat || !(magnitude > 0 && magnitude < 1e-5)) {
+    return FormatValue(value, format);
+  }
+  // std::to_chars writes the exponent with its sign and at least two
+  // digits, and rounds to nearest; no value below 1e-5 lies exactly halfway
+  // between two ten-digit decimals.
+  std::array<char, 32> buffer;
+  const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                       std::chars_format::scientific, 9);
+  return ec == std::errc() ? std::string(buffer.data(), end) : std::string();
+}
+
 std::string ShortestText(double value) {
   std::array<char, 32> buffer;
   const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);

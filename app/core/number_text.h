@@ -30,6 +30,14 @@ NumberRead ReadNumber(std::string_view text);
 // grouping, and no sign on a value that rounds to zero.
 std::string FormatValue(double value, std::string_view format);
 
+// The accurate mode's rule: a value shown with ProbabilityFormat whose
+// magnitude is above 0 and below 1e-5 (a far tail, a quantile near 0) is
+// written with ten significant digits in exponent form, "1.128588406e-19":
+// a sign where negative, one digit, "." and nine decimals, "e", the
+// exponent's sign and at least two exponent digits.  Every other value,
+// and every count, is written as FormatValue writes it.
+std::string FormatAccurateValue(double value, std::string_view format);
+
 // The shortest text that reads back to the same double, as tables write the
 // values of the input they vary ("0.1", "1e-12", "1000000").
 std::string ShortestText(double value);
