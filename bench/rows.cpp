@@ -42,12 +42,18 @@ const std::vector<Case> kSlowCases = {
      "one term per count up to the answer: 28,500,006 terms of two logarithms each"},
     {4, {"1056509432.003345", "0.5542461559016052", "0.96820602620883633"},
      "the answer lies beyond the bound of 30,000,000 terms, which the sum spends"},
+    {4, {"1e9", "0.5", "0.5"},
+     "every term up to the bound of 30,000,000 is 0 and none can settle the sum: shown before any "
+     "is formed (0.6 s when they were)"},
     {5, {"-1000000", "-1000000", "-0.999999"}, "a correlation at the edge of its range"},
     {6, {"1000", "2512385.8949633581", "1000000"},
      "the mixture runs into its limit of 30,000 terms"},
     {7, {"50000", "45000", "0.9999999999"},
      "the upward bracket search, in steps of 8 from 1, takes some 12,300 evaluations of the "
      "mixture before it passes the quantile near 98,400"},
+    {7, {"1e307", "32767", "1e-10"},
+     "ln Gamma(DF/2) overflows, so every term of the mixture is 0: 32,767 probes at constant P "
+     "(4.7 s when each summed its 16,000 terms)"},
     {8, {"5.132485023737539", "0.999999", "0.98832071848812486"},
      "the series of central F probabilities runs to its 2,000 terms"},
     {9, {"1270898.6217455738", "1", "0", "0.5"},
@@ -72,6 +78,10 @@ const std::vector<Case> kSlowCases = {
     {18, {"30000000", "0.5", "30000000"}, "30,000,000 terms of two logarithms each"},
     {19, {"1000000000", "1000000000"},
      "the bound of 50,000,000 terms, one logarithm each, is spent below the mean"},
+    {18, {"1e9", "0.5", "1e9"},
+     "no step can settle the sum before its bound of 30,000,000 terms: shown before any is formed"},
+    {19, {"1e9", "1e9"},
+     "no step can settle the sum before its bound of 50,000,000 terms: shown before any is formed"},
     {20, {"1e-10", "1e-10", "1e-10"}, "closed form; exp and pow far from 1"},
     {21, {"1e-10", "1", "0.999999999999"}, "closed form"},
     {22, {"2.3357636263896144", "200", "1060.2514421704443"},
@@ -81,6 +91,9 @@ const std::vector<Case> kSlowCases = {
     {24, {"3.2194326134762354", "0.999999", "3.4180927441490666e-13"},
      "13 bisection steps, each a series of 2,000 central F probabilities whose incomplete "
      "betas converge slowly at N = 3.2"},
+    {24, {"3", "-0.999999999", "0.95"},
+     "the bisection spends its work bound of 1e8 incomplete-beta terms, the two F probabilities "
+     "of each term side by side (0.66 s one after the other)"},
 };
 // clang-format on
 
