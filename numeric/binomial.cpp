@@ -32,8 +32,9 @@ bool SpendsBound(double n, double q, double d, double t0) {
   // one lies within 1e-12 of its exact value (its logs are below 1500).
   if (!(d - std::log(bound) + std::log(n - bound) >= -0x1p-25 + 0x1p-30)) return false;
   if (std::fabs(t0) >= 0x1p64) {
-    // Half a unit in the last place of t0 is 2048 or more, more than d,
-    // ln x or ln(N - x + 1): t stays t0 (at most 0) whatever the count.
+    // A quarter of a unit in the last place of t0 is 1024 or more, more
+    // than |d| (below 790, as q is at least 2^-53), ln x or ln(N - x + 1):
+    // t stays t0 (at most 0) whatever the count.
     return t0 <= -750;
   }
   // So the exact log terms rise up to the bound, where the log term is at
