@@ -232,6 +232,12 @@ Sums NegBinomialSums(double x, double below, double r, double p, Convergence* st
       detail::Count(status, 0);
       return {};
     }
+    if (t == -detail::kInfinity && x <= static_cast<double>(kNegBinomialTermBound)) {
+      // R ln p overflows: the running log stays -inf, every term is 0 and
+      // the sum stays 0 to X, whether or not it settles on the way.
+      detail::Count(status, 0);
+      return {};
+    }
     if (x > static_cast<double>(kNegBinomialTermBound) &&
         NegBinomialRising(static_cast<double>(kNegBinomialTermBound), r, lnQ)) {
       // Up to the bound no step lets the sum settle: it spends its bound.
