@@ -80,6 +80,9 @@ const std::vector<Case> kSlowCases = {
      "the bound of 50,000,000 terms, one logarithm each, is spent below the mean"},
     {18, {"1e9", "0.5", "1e9"},
      "no step can settle the sum before its bound of 30,000,000 terms: shown before any is formed"},
+    {18, {"1.7976931348623157e+308", "0.2", "30000000"},
+     "R ln p overflows, so every one of the 30,000,000 terms is 0: the sum is 0 before any is "
+     "formed"},
     {19, {"1e9", "1e9"},
      "no step can settle the sum before its bound of 50,000,000 terms: shown before any is formed"},
     {20, {"1e-10", "1e-10", "1e-10"}, "closed form; exp and pow far from 1"},
