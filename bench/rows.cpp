@@ -41,10 +41,8 @@ const std::vector<Case> kSlowCases = {
     {4, {"30000000", "0.95", "0.5"},
      "one term per count up to the answer: 28,500,006 terms of two logarithms each"},
     {4, {"1056509432.003345", "0.5542461559016052", "0.96820602620883633"},
-     "the answer lies beyond the bound of 30,000,000 terms, which the sum spends"},
-    {4, {"1e9", "0.5", "0.5"},
-     "every term up to the bound of 30,000,000 is 0 and none can settle the sum: shown before any "
-     "is formed (0.6 s when they were)"},
+     "the answer lies beyond the bound of 30,000,000 terms, each 0, and none can settle the sum: "
+     "known before any is formed (0.6 s when they were)"},
     {5, {"-1000000", "-1000000", "-0.999999"}, "a correlation at the edge of its range"},
     {6, {"1000", "2512385.8949633581", "1000000"},
      "the mixture runs into its limit of 30,000 terms"},
@@ -76,15 +74,14 @@ const std::vector<Case> kSlowCases = {
      "5.6 million terms, each from running log binomial coefficients: about eight logarithms "
      "per unit of the sample size, 45 million in all"},
     {18, {"30000000", "0.5", "30000000"}, "30,000,000 terms of two logarithms each"},
-    {19, {"1000000000", "1000000000"},
-     "the bound of 50,000,000 terms, one logarithm each, is spent below the mean"},
     {18, {"1e9", "0.5", "1e9"},
-     "no step can settle the sum before its bound of 30,000,000 terms: shown before any is formed"},
+     "no step can settle the sum before its bound of 30,000,000 terms: known before any is formed"},
     {18, {"1.7976931348623157e+308", "0.2", "30000000"},
      "R ln p overflows, so every one of the 30,000,000 terms is 0: the sum is 0 before any is "
      "formed"},
-    {19, {"1e9", "1e9"},
-     "no step can settle the sum before its bound of 50,000,000 terms: shown before any is formed"},
+    {19, {"1000000000", "1000000000"},
+     "no step can settle the sum before its bound of 50,000,000 terms: known before any is formed "
+     "(0.4 s when they were)"},
     {20, {"1e-10", "1e-10", "1e-10"}, "closed form; exp and pow far from 1"},
     {21, {"1e-10", "1", "0.999999999999"}, "closed form"},
     {22, {"2.3357636263896144", "200", "1060.2514421704443"},
