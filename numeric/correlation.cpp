@@ -25,6 +25,13 @@
 
 namespace probcalc {
 
+namespace detail {
+// Defined with the F distribution (incomplete_beta.cpp): FCdf(f[j], df1[j],
+// df2, status[j]) for j = 0 and 1, the two evaluated side by side.
+void FCdfPair(const double* f, const double* df1, double df2, Convergence* const* status,
+              double* value);
+}  // namespace detail
+
 namespace {
 
 constexpr std::int16_t kSeriesLimit = 2000;
@@ -123,8 +130,9 @@ class CorrelationSeries {
     const bool negative = (rho_ < 0) != reflected;  // rho' < 0
     const double s2 = s * s;
     const double g = (n_ - 2) * s2 / (1 - s2);
-    double fa = F(g, 1.0, status);
-    double fb = F(g * 0.5, 2.0, status);
+    double fa;
+    double fb;
+    Fs(g, 1.0, g * 0.5, 2.0, status, fa, fb);
     const double f3 = TailF(status);
     const double tail = negative ? 0.5 * (1 - f3) : 0.5 * (1 + f3);
     double sum = fa * even_[0] + fb * (sign * odd_[0]);
@@ -148,8 +156,7 @@ class CorrelationSeries {
         const double w = 2.0 * k;
         const double e1 = w + 1;
         const double e2 = w + 2;
-        fa = F(g / e1, e1, status);
-        fb = F(g / e2, e2, status);
+        Fs(g / e1, e1, g / e2, e2, status, fa, fb);
         term = fa * u + fb * v;
         if (std::isnan(term)) return detail::kNaN;
         if (work_ > kWorkBound) return Fail(status);
@@ -196,8 +203,25 @@ class CorrelationSeries {
     }
   }
 
-  // FCdf(f, df1, n - 2), with its work counted.
-  double F(double f, double df1, Convergence* status) { return CountedFCdf(f, df1, d_, status); }
+  // F(fa, ea) and F(fb, eb), evaluated side by side, their work counted in
+  // that order.
+  void Fs(double fa, double ea, double fb, double eb, Convergence* status, double& va, double& vb) {
+    const double f[2] = {fa, fb};
+    const double df1[2] = {ea, eb};
+    Convergence call[2];
+    Convergence* const calls[2] = {&call[0], &call[1]};
+    double value[2];
+    detail::FCdfPair(f, df1, d_, calls, value);
+    for (const Convergence& one : call) {
+      if (status != nullptr) {
+        status->limitReached = status->limitReached || one.limitReached;
+        status->sentinel = status->sentinel || one.sentinel;
+      }
+      work_ += kCallWork + one.count;
+    }
+    va = value[0];
+    vb = value[1];
+  }
 
   double CountedFCdf(double f, double df1, double df2, Convergence* status) {
     Convergence call;

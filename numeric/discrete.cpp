@@ -165,6 +165,17 @@ bool NegBinomialAllUnderflow(double n, double r, double p, double head, double l
   return top + drift + slack <= kZeroTermLog;
 }
 
+// Whether every step of the negative binomial sum's running logarithm up to
+// count n, ln(i + R - 1) - ln i + ln q as rounded, stays above the -2^-25 at
+// which a sum may settle.  The exact steps ln(1 + (R - 1) / i) + ln q fall
+// as i grows, and each rounded one lies within 1e-12 of its exact value (the
+// logarithms are below 710), so a step at n clearly above -2^-25 keeps every
+// earlier one above it.
+bool NegBinomialRising(double n, double r, double lnQ) {
+  const double step = std::log(n + r - 1) - std::log(n) + lnQ;
+  return step >= -0x1p-25 + 0x1p-30;
+}
+
 Sums PoissonSums(double x, double below, double lambda, Convergence* status) {
   if (lambda <= 0) return {};
   if (x < 0) return {};
@@ -176,6 +187,12 @@ Sums PoissonSums(double x, double below, double lambda, Convergence* status) {
     if (x >= 1 && PoissonAllUnderflow(std::floor(x), lambda, lnLambda)) {
       detail::Count(status, 0);
       return {};
+    }
+    if (x > static_cast<double>(kPoissonTermBound) &&
+        lambda >= static_cast<double>(kPoissonTermBound)) {
+      // Up to the bound every step ln(lambda) - ln i is at least -1e-15 (i
+      // <= lambda), so the sum cannot settle and spends its bound.
+      return Cut(status, kPoissonTermBound);
     }
     t = -lambda;
     std::int64_t terms = 0;
@@ -208,6 +225,17 @@ Sums NegBinomialSums(double x, double below, double r, double p, Convergence* st
     if (x >= 1 && NegBinomialAllUnderflow(std::floor(x), r, p, t, lnQ)) {
       detail::Count(status, 0);
       return {};
+    }
+    if (t == -detail::kInfinity && x <= static_cast<double>(kNegBinomialTermBound)) {
+      // R ln p overflows: the running log stays -inf, every term is 0 and
+      // the sum stays 0 to X, whether or not it settles on the way.
+      detail::Count(status, 0);
+      return {};
+    }
+    if (x > static_cast<double>(kNegBinomialTermBound) &&
+        NegBinomialRising(static_cast<double>(kNegBinomialTermBound), r, lnQ)) {
+      // Up to the bound no step lets the sum settle: it spends its bound.
+      return Cut(status, kNegBinomialTermBound);
     }
     std::int64_t terms = 0;
     for (double i = 1; i <= x; i = i + 1) {

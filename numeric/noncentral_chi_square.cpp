@@ -134,6 +134,9 @@ class Mixture {
   double TermByTerm(double P, double lx, double lt, double S) const;
   // S after the terms from `from` on, when the central probability stays P.
   double ConstantP(double S, double P, std::size_t from) const;
+  // S after every term, when the central probability stays P (the value for
+  // P = 1 formed once).
+  double AtConstantP(double S, double P) const;
   double Finish(double S, Convergence* status) const;
 
   double df_;
@@ -214,6 +217,15 @@ double Mixture::TermByTerm(double P, double lx, double lt, double S) const {
   return S;
 }
 
+double Mixture::AtConstantP(double S, double P) const {
+  if (P != 1) return ConstantP(S, P, 1);
+  if (!atOneKnown_) {
+    atOne_ = ConstantP(S, P, 1);
+    atOneKnown_ = true;
+  }
+  return atOne_;
+}
+
 double Mixture::ConstantP(double S, double P, std::size_t from) const {
   if (P == 0) return S;  // every addend is +0
   const double* weight = weight_.data();
@@ -239,6 +251,13 @@ bool Mixture::Start(double x, Lane& lane, Convergence* status) const {
     lane.value = Finish(value, status);
     return false;
   };
+  if (lt == -detail::kInfinity && std::isfinite(P) && std::isfinite(lx) &&
+      std::isfinite(logTermBound_)) {
+    // The first term's logarithm is -inf (ln Gamma(df/2) overflows for df
+    // beyond some 5e305): so is every later one, each term is exactly 0 and
+    // P stays the central probability throughout.
+    return known(AtConstantP(S, P));
+  }
   if (!std::isfinite(P) || !std::isfinite(lx) || !std::isfinite(lt) || !logTermsSorted_) {
     return known(TermByTerm(P, lx, lt, S));
   }
@@ -263,12 +282,7 @@ bool Mixture::Start(double x, Lane& lane, Convergence* status) const {
 
   if (ceiling < CutFor(P)) {
     // No term changes P: it stays the central probability.
-    if (P != 1) return known(ConstantP(S, P, 1));
-    if (!atOneKnown_) {
-      atOne_ = ConstantP(S, P, 1);
-      atOneKnown_ = true;
-    }
-    return known(atOne_);
+    return known(AtConstantP(S, P));
   }
   lane.P = P;
   lane.lx = lx;

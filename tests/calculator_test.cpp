@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "app/core/row_table.h"
 #include "tests/cycle_fixture.h"
 #include "tests/precision_scope.h"
 
@@ -111,6 +112,31 @@ TEST(EntryOutcome, TurnsUnsoundValuesIntoFailures) {
   EntryOutcome quantile;
   quantile.Value(0, -0.1, 0.0, 1.0);
   EXPECT_EQ(quantile.failure(), Failure::Impossible);
+}
+
+// In the full-accuracy mode a row without a method of its own yet gives
+// the classic results and says so first; a row with one stores its own.
+TEST_F(CycleTest, TheFullAccuracyModeSaysWhereItFallsBackOnTheClassicMethod) {
+  for (const RowRecord& record : Rows()) {
+    calculator.SetMethod(Method::Classic);
+    const Results classic = RunDefaults(record.index());
+    const CalculationReport classicReport = last;
+    calculator.SetMethod(Method::Accurate);
+    const Results accurate = RunDefaults(record.index());
+    ASSERT_EQ(last.kind, Kind::Accepted) << record.index();
+    if (record.accurate != nullptr) {
+      EXPECT_EQ(last.method, Method::Accurate);
+      EXPECT_EQ(last.note, "") << record.index();
+      continue;
+    }
+    EXPECT_EQ(last.method, Method::Classic);
+    EXPECT_EQ(accurate, classic) << record.index();
+    const std::string first =
+        "Full accuracy is not available for this row yet: these results come from the classic "
+        "method.";
+    EXPECT_EQ(last.note, classicReport.note.empty() ? first : first + "\n" + classicReport.note);
+    EXPECT_EQ(calculator.AcceptedMethod(record.index()), Method::Classic);
+  }
 }
 
 }  // namespace

@@ -183,3 +183,41 @@ TEST(CliBatch, QuotedFieldsMayHoldSeparatorsQuotesAndLineBreaks) {
 
 }  // namespace
 }  // namespace probcalc
+
+namespace probcalc {
+namespace {
+
+// --accurate before the entry, --batch or --table: the full-accuracy
+// methods, the same columns and exit codes, far tails in significant digits.
+TEST(CliAccurate, EveryFormTakesTheFullAccuracyMethods) {
+  const CliRun single = Cli({"--accurate", "inverse-t", "300", "0", "0.975"});
+  EXPECT_EQ(single.code, kExitOk);
+  EXPECT_EQ(single.out, "T Value\t1.9679030113\n");
+  EXPECT_EQ(single.err, "");
+  const CliRun classic = Cli({"inverse-t", "300", "0", "0.975"});
+  EXPECT_EQ(classic.out, "T Value\t1.9599639846\n");
+  EXPECT_EQ(classic.err,
+            "note: The classic method is off by about 8e-3 here; --accurate gives 1.9679030113.\n");
+
+  const CliRun batch = Cli({"--accurate", "--batch"}, "13,0,1,-9\n6,2,0,200\n20,2,1,-1\n");
+  EXPECT_EQ(batch.code, kExitOk);
+  EXPECT_EQ(batch.out,
+            "entry,in1,in2,in3,in4,status,result1,result2,result3,message\n"
+            "13,0,1,-9,,ok,-9.0000000000,1.128588406e-19,1.0000000000,\n"
+            "6,2,0,200,,ok,1.0000000000,3.720075976e-44,,\n"
+            "20,2,1,-1,,rejected,,,,\"Inputs not accepted (0 < Lambda, 0 < Gamma, 0 <= T)\"\n");
+
+  const CliRun table = Cli({"--accurate", "--table", "normal", "--vary", "3", "-9", "-8", "1"});
+  EXPECT_EQ(table.code, kExitOk);
+  EXPECT_EQ(table.out,
+            "entry,in1,in2,in3,in4,status,result1,result2,result3,message\n"
+            "normal,0,1,-9,,ok,-9.0000000000,1.128588406e-19,1.0000000000,\n"
+            "normal,0,1,-8,,ok,-8.0000000000,6.220960574e-16,1.0000000000,\n");
+
+  const CliRun rejected = Cli({"--accurate", "weibull", "2", "1", "-0.3"});
+  EXPECT_EQ(rejected.code, kExitRejected);
+  EXPECT_EQ(Cli({"--accurate"}).code, kExitUsage);
+}
+
+}  // namespace
+}  // namespace probcalc

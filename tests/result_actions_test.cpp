@@ -136,7 +136,9 @@ TEST_F(ResultActionsTest, ACoarseCalculationShowsItsNoteAndTheCopyCarriesIt) {
   Click("Calculate");
   EXPECT_EQ(Result(0), "-6.8724207536");
   const QString note = window->StatusLine->text();
-  EXPECT_TRUE(note.contains("close to 0 or 1")) << note.toStdString();
+  EXPECT_EQ(note.toStdString(),
+            "The classic method is off by about 0.2 here; Full accuracy (Alt+F) gives "
+            "-7.0344838253.");
   Actions()->CopyCalculation();
   EXPECT_TRUE(Clipboard().endsWith(QStringLiteral("Note\t") + note + QLatin1Char('\n')))
       << Clipboard().toStdString();
@@ -241,7 +243,8 @@ TEST_F(ResultActionsTest, TheTableCarriesNotesAndRefusesBadRanges) {
   table->Step->setText("0.25");
   table->MakeTable();
   ASSERT_EQ(table->Table->rowCount(), 3);
-  EXPECT_TRUE(table->Table->item(0, 3)->text().contains("close to 0 or 1"));
+  EXPECT_TRUE(
+      table->Table->item(0, 3)->text().contains("Full accuracy (Alt+F) gives -7.0344838253"));
   EXPECT_EQ(table->Table->item(2, 3)->text(), "");
   struct Bad {
     const char* from;

@@ -56,10 +56,12 @@ constexpr std::string_view kNotAvailable =
 // 1e-9, relative above 1.
 constexpr double kAgreement = 1e-9;
 
-// A difference with one significant digit: "8e-3", "0.3", "20".
+// A difference with one significant digit, rounded up so that the note
+// never claims less than the difference: "8e-3", "0.2", "20", "7e6".
 std::string AboutText(double difference) {
   int exponent = static_cast<int>(std::floor(std::log10(difference)));
-  long long digit = std::llround(difference / std::pow(10.0, exponent));
+  auto digit =
+      static_cast<long long>(std::ceil(difference / std::pow(10.0, exponent) * (1 - 1e-12)));
   if (digit >= 10) {
     digit = 1;
     ++exponent;

@@ -2,6 +2,7 @@
 #include "app/core/row_table.h"
 
 #include "app/core/accuracy_notes.h"
+#include "numeric/accurate.h"
 
 namespace probcalc {
 
@@ -26,14 +27,15 @@ constexpr std::array<RowResult, 3> kPointAndTails = {kProbability, kProbability,
 constexpr std::array<RowResult, 3> kPositiveQuantile = {kPositiveValue, kNone, kNone};
 
 constexpr RowRecord Forward(Row row, std::uint8_t inputs, const std::array<RowResult, 3>& results,
-                            CalculationEntry classic, void (*regions)(RegionBuilder&),
-                            PlotBuilder plot) {
+                            CalculationEntry classic, CalculationEntry accurate,
+                            void (*regions)(RegionBuilder&), PlotBuilder plot) {
   RowRecord record;
   record.row = row;
   record.inverseOf = row;
   record.inputs = inputs;
   record.results = results;
   record.classic = classic;
+  record.accurate = accurate;
   record.regions = regions;
   record.plot = plot;
   return record;
@@ -41,8 +43,9 @@ constexpr RowRecord Forward(Row row, std::uint8_t inputs, const std::array<RowRe
 
 constexpr RowRecord Inverse(Row row, Row of, int probabilityInput, std::uint8_t inputs,
                             const std::array<RowResult, 3>& results, CalculationEntry classic,
-                            void (*regions)(RegionBuilder&), PlotBuilder plot) {
-  RowRecord record = Forward(row, inputs, results, classic, regions, plot);
+                            CalculationEntry accurate, void (*regions)(RegionBuilder&),
+                            PlotBuilder plot) {
+  RowRecord record = Forward(row, inputs, results, classic, accurate, regions, plot);
   record.inverseOf = of;
   record.probabilityInput = probabilityInput;
   return record;
@@ -50,45 +53,45 @@ constexpr RowRecord Inverse(Row row, Row of, int probabilityInput, std::uint8_t 
 
 // clang-format off
 constexpr std::array<RowRecord, kEntryCount> kRecords = {{
-  Forward(Row::Beta, kIn1234, kTails, BetaEntry, notes::Beta, BetaPlot),
+  Forward(Row::Beta, kIn1234, kTails, BetaEntry, AccurateBetaEntry, notes::Beta, BetaPlot),
   Inverse(Row::InverseBeta, Row::Beta, 4, kIn1234, {{{Shown::Value, 0, 1}, kNone, kNone}},
-          InverseBetaEntry, notes::InverseBeta, BetaPlot),
-  Forward(Row::Binomial, kIn123, kPointAndTails, BinomialEntry, notes::Binomial, BinomialPlot),
+          InverseBetaEntry, AccurateInverseBetaEntry, notes::InverseBeta, BetaPlot),
+  Forward(Row::Binomial, kIn123, kPointAndTails, BinomialEntry, AccurateBinomialEntry, notes::Binomial, BinomialPlot),
   // X counts up from 0; N - X lies below N.
   Inverse(Row::InverseBinomial, Row::Binomial, 3, kIn123,
           {{{Shown::Count, 0, kInf}, {Shown::Count, -kInf, kInf}, kNone}},
-          InverseBinomialEntry, notes::InverseBinomial, BinomialPlot),
-  Forward(Row::BivariateNormal, kIn123, {{kProbability, kNone, kNone}}, BivariateNormalEntry,
+          InverseBinomialEntry, AccurateInverseBinomialEntry, notes::InverseBinomial, BinomialPlot),
+  Forward(Row::BivariateNormal, kIn123, {{kProbability, kNone, kNone}}, BivariateNormalEntry, nullptr,
           notes::BivariateNormal, BivariateNormalPlot),
-  Forward(Row::ChiSquare, kIn123, kTails, ChiSquareEntry, notes::ChiSquare, ChiSquarePlot),
+  Forward(Row::ChiSquare, kIn123, kTails, ChiSquareEntry, AccurateChiSquareEntry, notes::ChiSquare, ChiSquarePlot),
   Inverse(Row::InverseChiSquare, Row::ChiSquare, 3, kIn123, kPositiveQuantile,
-          InverseChiSquareEntry, notes::InverseChiSquare, ChiSquarePlot),
-  Forward(Row::Correlation, kIn123, kTails, CorrelationEntry, notes::Correlation, CorrelationPlot),
-  Forward(Row::F, kIn1234, kTails, FEntry, notes::F, FPlot),
-  Inverse(Row::InverseF, Row::F, 4, kIn1234, kPositiveQuantile, InverseFEntry, notes::InverseF, FPlot),
-  Forward(Row::Gamma, kIn123, kTails, GammaEntry, notes::Gamma, GammaPlot),
-  Inverse(Row::InverseGamma, Row::Gamma, 3, kIn123, kPositiveQuantile, InverseGammaEntry,
+          InverseChiSquareEntry, AccurateInverseChiSquareEntry, notes::InverseChiSquare, ChiSquarePlot),
+  Forward(Row::Correlation, kIn123, kTails, CorrelationEntry, nullptr, notes::Correlation, CorrelationPlot),
+  Forward(Row::F, kIn1234, kTails, FEntry, AccurateFEntry, notes::F, FPlot),
+  Inverse(Row::InverseF, Row::F, 4, kIn1234, kPositiveQuantile, InverseFEntry, AccurateInverseFEntry, notes::InverseF, FPlot),
+  Forward(Row::Gamma, kIn123, kTails, GammaEntry, AccurateGammaEntry, notes::Gamma, GammaPlot),
+  Inverse(Row::InverseGamma, Row::Gamma, 3, kIn123, kPositiveQuantile, InverseGammaEntry, AccurateInverseGammaEntry,
           notes::InverseGamma, GammaPlot),
-  Forward(Row::Normal, kIn123, {{kValue, kProbability, kProbability}}, NormalEntry,
+  Forward(Row::Normal, kIn123, {{kValue, kProbability, kProbability}}, NormalEntry, AccurateNormalEntry,
           notes::Normal, NormalPlot),
   Inverse(Row::InverseNormal, Row::Normal, 3, kIn123, {{kValue, kValue, kNone}},
-          InverseNormalEntry, notes::InverseNormal, NormalPlot),
-  Forward(Row::T, kIn123, kTails, TEntry, notes::T, TPlot),
-  Inverse(Row::InverseT, Row::T, 3, kIn123, {{kValue, kNone, kNone}}, InverseTEntry,
+          InverseNormalEntry, AccurateInverseNormalEntry, notes::InverseNormal, NormalPlot),
+  Forward(Row::T, kIn123, kTails, TEntry, AccurateTEntry, notes::T, TPlot),
+  Inverse(Row::InverseT, Row::T, 3, kIn123, {{kValue, kNone, kNone}}, InverseTEntry, AccurateInverseTEntry,
           notes::InverseT, TPlot),
-  Forward(Row::Hypergeometric, kIn1234, kPointAndTails, HypergeometricEntry,
+  Forward(Row::Hypergeometric, kIn1234, kPointAndTails, HypergeometricEntry, AccurateHypergeometricEntry,
           notes::Hypergeometric, HypergeometricPlot),
-  Forward(Row::NegativeBinomial, kIn123, kPointAndTails, NegativeBinomialEntry,
+  Forward(Row::NegativeBinomial, kIn123, kPointAndTails, NegativeBinomialEntry, AccurateNegativeBinomialEntry,
           notes::NegativeBinomial, NegativeBinomialPlot),
-  Forward(Row::Poisson, kIn12, kPointAndTails, PoissonEntry, notes::Poisson, PoissonPlot),
-  Forward(Row::Weibull, kIn123, kTails, WeibullEntry, notes::Weibull, WeibullPlot),
-  Inverse(Row::InverseWeibull, Row::Weibull, 3, kIn123, kPositiveQuantile, InverseWeibullEntry,
+  Forward(Row::Poisson, kIn12, kPointAndTails, PoissonEntry, AccuratePoissonEntry, notes::Poisson, PoissonPlot),
+  Forward(Row::Weibull, kIn123, kTails, WeibullEntry, AccurateWeibullEntry, notes::Weibull, WeibullPlot),
+  Inverse(Row::InverseWeibull, Row::Weibull, 3, kIn123, kPositiveQuantile, InverseWeibullEntry, AccurateInverseWeibullEntry,
           notes::InverseWeibull, WeibullPlot),
-  Forward(Row::StudentizedRange, kIn123, kTails, StudentizedRangeEntry, notes::StudentizedRange, StudentizedRangePlot),
+  Forward(Row::StudentizedRange, kIn123, kTails, StudentizedRangeEntry, nullptr, notes::StudentizedRange, StudentizedRangePlot),
   Inverse(Row::InverseStudentizedRange, Row::StudentizedRange, 3, kIn123, kPositiveQuantile,
-          InverseStudentizedRangeEntry, notes::InverseStudentizedRange, StudentizedRangePlot),
+          InverseStudentizedRangeEntry, nullptr, notes::InverseStudentizedRange, StudentizedRangePlot),
   Inverse(Row::InverseCorrelation, Row::Correlation, 3, kIn123,
-          {{{Shown::Value, -1, 1}, kNone, kNone}}, InverseCorrelationEntry,
+          {{{Shown::Value, -1, 1}, kNone, kNone}}, InverseCorrelationEntry, nullptr,
           notes::InverseCorrelation, CorrelationPlot),
 }};
 // clang-format on
