@@ -211,9 +211,15 @@ void AppendAnswer(std::string& line, Calculator& calculator, int index, std::str
     case CalculationReport::Kind::Failed:
       break;
   }
-  // An accepted row's message column carries its accuracy note, if any.
-  AppendRow(line, entryField, texts, status, results,
-            report.kind == CalculationReport::Kind::Accepted ? report.note : report.message);
+  // An accepted row's message column carries its read-past sentences and
+  // its accuracy note, if any, joined by "; ".
+  std::string message = report.message;
+  if (report.kind == CalculationReport::Kind::Accepted) {
+    message = report.readPast;
+    if (!message.empty() && !report.note.empty()) message += "; ";
+    message += report.note;
+  }
+  AppendRow(line, entryField, texts, status, results, message);
 }
 
 // Collects output rows and writes them in large blocks: a stream write per
@@ -373,6 +379,7 @@ int RunSingle(Calculator& calculator, const std::vector<std::string>& args, std:
     if (!entry.UsesResult(static_cast<int>(j))) continue;
     out << entry.ResultLabel[j] << '\t' << entry.ResultText[j] << '\n';
   }
+  if (!report.readPast.empty()) err << "note: " << report.readPast << '\n';
   if (!report.note.empty()) err << "note: " << report.note << '\n';
   return kExitOk;
 }

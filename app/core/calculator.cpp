@@ -4,6 +4,7 @@
 
 #include "app/core/accuracy_notes.h"
 #include "app/core/number_text.h"
+#include "app/core/read_past.h"
 
 namespace probcalc {
 
@@ -105,7 +106,10 @@ CalculationReport Calculator::Calculate(const std::array<std::string, 4>& inputT
   acceptedInputs_.at(static_cast<std::size_t>(index - 1)) = x.values();
   CalculationReport report;
   report.note = AccuracyNote(index, x.values(), shown);
-  report.status = report.note;
+  report.readPast = ReadPastNote(entry);
+  report.status = report.readPast;
+  if (!report.status.empty() && !report.note.empty()) report.status += '\n';
+  report.status += report.note;
   acceptedNotes_.at(static_cast<std::size_t>(index - 1)) = report.note;
   return report;
 }

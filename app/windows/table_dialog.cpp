@@ -209,8 +209,14 @@ void TableDialog::MakeRows(int generation) {
       Table->setItem(i, columnOf_[j],
                      new QTableWidgetItem(accepted ? Text(entry.ResultText[j]) : QString()));
     }
-    Table->setItem(i, Table->columnCount() - 1,
-                   new QTableWidgetItem(Text(accepted ? report.note : report.message)));
+    // The message as probcalc-cli --table writes it.
+    std::string message = report.message;
+    if (accepted) {
+      message = report.readPast;
+      if (!message.empty() && !report.note.empty()) message += "; ";
+      message += report.note;
+    }
+    Table->setItem(i, Table->columnCount() - 1, new QTableWidgetItem(Text(message)));
     ++made_;
   }
   if (made_ < rows_) {
