@@ -159,9 +159,9 @@ TEST_F(ResultActionsTest, TheResultMenuCopiesAndOffersATable) {
   std::unique_ptr<QMenu> menu(Actions()->ResultMenu(window->Text2[1]));
   QAction* copy = MenuAction(menu.get(), "CopyCalculation");
   ASSERT_NE(copy, nullptr);
-  EXPECT_EQ(copy->text(), "Copy Inputs and &Results");
+  EXPECT_EQ(copy->text(), "Copy &Inputs and Results");
   ASSERT_NE(MenuAction(menu.get(), "OpenTable"), nullptr);
-  EXPECT_EQ(MenuAction(menu.get(), "OpenTable")->text(), "&Table...");
+  EXPECT_EQ(MenuAction(menu.get(), "OpenTable")->text(), "Ta&ble...");
   // The box's own editing actions stay.
   EXPECT_GT(menu->actions().size(), 4);
   copy->trigger();

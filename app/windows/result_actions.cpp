@@ -95,11 +95,16 @@ QMenu* ResultActions::ResultMenu(QLineEdit* box) {
   QMenu* menu = box->createStandardContextMenu();
   menu->setObjectName(QStringLiteral("ResultMenu"));
   menu->setAccessibleName(QStringLiteral("Result box menu"));
+  // The window's font, which a menu, a window of its own, does not take
+  // from its box.
+  menu->setFont(window_->font());
   menu->addSeparator();
-  QAction* copy = menu->addAction(QStringLiteral("Copy Inputs and &Results"));
+  // Access keys free in the box's own entries (&Undo, &Redo, Cu&t, &Copy,
+  // &Paste, Delete, Select All).
+  QAction* copy = menu->addAction(QStringLiteral("Copy &Inputs and Results"));
   copy->setObjectName(QStringLiteral("CopyCalculation"));
   connect(copy, &QAction::triggered, this, &ResultActions::CopyCalculation);
-  QAction* table = menu->addAction(QStringLiteral("&Table..."));
+  QAction* table = menu->addAction(QStringLiteral("Ta&ble..."));
   table->setObjectName(QStringLiteral("OpenTable"));
   connect(table, &QAction::triggered, this, [this] { OpenTable(); });
   return menu;

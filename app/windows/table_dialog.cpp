@@ -16,6 +16,7 @@
 
 #include "app/core/calculator.h"
 #include "app/core/number_text.h"
+#include "app/windows/accessible_widgets.h"
 #include "app/windows/window_style.h"
 
 namespace probcalc {
@@ -30,6 +31,18 @@ QString Text(const std::string& s) {
 // aside, must be one finite number.
 bool ReadArgument(const QString& text, double& value) {
   return ReadWholeNumber(text.trimmed().toStdString(), value);
+}
+
+// The height of a row of one line of text: what the table's delegate asks
+// for such a cell.
+int RowHeight(QTableWidget* table) {
+  struct Probe : QTableWidget {
+    Probe() : QTableWidget(1, 1) {}
+    using QTableWidget::sizeHintForRow;
+  } probe;
+  probe.setFont(table->font());
+  probe.setItem(0, 0, new QTableWidgetItem(QStringLiteral("0.9750021048")));
+  return probe.sizeHintForRow(0);
 }
 
 QLineEdit* NumberBox(const QString& name, QWidget* parent) {
@@ -50,7 +63,7 @@ TableDialog::TableDialog(int index, const std::array<std::string, 4>& inputTexts
   setWindowTitle(QStringLiteral("Table of Values: ") + Text(entry.Name));
   ApplyWindowStyle(this);
 
-  Vary = new QComboBox(this);
+  Vary = new NamedComboBox(this);
   Vary->setObjectName(QStringLiteral("Vary"));
   Vary->setAccessibleName(QStringLiteral("Vary"));
   int last = 0;
@@ -74,6 +87,9 @@ TableDialog::TableDialog(int index, const std::array<std::string, 4>& inputTexts
   Table->setAccessibleName(QStringLiteral("Table"));
   Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   Table->verticalHeader()->setVisible(false);
+  // Rows as tall as one line of their text, not the style's taller default.
+  Table->verticalHeader()->setMinimumSectionSize(1);
+  Table->verticalHeader()->setDefaultSectionSize(RowHeight(Table));
   Table->horizontalHeader()->setStretchLastSection(true);
 
   Status = new QLabel(this);
@@ -227,7 +243,10 @@ void TableDialog::MakeRows(int generation) {
     return;
   }
   CopyButton->setEnabled(true);
-  Table->resizeColumnsToContents();
+  // Every column as wide as its texts, the message column stretched over
+  // the rest of the width.
+  for (int c = 0; c + 1 < Table->columnCount(); ++c)
+    Table->resizeColumnToContents(c);
   Status->setText(rows_ == 1 ? QStringLiteral("1 row.") : QStringLiteral("%1 rows.").arg(rows_));
 }
 
