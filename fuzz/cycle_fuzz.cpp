@@ -308,7 +308,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (accepted ? report.status != status : report.status.empty())
     Fail("the status does not match the outcome");
   if (!accepted && !report.note.empty()) Fail("a calculation not accepted has an accuracy note");
-  if (!accepted && !report.readPast.empty()) Fail("a calculation not accepted has a read-past note");
+  if (!accepted && !report.readPast.empty())
+    Fail("a calculation not accepted has a read-past note");
   if (entry.InputText != texts) Fail("the stored input texts differ from the boxes");
   for (int other = 1; other <= kEntryCount; ++other) {
     if (other != index &&

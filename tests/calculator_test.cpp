@@ -130,9 +130,11 @@ TEST_F(CycleTest, TextReadPastIsSaidAfterAnAcceptedCalculation) {
       {{" 0 ", "1\t", "1.96  "}, ""},
       {{"0", "1", "1,96"}, "Input 3 (X) was read as 1: the text after \"1\" was ignored."},
       {{"0", "1", "1/3"}, "Input 3 (X) was read as 1: the text after \"1\" was ignored."},
-      {{"0", "1", "  2.50 kg"}, "Input 3 (X) was read as 2.5: the text after \"2.50\" was ignored."},
+      {{"0", "1", "  2.50 kg"},
+       "Input 3 (X) was read as 2.5: the text after \"2.50\" was ignored."},
       {{"abc", "1", "1"}, "Input 1 (Mean) was read as 0: its text does not start with a number."},
-      {{"1e-400x", "1", "1"}, "Input 1 (Mean) was read as 0: the text after \"1e-400\" was ignored."},
+      {{"1e-400x", "1", "1"},
+       "Input 1 (Mean) was read as 0: the text after \"1e-400\" was ignored."},
       {{"0", "1", "1 2"}, "Input 3 (X) was read as 1: the text after \"1\" was ignored."},
       {{"0", "2e", "1;"},
        "Input 2 (Sigma <> 0) was read as 2: the text after \"2\" was ignored. Input 3 (X) was "

@@ -175,12 +175,13 @@ namespace {
 TEST(CliBatch, QuotedFieldsMayHoldSeparatorsQuotesAndLineBreaks) {
   const CliRun run =
       Cli({"--batch"}, "\"20\",\"2\",\"1\",\"0.3 \"\"T\"\"\"\r\n\"weird\r\nentry\",1\r\n");
-  EXPECT_EQ(run.out,
-            "entry,in1,in2,in3,in4,status,result1,result2,result3,message\n"
-            "20,2,1,\"0.3 \"\"T\"\"\",,ok,0.4511883639,0.5488116361,,\"Input 3 (0 <= T) was read as "
-            "0.3: the text after \"\"0.3\"\" was ignored.\"\n"
-            "\"weird\nentry\",1,,,,error,,,,unknown entry; give the index 1 to 24 or the entry's "
-            "name\n");
+  EXPECT_EQ(
+      run.out,
+      "entry,in1,in2,in3,in4,status,result1,result2,result3,message\n"
+      "20,2,1,\"0.3 \"\"T\"\"\",,ok,0.4511883639,0.5488116361,,\"Input 3 (0 <= T) was read as "
+      "0.3: the text after \"\"0.3\"\" was ignored.\"\n"
+      "\"weird\nentry\",1,,,,error,,,,unknown entry; give the index 1 to 24 or the entry's "
+      "name\n");
 }
 
 }  // namespace
@@ -194,7 +195,8 @@ namespace {
 TEST(Cli, TextReadPastIsANoteBeforeTheAccuracyNote) {
   const CliRun plain = Cli({"normal", "0", "1", "1,96"});
   EXPECT_EQ(plain.code, kExitOk);
-  EXPECT_EQ(plain.out, "Z Value\t1.0000000000\nProb(x <= X)\t0.8413447461\nProb(x >= X)\t0.1586552539\n");
+  EXPECT_EQ(plain.out,
+            "Z Value\t1.0000000000\nProb(x <= X)\t0.8413447461\nProb(x >= X)\t0.1586552539\n");
   EXPECT_EQ(plain.err, "note: Input 3 (X) was read as 1: the text after \"1\" was ignored.\n");
 
   const CliRun coarse = Cli({"22", "9", "4,5"});

@@ -128,10 +128,10 @@ TEST_F(WindowAbuseTest, TextInOtherScriptsIsStoredAsShownAndReadAsItsLeadingNumb
     } else {
       // Text after the number is said to have been ignored.
       const QString number = text.startsWith('4') ? "4" : "2";
-      EXPECT_EQ(window->StatusLine->text(),
-                text == number ? QString()
-                               : "Input 2 (Sigma <> 0) was read as " + number +
-                                     ": the text after \"" + number + "\" was ignored.")
+      EXPECT_EQ(window->StatusLine->text(), text == number ? QString()
+                                                           : "Input 2 (Sigma <> 0) was read as " +
+                                                                 number + ": the text after \"" +
+                                                                 number + "\" was ignored.")
           << c.text;
       EXPECT_EQ(Result(0), c.z) << c.text;
     }

@@ -51,7 +51,8 @@ class StatusAccessible : public QAccessibleWidget, public QAccessibleTextInterfa
 // as its child, as Qt's combo box has.
 class NamedComboAccessible : public QAccessibleWidget {
  public:
-  explicit NamedComboAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::ComboBox) {}
+  explicit NamedComboAccessible(QWidget* widget)
+      : QAccessibleWidget(widget, QAccessible::ComboBox) {}
 
   int childCount() const override { return 1; }
   QAccessibleInterface* child(int index) const override {
