@@ -80,15 +80,20 @@ TableDialog* ResultActions::OpenTable() {
   std::array<std::string, 4> boxTexts;
   for (std::size_t i = 0; i < 4; ++i)
     boxTexts[i] = window_->Text1[i]->text().toStdString();
-  if (table_ != nullptr) table_->close();
-  table_ = new TableDialog(window_->calculator().SelectedEntry, boxTexts, window_);
-  table_->setAttribute(Qt::WA_DeleteOnClose);
+  // One dialog, opened again for each table (TableDialog::Open).
+  const int index = window_->calculator().SelectedEntry;
+  if (table_ == nullptr) {
+    table_ = new TableDialog(index, boxTexts, window_);
+  } else {
+    table_->Open(index, boxTexts);
+  }
   table_->show();
+  table_->raise();
   return table_;
 }
 
 TableDialog* ResultActions::table() const {
-  return table_;
+  return table_ != nullptr && table_->isVisible() ? table_.data() : nullptr;
 }
 
 QMenu* ResultActions::ResultMenu(QLineEdit* box) {

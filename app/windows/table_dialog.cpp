@@ -55,25 +55,13 @@ QLineEdit* NumberBox(const QString& name, QWidget* parent) {
 }  // namespace
 
 TableDialog::TableDialog(int index, const std::array<std::string, 4>& inputTexts, QWidget* parent)
-    : QDialog(parent), index_(index), inputTexts_(inputTexts) {
-  Catalogue catalogue;
-  FillCatalogue(catalogue);
-  const DistributionEntry& entry = catalogue[index];
+    : QDialog(parent) {
   setObjectName(QStringLiteral("TableDialog"));
-  setWindowTitle(QStringLiteral("Table of Values: ") + Text(entry.Name));
   ApplyWindowStyle(this);
 
   Vary = new NamedComboBox(this);
   Vary->setObjectName(QStringLiteral("Vary"));
   Vary->setAccessibleName(QStringLiteral("Vary"));
-  int last = 0;
-  for (int i = 0; i < 4; ++i) {
-    if (!entry.UsesInput(i)) continue;
-    Vary->addItem(Text(entry.InputLabel[static_cast<std::size_t>(i)]), i);
-    last = Vary->count() - 1;
-  }
-  // The last input is the value or probability in most entries.
-  Vary->setCurrentIndex(last);
   From = NumberBox(QStringLiteral("From"), this);
   To = NumberBox(QStringLiteral("To"), this);
   Step = NumberBox(QStringLiteral("Step"), this);
@@ -139,6 +127,28 @@ TableDialog::TableDialog(int index, const std::array<std::string, 4>& inputTexts
     Status->clear();
   });
 
+  resize(720, 420);
+  Open(index, inputTexts);
+}
+
+void TableDialog::Open(int index, const std::array<std::string, 4>& inputTexts) {
+  index_ = index;
+  inputTexts_ = inputTexts;
+  Catalogue catalogue;
+  FillCatalogue(catalogue);
+  const DistributionEntry& entry = catalogue[index];
+  setWindowTitle(QStringLiteral("Table of Values: ") + Text(entry.Name));
+  {
+    const QSignalBlocker quiet(Vary);
+    Vary->clear();
+    for (int i = 0; i < 4; ++i) {
+      if (!entry.UsesInput(i)) continue;
+      Vary->addItem(Text(entry.InputLabel[static_cast<std::size_t>(i)]), i);
+    }
+    // The last input is the value or probability in most entries.
+    Vary->setCurrentIndex(Vary->count() - 1);
+  }
+
   // A first range: probabilities and other values between 0 and 1 from
   // 0.05 to 0.95, anything else ten steps of 1 upwards.
   const double value = std::strtod(
@@ -152,8 +162,16 @@ TableDialog::TableDialog(int index, const std::array<std::string, 4>& inputTexts
     To->setText(Text(ShortestText(value + 10)));
     Step->setText(QStringLiteral("1"));
   }
-  resize(720, 420);
   MakeTable();
+}
+
+void TableDialog::done(int result) {
+  // Closed (Close, Esc or the title bar): the rows still being made stop,
+  // and the rows made go.
+  ++generation_;
+  Table->setRowCount(0);
+  made_ = rows_ = 0;
+  QDialog::done(result);
 }
 
 void TableDialog::MakeTable() {
