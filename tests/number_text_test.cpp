@@ -169,3 +169,24 @@ TEST(FormatValue, IgnoresADecimalCommaLocale) {
 
 }  // namespace
 }  // namespace probcalc
+
+namespace probcalc {
+namespace {
+
+// Where the reader stops: after the number, the blanks before it counted;
+// at 0 when the text does not start with one.
+TEST(ReadNumber, SaysWhereTheNumberEnds) {
+  struct Case {
+    const char* text;
+    std::size_t end;
+  };
+  for (const Case& c : {Case{"", 0}, Case{"abc", 0}, Case{"  ", 0}, Case{"-", 0}, Case{"1", 1},
+                        Case{"1,96", 1}, Case{"1/3", 1}, Case{"  2.5 ", 5}, Case{"1e", 1},
+                        Case{"1e+", 1}, Case{"1e+5x", 4}, Case{"-.5e-3)", 6}, Case{"1e999", 5},
+                        Case{"1e-400 ", 6}, Case{"5.", 2}, Case{"\t+7 2", 3}}) {
+    EXPECT_EQ(ReadNumber(c.text).end, c.end) << '"' << c.text << '"';
+  }
+}
+
+}  // namespace
+}  // namespace probcalc

@@ -6,6 +6,7 @@
 
 #include "app/core/accuracy_notes.h"
 #include "app/core/number_text.h"
+#include "app/core/read_past.h"
 #include "app/core/row_table.h"
 
 namespace probcalc {
@@ -182,7 +183,10 @@ CalculationReport Calculator::Calculate(const std::array<std::string, 4>& inputT
     if (method_ == Method::Accurate)
       report.note = std::string(kNotAvailable) + (report.note.empty() ? "" : "\n") + report.note;
   }
-  report.status = report.note;
+  report.readPast = ReadPastNote(entry);
+  report.status = report.readPast;
+  if (!report.status.empty() && !report.note.empty()) report.status += '\n';
+  report.status += report.note;
   acceptedNotes_.at(slot) = report.note;
   acceptedMethods_.at(slot) = report.method;
   return report;

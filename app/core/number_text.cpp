@@ -86,12 +86,12 @@ NumberRead ReadNumber(std::string_view text) {
   const auto [ptr, ec] = std::from_chars(first, last, magnitude, std::chars_format::general);
   if (ec == std::errc::result_out_of_range) {
     const std::string_view mantissa(first, mantissaEnd - mantissaStart);
-    if (LeadingExponent(mantissa, exponent) > 0) return {0.0, true};
+    if (LeadingExponent(mantissa, exponent) > 0) return {0.0, true, pos};
     magnitude = 0.0;  // too small for a double
   } else if (ec != std::errc() || ptr != last) {
     return {};
   }
-  return {negative ? -magnitude : magnitude, false};
+  return {negative ? -magnitude : magnitude, false, pos};
 }
 
 std::string FormatValue(double value, std::string_view format) {

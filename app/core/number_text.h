@@ -16,6 +16,9 @@ struct NumberRead {
   double value = 0.0;
   // The text's number lies beyond the double range; value is then 0.
   bool outOfRange = false;
+  // How many characters of the text were read, the blanks before the number
+  // included; 0 when the text does not start with a number.
+  std::size_t end = 0;
 };
 
 // The text-to-number rule: leading blanks are skipped, then an optional sign
