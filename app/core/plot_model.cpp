@@ -40,7 +40,7 @@ PlotData BuildPlot(const PlotRequest& request) {
     return plot;
   }
   const RowRecord& record = *RecordAt(request.index);
-  if (!record.plot(request, row, record.inverse(), plot)) {
+  if (!BuilderOf(record.plot)(request, row, record.inverse(), plot)) {
     plot = PlotData{};
     plot.message = row.Name + " cannot be drawn for these inputs.";
     return plot;

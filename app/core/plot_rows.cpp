@@ -237,4 +237,16 @@ bool PoissonPlot(const PlotRequest& request, const DistributionEntry& row, bool 
   return Count(plot, request, plot::PoissonCounts(x[0]), "x", 1);
 }
 
+PlotBuilder BuilderOf(PlotFamily family) {
+  // In the order of PlotFamily.
+  static constexpr std::array<PlotBuilder, kPlotFamilyCount> kBuilders = {
+      BetaPlot,           BinomialPlot,         BivariateNormalPlot,
+      ChiSquarePlot,      CorrelationPlot,      FPlot,
+      GammaPlot,          NormalPlot,           TPlot,
+      HypergeometricPlot, NegativeBinomialPlot, PoissonPlot,
+      WeibullPlot,        StudentizedRangePlot,
+  };
+  return kBuilders[static_cast<std::size_t>(family)];
+}
+
 }  // namespace probcalc

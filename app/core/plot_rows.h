@@ -6,6 +6,7 @@
 
 #include "app/core/catalogue.h"
 #include "app/core/plot_model.h"
+#include "app/core/row_table.h"
 
 namespace probcalc {
 
@@ -41,6 +42,9 @@ bool WeibullPlot(const PlotRequest& request, const DistributionEntry& row, bool 
                  PlotData& plot);
 bool StudentizedRangePlot(const PlotRequest& request, const DistributionEntry& row, bool inverse,
                           PlotData& plot);
+
+// The builder of a family, as the row records name it.
+PlotBuilder BuilderOf(PlotFamily family);
 
 }  // namespace probcalc
 

@@ -28,7 +28,7 @@ constexpr std::array<RowResult, 3> kPositiveQuantile = {kPositiveValue, kNone, k
 
 constexpr RowRecord Forward(Row row, std::uint8_t inputs, const std::array<RowResult, 3>& results,
                             CalculationEntry classic, CalculationEntry accurate,
-                            void (*regions)(RegionBuilder&), PlotBuilder plot) {
+                            void (*regions)(RegionBuilder&), PlotFamily plot) {
   RowRecord record;
   record.row = row;
   record.inverseOf = row;
@@ -44,7 +44,7 @@ constexpr RowRecord Forward(Row row, std::uint8_t inputs, const std::array<RowRe
 constexpr RowRecord Inverse(Row row, Row of, int probabilityInput, std::uint8_t inputs,
                             const std::array<RowResult, 3>& results, CalculationEntry classic,
                             CalculationEntry accurate, void (*regions)(RegionBuilder&),
-                            PlotBuilder plot) {
+                            PlotFamily plot) {
   RowRecord record = Forward(row, inputs, results, classic, accurate, regions, plot);
   record.inverseOf = of;
   record.probabilityInput = probabilityInput;
@@ -53,46 +53,46 @@ constexpr RowRecord Inverse(Row row, Row of, int probabilityInput, std::uint8_t 
 
 // clang-format off
 constexpr std::array<RowRecord, kEntryCount> kRecords = {{
-  Forward(Row::Beta, kIn1234, kTails, BetaEntry, AccurateBetaEntry, notes::Beta, BetaPlot),
+  Forward(Row::Beta, kIn1234, kTails, BetaEntry, AccurateBetaEntry, notes::Beta, PlotFamily::Beta),
   Inverse(Row::InverseBeta, Row::Beta, 4, kIn1234, {{{Shown::Value, 0, 1}, kNone, kNone}},
-          InverseBetaEntry, AccurateInverseBetaEntry, notes::InverseBeta, BetaPlot),
-  Forward(Row::Binomial, kIn123, kPointAndTails, BinomialEntry, AccurateBinomialEntry, notes::Binomial, BinomialPlot),
+          InverseBetaEntry, AccurateInverseBetaEntry, notes::InverseBeta, PlotFamily::Beta),
+  Forward(Row::Binomial, kIn123, kPointAndTails, BinomialEntry, AccurateBinomialEntry, notes::Binomial, PlotFamily::Binomial),
   // X counts up from 0; N - X lies below N.
   Inverse(Row::InverseBinomial, Row::Binomial, 3, kIn123,
           {{{Shown::Count, 0, kInf}, {Shown::Count, -kInf, kInf}, kNone}},
-          InverseBinomialEntry, AccurateInverseBinomialEntry, notes::InverseBinomial, BinomialPlot),
+          InverseBinomialEntry, AccurateInverseBinomialEntry, notes::InverseBinomial, PlotFamily::Binomial),
   Forward(Row::BivariateNormal, kIn123, {{kProbability, kNone, kNone}}, BivariateNormalEntry, nullptr,
-          notes::BivariateNormal, BivariateNormalPlot),
-  Forward(Row::ChiSquare, kIn123, kTails, ChiSquareEntry, AccurateChiSquareEntry, notes::ChiSquare, ChiSquarePlot),
+          notes::BivariateNormal, PlotFamily::BivariateNormal),
+  Forward(Row::ChiSquare, kIn123, kTails, ChiSquareEntry, AccurateChiSquareEntry, notes::ChiSquare, PlotFamily::ChiSquare),
   Inverse(Row::InverseChiSquare, Row::ChiSquare, 3, kIn123, kPositiveQuantile,
-          InverseChiSquareEntry, AccurateInverseChiSquareEntry, notes::InverseChiSquare, ChiSquarePlot),
-  Forward(Row::Correlation, kIn123, kTails, CorrelationEntry, nullptr, notes::Correlation, CorrelationPlot),
-  Forward(Row::F, kIn1234, kTails, FEntry, AccurateFEntry, notes::F, FPlot),
-  Inverse(Row::InverseF, Row::F, 4, kIn1234, kPositiveQuantile, InverseFEntry, AccurateInverseFEntry, notes::InverseF, FPlot),
-  Forward(Row::Gamma, kIn123, kTails, GammaEntry, AccurateGammaEntry, notes::Gamma, GammaPlot),
+          InverseChiSquareEntry, AccurateInverseChiSquareEntry, notes::InverseChiSquare, PlotFamily::ChiSquare),
+  Forward(Row::Correlation, kIn123, kTails, CorrelationEntry, nullptr, notes::Correlation, PlotFamily::Correlation),
+  Forward(Row::F, kIn1234, kTails, FEntry, AccurateFEntry, notes::F, PlotFamily::F),
+  Inverse(Row::InverseF, Row::F, 4, kIn1234, kPositiveQuantile, InverseFEntry, AccurateInverseFEntry, notes::InverseF, PlotFamily::F),
+  Forward(Row::Gamma, kIn123, kTails, GammaEntry, AccurateGammaEntry, notes::Gamma, PlotFamily::Gamma),
   Inverse(Row::InverseGamma, Row::Gamma, 3, kIn123, kPositiveQuantile, InverseGammaEntry, AccurateInverseGammaEntry,
-          notes::InverseGamma, GammaPlot),
+          notes::InverseGamma, PlotFamily::Gamma),
   Forward(Row::Normal, kIn123, {{kValue, kProbability, kProbability}}, NormalEntry, AccurateNormalEntry,
-          notes::Normal, NormalPlot),
+          notes::Normal, PlotFamily::Normal),
   Inverse(Row::InverseNormal, Row::Normal, 3, kIn123, {{kValue, kValue, kNone}},
-          InverseNormalEntry, AccurateInverseNormalEntry, notes::InverseNormal, NormalPlot),
-  Forward(Row::T, kIn123, kTails, TEntry, AccurateTEntry, notes::T, TPlot),
+          InverseNormalEntry, AccurateInverseNormalEntry, notes::InverseNormal, PlotFamily::Normal),
+  Forward(Row::T, kIn123, kTails, TEntry, AccurateTEntry, notes::T, PlotFamily::T),
   Inverse(Row::InverseT, Row::T, 3, kIn123, {{kValue, kNone, kNone}}, InverseTEntry, AccurateInverseTEntry,
-          notes::InverseT, TPlot),
+          notes::InverseT, PlotFamily::T),
   Forward(Row::Hypergeometric, kIn1234, kPointAndTails, HypergeometricEntry, AccurateHypergeometricEntry,
-          notes::Hypergeometric, HypergeometricPlot),
+          notes::Hypergeometric, PlotFamily::Hypergeometric),
   Forward(Row::NegativeBinomial, kIn123, kPointAndTails, NegativeBinomialEntry, AccurateNegativeBinomialEntry,
-          notes::NegativeBinomial, NegativeBinomialPlot),
-  Forward(Row::Poisson, kIn12, kPointAndTails, PoissonEntry, AccuratePoissonEntry, notes::Poisson, PoissonPlot),
-  Forward(Row::Weibull, kIn123, kTails, WeibullEntry, AccurateWeibullEntry, notes::Weibull, WeibullPlot),
+          notes::NegativeBinomial, PlotFamily::NegativeBinomial),
+  Forward(Row::Poisson, kIn12, kPointAndTails, PoissonEntry, AccuratePoissonEntry, notes::Poisson, PlotFamily::Poisson),
+  Forward(Row::Weibull, kIn123, kTails, WeibullEntry, AccurateWeibullEntry, notes::Weibull, PlotFamily::Weibull),
   Inverse(Row::InverseWeibull, Row::Weibull, 3, kIn123, kPositiveQuantile, InverseWeibullEntry, AccurateInverseWeibullEntry,
-          notes::InverseWeibull, WeibullPlot),
-  Forward(Row::StudentizedRange, kIn123, kTails, StudentizedRangeEntry, nullptr, notes::StudentizedRange, StudentizedRangePlot),
+          notes::InverseWeibull, PlotFamily::Weibull),
+  Forward(Row::StudentizedRange, kIn123, kTails, StudentizedRangeEntry, nullptr, notes::StudentizedRange, PlotFamily::StudentizedRange),
   Inverse(Row::InverseStudentizedRange, Row::StudentizedRange, 3, kIn123, kPositiveQuantile,
-          InverseStudentizedRangeEntry, nullptr, notes::InverseStudentizedRange, StudentizedRangePlot),
+          InverseStudentizedRangeEntry, nullptr, notes::InverseStudentizedRange, PlotFamily::StudentizedRange),
   Inverse(Row::InverseCorrelation, Row::Correlation, 3, kIn123,
           {{{Shown::Value, -1, 1}, kNone, kNone}}, InverseCorrelationEntry, nullptr,
-          notes::InverseCorrelation, CorrelationPlot),
+          notes::InverseCorrelation, PlotFamily::Correlation),
 }};
 // clang-format on
 
