@@ -60,6 +60,11 @@ Real QuantileOf(const Dist& dist, double p, Convergence* status) {
                status);
 }
 
+// From this noncentrality on (DF above 4) the quantile search starts from the
+// normal approximation of T instead of Boost's own search, whose evaluations
+// of the series take milliseconds there.
+constexpr Real kGuessedNcp = 100;
+
 // A tail below this is shown in exponent form and needs its relative digits.
 constexpr Real kFarTail = 1e-5L;
 
@@ -67,12 +72,13 @@ constexpr Real kFarTail = 1e-5L;
 // (its peak is sqrt(2 / DF) wide).
 constexpr Real kMixtureDfBound = 1e7L;
 
-// P(T <= t) of the noncentral t at t < 0 by the mixture integral.
+// P(T <= t) of the noncentral t by the mixture integral.
 Real NoncentralLowerByMixture(Real t, Real df, Real ncp, Convergence* status) {
   const Real half = df / 2;
   const auto integrand = [&](Real w) -> Real {
     if (!(w > 0)) return 0;
     const Real density = half * boost::math::gamma_p_derivative(half, half * w, Policy());
+    if (density == 0) return 0;
     const Real y = t * std::sqrt(w) - ncp;
     return density * boost::math::erfc(-y / boost::math::constants::root_two<Real>(), Policy()) / 2;
   };
@@ -100,11 +106,50 @@ AccurateTails AccurateTTails(double t, double df, double ncp, Convergence* statu
 }
 
 double AccurateTQuantile(double p, double df, double ncp, Convergence* status) {
-  const Real q =
-      ncp == 0 ? QuantileOf(StudentsT(df), p, status) : QuantileOf(NoncentralT(df, ncp), p, status);
+  Real q;
+  if (ncp == 0) {
+    q = QuantileOf(StudentsT(df), p, status);
+  } else {
+    // Boost's quantile gives the start; its search runs on its own lower
+    // tail, which below T = 0 loses relative digits, so the root is closed
+    // on the tails of AccurateTTails.
+    Real guess;
+    Real firstStep = 1e-9L;
+    if (ncp >= kGuessedNcp && df > 4) {
+      // T = (Z + NCP) / sqrt(W) with mean NCP c and variance
+      // DF (1 + NCP^2) / (DF - 2) - (NCP c)^2, c = sqrt(DF / 2) Gamma((DF-1)/2) / Gamma(DF/2).
+      const Real c = std::sqrt(Real(df) / 2) *
+                     std::exp(std::lgamma((Real(df) - 1) / 2) - std::lgamma(Real(df) / 2));
+      const Real mean = ncp * c;
+      const Real variance = Real(df) * (1 + Real(ncp) * ncp) / (Real(df) - 2) - mean * mean;
+      guess = mean + AccurateNormalQuantile(p) * std::sqrt(std::max(variance, Real(0)));
+      firstStep = 1e-3L;
+    } else {
+      Convergence trial;
+      guess = QuantileOf(NoncentralT(df, ncp), p, &trial);
+    }
+    // The bracket may reach tails that underflow: only the tails at the
+    // root itself must hold their digits.
+    Convergence scratch;
+    const NoncentralT dist(df, ncp);
+    const auto residual = [&](Real t) -> Real {
+      // Only the tail the residual needs: the lower one by the mixture where
+      // Boost's loses its relative digits.
+      if (p <= 0.5) {
+        Real lower = Guard([&] { return boost::math::cdf(dist, t); }, &scratch);
+        if (t < 0 && lower < kFarTail && df <= kMixtureDfBound) {
+          lower = NoncentralLowerByMixture(t, df, ncp, &scratch);
+        }
+        return lower - p;
+      }
+      return Real(1 - p) -
+             Guard([&] { return boost::math::cdf(boost::math::complement(dist, t)); }, &scratch);
+    };
+    q = accurate_detail::RefineRoot(residual, guess, -std::numeric_limits<Real>::infinity(),
+                                    std::numeric_limits<Real>::infinity(), status, firstStep);
+    AccurateTTails(static_cast<double>(q), df, ncp, status);
+  }
   const double d = static_cast<double>(q);
-  // A nonzero quantile that underflows the double has lost its digits; the
-  // central quantile at P = 1/2 is 0 exactly.
   if (d == 0 && !(ncp == 0 && p == 0.5)) {
     accurate_detail::Positive(q, status);
   } else {

@@ -105,7 +105,7 @@ constexpr double kBoostShapeBound = 1e8;
 
 std::array<Real, 2> GammaTails(const Real& a, const Real& v) {
   if (a <= kBoostShapeBound) return {bm::gamma_p(a, v), bm::gamma_q(a, v)};
-  static bq::tanh_sinh<Real> integrator(15);
+  thread_local bq::tanh_sinh<Real> integrator(15);
   const Real lg = bm::lgamma(a);
   const auto density = [&](const Real& t) -> Real {
     return t <= 0 ? Real(0) : exp((a - 1) * log(t) - t - lg);
