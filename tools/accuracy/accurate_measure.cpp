@@ -551,6 +551,16 @@ std::string AccurateSection(const std::string& sourceDir) {
         << (s.faultInputs.empty() ? "" : " (first at " + s.faultInputs + ")") << " | "
         << Sci(s.ratio) << " | " << Sci(s.largest) << " | " << s.worstInputs << " |\n";
   }
+  std::string missing;
+  for (const Stats& s : ordered) {
+    if (s.noReference == 0) continue;
+    missing += (missing.empty() ? "" : ", ") + s.id + ": " + std::to_string(s.noReference);
+  }
+  if (!missing.empty()) {
+    out << "\nGrid points where the 50-digit reference itself could not be formed (counted in "
+           "Points, judged in no other column), by region: "
+        << missing << ".\n";
+  }
   return out.str();
 }
 
