@@ -172,11 +172,27 @@ double AccurateChiSquareQuantile(double p, double df, double ncp, Convergence* s
   if (p <= 0) return 0;
   if (ncp == 0) return QuantileValue(2 * GammaQuantileOf(Real(df) / 2, p, status), status);
   const NoncentralChiSquare dist(df, ncp);
-  const Real q =
+  Convergence trial;
+  Real q =
       p <= 0.5
-          ? Guard([&] { return boost::math::quantile(dist, Real(p)); }, status)
+          ? Guard([&] { return boost::math::quantile(dist, Real(p)); }, &trial)
           : Guard([&] { return boost::math::quantile(boost::math::complement(dist, Real(1 - p))); },
-                  status);
+                  &trial);
+  if (trial.limitReached) {
+    // Boost's search gives up at huge DF (1e15, NCP 1e5); its distribution
+    // function does not: the root from the normal approximation, closed on
+    // the smaller tail.
+    const Real mean = Real(df) + ncp;
+    const Real sd = std::sqrt(2 * (Real(df) + 2 * Real(ncp)));
+    const Real guess = std::max(mean + AccurateNormalQuantile(p) * sd, mean * 1e-3L);
+    const auto residual = [&](Real v) -> Real {
+      if (p <= 0.5) return Guard([&] { return boost::math::cdf(dist, v); }, status) - p;
+      return Real(1 - p) -
+             Guard([&] { return boost::math::cdf(boost::math::complement(dist, v)); }, status);
+    };
+    q = accurate_detail::RefineRoot(residual, guess, 0, std::numeric_limits<Real>::infinity(),
+                                    status);
+  }
   return QuantileValue(q, status);
 }
 
