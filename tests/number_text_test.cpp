@@ -66,6 +66,20 @@ TEST(ReadNumber, ArbitraryBytesAndLongTexts) {
   EXPECT_EQ(ReadNumber(std::string(100000, '0') + "1.5").value, 1.5);
 }
 
+// Every mantissa digit counts towards the size of the number, however many
+// there are: a long mantissa with a large negative exponent can still lie
+// beyond the range.
+TEST(ReadNumber, LongMantissasWithExponentsKeepTheirSize) {
+  const std::string ones(110000, '1');
+  EXPECT_TRUE(ReadNumber(ones + "e-109000").outOfRange);          // about 1.1e999
+  EXPECT_TRUE(ReadNumber("-" + ones + ".5e-109000").outOfRange);  // about -1.1e999
+  EXPECT_EQ(ReadNumber(ones + "e-110300").value, 1.11111111111111111111111111e-301);
+  const NumberRead under = ReadNumber(ones + "e-110400");  // about 1.1e-401
+  EXPECT_FALSE(under.outOfRange);
+  EXPECT_EQ(under.value, 0);
+  EXPECT_TRUE(ReadNumber("0." + std::string(200000, '0') + "1e200310").outOfRange);  // 1e309
+}
+
 struct FormatCase {
   double value;
   const char* probability;
