@@ -5,12 +5,15 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <istream>
 #include <ostream>
+#include <sstream>
 #include <string_view>
 
 #include "app/core/calculator.h"
 #include "app/core/number_text.h"
+#include "cli/blocks.h"
+#include "cli/csv.h"
+#include "cli/io.h"
 
 namespace probcalc {
 
@@ -69,7 +72,8 @@ int UsedInputs(const DistributionEntry& entry) {
 
 // The texts of the four input boxes: the given ones first, the entry's start
 // texts for the rest.
-std::array<std::string, 4> InputTexts(const DistributionEntry& entry, const std::string* given,
+template <class Text>
+std::array<std::string, 4> InputTexts(const DistributionEntry& entry, const Text* given,
                                       std::size_t count) {
   std::array<std::string, 4> texts = entry.InputText;
   for (std::size_t i = 0; i < count && i < 4; ++i)
@@ -103,62 +107,8 @@ void AppendField(std::string& line, std::string_view field) {
   line += '"';
 }
 
-// Reads one record; false at the end of the input.  A quoted field may hold
-// separators and line breaks.
-bool ReadRecord(std::istream& in, std::string& line, std::vector<std::string>& fields) {
-  fields.clear();
-  if (!std::getline(in, line)) return false;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  if (line.find('"') == std::string::npos) {
-    // No quoted fields: split at the separators.
-    std::size_t start = 0;
-    for (std::size_t comma; (comma = line.find(',', start)) != std::string::npos;
-         start = comma + 1) {
-      fields.emplace_back(line, start, comma - start);
-    }
-    fields.emplace_back(line, start);
-    return true;
-  }
-  std::string field;
-  bool quoted = false;
-  bool wasQuoted = false;
-  std::size_t i = 0;
-  for (;;) {
-    if (i == line.size()) {
-      if (!quoted) break;
-      // A line break inside a quoted field belongs to the field.
-      if (!std::getline(in, line)) break;
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      field += '\n';
-      i = 0;
-      continue;
-    }
-    const char c = line[i++];
-    if (quoted) {
-      if (c != '"') {
-        field += c;
-      } else if (i < line.size() && line[i] == '"') {
-        field += '"';
-        ++i;
-      } else {
-        quoted = false;
-      }
-    } else if (c == '"' && field.empty() && !wasQuoted) {
-      quoted = wasQuoted = true;
-    } else if (c == ',') {
-      fields.push_back(std::move(field));
-      field.clear();
-      wasQuoted = false;
-    } else {
-      field += c;
-    }
-  }
-  fields.push_back(std::move(field));
-  return true;
-}
-
-bool IsHeader(const std::vector<std::string>& fields) {
-  const std::string_view first = Trim(fields.front());
+bool IsHeader(std::string_view first) {
+  first = Trim(first);
   return first.size() >= 5 && SameName(first.substr(0, 5), "entry");
 }
 
@@ -188,8 +138,9 @@ void AppendRow(std::string& line, std::string_view entryField,
 
 // Calculates entry `index` with the given input texts (the entry's start
 // texts for the rest) and appends its CSV row.
+template <class Text>
 void AppendAnswer(std::string& line, Calculator& calculator, int index, std::string_view entryField,
-                  const std::string* given, std::size_t count) {
+                  const Text* given, std::size_t count) {
   calculator.Select(index);
   const std::array<std::string, 4> texts = InputTexts(calculator.Selected(), given, count);
   const CalculationReport report = calculator.Calculate(texts);
@@ -216,63 +167,123 @@ void AppendAnswer(std::string& line, Calculator& calculator, int index, std::str
             report.kind == CalculationReport::Kind::Accepted ? report.note : report.message);
 }
 
-// Collects output rows and writes them in large blocks: a stream write per
-// row costs more than the calculation of a closed-form row.
-class BlockWriter {
- public:
-  explicit BlockWriter(std::ostream& out) : out_(out) { buffer_.reserve(kBlock + 1024); }
-  ~BlockWriter() { Flush(); }
-  std::string& line() { return buffer_; }
-  void EndLine() {
-    if (buffer_.size() >= kBlock) Flush();
+std::string ProblemMessage(const CsvRow& row) {
+  std::string message = "line " + std::to_string(row.line) + ": ";
+  switch (row.problem) {
+    case RowProblem::StrayQuote:
+      message += "a stray quote; a quoted field is enclosed in quotes and doubles those inside";
+      break;
+    case RowProblem::Unclosed:
+      message += "a quoted field has no closing quote";
+      break;
+    case RowProblem::TooLong:
+      message += "longer than " + std::to_string(CsvReader::kMaxRowBytes) +
+                 " bytes; a row is entry,in1,in2,in3,in4";
+      break;
+    case RowProblem::None:
+      break;
   }
-  void Flush() {
-    out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-    out_.flush();
-    buffer_.clear();
-  }
+  return message;
+}
 
- private:
-  static constexpr std::size_t kBlock = 1 << 16;
-  std::ostream& out_;
-  std::string buffer_;
+// The rows of a batch as read, one block at a time, and their output.
+struct BatchBlock {
+  std::string text;  // the rows' kept fields
+  std::vector<CsvRow> rows;
+  std::string out;
 };
 
-int RunBatch(Calculator& calculator, std::istream& in, std::ostream& out) {
-  BlockWriter writer(out);
-  std::string& line = writer.line();
-  line += kCsvHeader;
-  std::string record;
-  std::vector<std::string> fields;
-  bool first = true;
-  while (ReadRecord(in, record, fields)) {
-    const bool header = first && IsHeader(fields);
-    first = false;
-    if (header) continue;
-    if (fields.size() == 1 && Trim(fields[0]).empty()) continue;
+// How many rows, or bytes of them, make a block: enough that handing a block
+// on costs little beside computing it, few enough that a slow row among
+// them holds up little.
+constexpr std::size_t kBlockRows = 256;
+constexpr std::size_t kBlockBytes = std::size_t{1} << 16;
 
-    const int index = FindEntry(calculator.Catalogue, fields[0]);
-    if (index == 0 || fields.size() > 5) {
-      std::array<std::string, 4> texts;
-      for (std::size_t i = 0; i < 4 && i + 1 < fields.size(); ++i)
-        texts[i] = fields[i + 1];
-      AppendRow(line, fields[0], texts, "error", {},
-                index == 0 ? "unknown entry; give the index 1 to 24 or the entry's name"
-                           : "too many fields; a row is entry,in1,in2,in3,in4");
-    } else {
-      AppendAnswer(line, calculator, index, fields[0], fields.data() + 1, fields.size() - 1);
+// Reads the next block of rows: the header line and blank lines are
+// skipped.  A block ends early where more of it would have to wait for the
+// input, so that the rows read come out at once.
+bool FillBatchBlock(CsvReader& reader, bool& first, BatchBlock& block) {
+  block.text.clear();
+  block.rows.clear();
+  block.out.clear();
+  CsvRow row;
+  while (block.rows.size() < kBlockRows && block.text.size() < kBlockBytes) {
+    if (!block.rows.empty() && reader.Drained()) break;
+    const std::size_t mark = block.text.size();
+    if (!reader.Next(block.text, row)) break;
+    const bool plain = row.problem == RowProblem::None;
+    const bool header = first && plain && IsHeader(row.Field(block.text, 0));
+    first = false;
+    if (header || (plain && row.fieldCount == 1 && Trim(row.Field(block.text, 0)).empty())) {
+      block.text.resize(mark);
+      continue;
     }
-    writer.EndLine();
+    block.rows.push_back(row);
   }
+  return !block.rows.empty();
+}
+
+void ComputeBatchBlock(Calculator& calculator, BatchBlock& block) {
+  for (const CsvRow& row : block.rows) {
+    std::array<std::string_view, 5> fields;
+    for (std::size_t i = 0; i < row.kept(); ++i)
+      fields[i] = row.Field(block.text, i);
+    const int index =
+        row.problem == RowProblem::None ? FindEntry(calculator.Catalogue, fields[0]) : 0;
+    if (index == 0 || row.fieldCount > 5) {
+      std::array<std::string, 4> texts;
+      for (std::size_t i = 0; i < 4 && i + 1 < row.kept(); ++i)
+        texts[i] = fields[i + 1];
+      AppendRow(block.out, fields[0], texts, "error", {},
+                row.problem != RowProblem::None
+                    ? ProblemMessage(row)
+                    : (index == 0 ? "unknown entry; give the index 1 to 24 or the entry's name"
+                                  : "too many fields; a row is entry,in1,in2,in3,in4"));
+    } else {
+      AppendAnswer(block.out, calculator, index, fields[0], fields.data() + 1, row.kept() - 1);
+    }
+  }
+}
+
+int RunBatch(Calculator& calculator, Input& in, Output& out) {
+  if (!out.Write(kCsvHeader)) return kExitOk;
+  CsvReader reader(in);
+  bool first = true;
+  RunBlocks<BatchBlock>([&](BatchBlock& block) { return FillBatchBlock(reader, first, block); },
+                        [&](BatchBlock& block) { ComputeBatchBlock(calculator, block); },
+                        [&](const BatchBlock& block) { return out.Write(block.out); });
   return kExitOk;
 }
 
-// A command-line number: the whole text must be a finite number.
+// A range argument of a table: a finite number, or why it is not one.
+enum class RangeArgument { Number, NotANumber, Overflow, Underflow };
+
+RangeArgument ReadRangeArgument(std::string_view text, double& value) {
+  if (ReadWholeNumber(text, value)) return RangeArgument::Number;
+  // A whole number that from_chars finds beyond the double range: ReadNumber
+  // tells an overflow from an underflow.
+  std::string_view number = text;
+  if (!number.empty() && number.front() == '+') number.remove_prefix(1);
+  double ignored = 0;
+  const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), ignored);
+  if (number.empty() || ec != std::errc::result_out_of_range ||
+      end != number.data() + number.size()) {
+    return RangeArgument::NotANumber;
+  }
+  return ReadNumber(text).outOfRange ? RangeArgument::Overflow : RangeArgument::Underflow;
+}
 
 // The most rows a table may have.
-constexpr double kMaxTableRows = 1e9;
+constexpr double kMaxTableRows = 1e7;
 
-int RunTable(Calculator& calculator, const std::vector<std::string>& args, std::ostream& out,
+// A block of a table: the rows first to first + count - 1.
+struct TableBlock {
+  std::int64_t first = 0;
+  std::int64_t count = 0;
+  std::string out;
+};
+
+int RunTable(Calculator& calculator, const std::vector<std::string>& args, Output& out,
              std::ostream& err) {
   // --table ENTRY --vary N FROM TO STEP [INPUT...]
   if (args.size() < 7 || args[2] != "--vary") {
@@ -288,18 +299,38 @@ int RunTable(Calculator& calculator, const std::vector<std::string>& args, std::
   if (ec != std::errc() || ptr != args[3].data() + args[3].size() || vary < 1 || vary > used) {
     return UsageError(err, "N must be an input of " + name + ", 1 to " + std::to_string(used));
   }
-  double from = 0;
-  double to = 0;
-  double step = 0;
-  if (!ReadWholeNumber(args[4], from) || !ReadWholeNumber(args[5], to) ||
-      !ReadWholeNumber(args[6], step)) {
-    return UsageError(err, "FROM, TO and STEP must be numbers");
+  std::array<double, 3> range{};
+  static constexpr std::array<std::string_view, 3> kRangeNames = {"FROM", "TO", "STEP"};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const std::string& text = args[4 + i];
+    const std::string what = std::string(kRangeNames[i]) + " " + text;
+    switch (ReadRangeArgument(text, range[i])) {
+      case RangeArgument::Number:
+        break;
+      case RangeArgument::NotANumber:
+        return UsageError(err, "FROM, TO and STEP must be numbers");
+      case RangeArgument::Overflow:
+        return UsageError(err, what + " is beyond the range of numbers");
+      case RangeArgument::Underflow:
+        return UsageError(err, what + " is too small for a number: it would be 0");
+    }
   }
-  if (step == 0 || (to - from) * step < 0) {
+  const auto [from, to, step] = range;
+  // The number of rows, in floating point: the values From + i * Step up to
+  // To, within half a step.
+  const double quotient = (to - from) / step;
+  if (step == 0 || quotient < 0) {
     return UsageError(err, "STEP must be non-zero and point from FROM to TO");
   }
-  const double span = std::floor((to - from) / step + 0.5);
-  if (!(span < kMaxTableRows)) return UsageError(err, "the table would have too many rows");
+  const double rows = std::floor(quotient + 0.5) + 1;
+  if (!(rows <= kMaxTableRows)) {
+    return UsageError(err, "the table would have more than " +
+                               std::to_string(static_cast<std::int64_t>(kMaxTableRows)) +
+                               " rows, the most a table may have");
+  }
+  if (!std::isfinite(from + (rows - 1) * step)) {
+    return UsageError(err, "the last value of the table is beyond the range of numbers");
+  }
   const std::size_t given = args.size() - 7;
   if (given > static_cast<std::size_t>(used)) {
     return UsageError(err, name + " takes " + std::to_string(used) + " inputs");
@@ -308,36 +339,48 @@ int RunTable(Calculator& calculator, const std::vector<std::string>& args, std::
   std::array<std::string, 4> inputs = calculator.Selected().InputText;
   for (std::size_t i = 0; i < given; ++i)
     inputs[i] = args[7 + i];
-  out << kCsvHeader;
-  std::string line;
-  const auto rows = static_cast<std::int64_t>(span) + 1;
-  for (std::int64_t i = 0; i < rows; ++i) {
-    inputs[static_cast<std::size_t>(vary - 1)] = ShortestText(from + static_cast<double>(i) * step);
-    line.clear();
-    AppendAnswer(line, calculator, index, args[1], inputs.data(), inputs.size());
-    out << line;
-  }
-  out.flush();
+  if (!out.Write(kCsvHeader)) return kExitOk;
+  const auto total = static_cast<std::int64_t>(rows);
+  std::int64_t next = 0;
+  RunBlocks<TableBlock>(
+      [&](TableBlock& block) {
+        block.first = next;
+        block.count = std::min<std::int64_t>(static_cast<std::int64_t>(kBlockRows), total - next);
+        block.out.clear();
+        next += block.count;
+        return block.count > 0;
+      },
+      [&](TableBlock& block) {
+        std::array<std::string, 4> texts = inputs;
+        for (std::int64_t i = block.first; i < block.first + block.count; ++i) {
+          texts[static_cast<std::size_t>(vary - 1)] =
+              ShortestText(from + static_cast<double>(i) * step);
+          AppendAnswer(block.out, calculator, index, args[1], texts.data(), texts.size());
+        }
+      },
+      [&](const TableBlock& block) { return out.Write(block.out); });
   return kExitOk;
 }
 
-int RunList(const Calculator& calculator, std::ostream& out) {
+int RunList(const Calculator& calculator, Output& out) {
+  std::ostringstream list;
   for (int index = 1; index <= kEntryCount; ++index) {
     const DistributionEntry& entry = calculator.Catalogue[index];
-    out << index << '\t' << entry.Name << '\n' << "\tinputs:";
+    list << index << '\t' << entry.Name << '\n' << "\tinputs:";
     for (int i = 0; i < 4; ++i) {
       if (!entry.UsesInput(i)) continue;
       const auto slot = static_cast<std::size_t>(i);
-      out << (i == 0 ? " " : "; ") << entry.InputLabel[slot] << " [" << entry.InputText[slot]
-          << ']';
+      list << (i == 0 ? " " : "; ") << entry.InputLabel[slot] << " [" << entry.InputText[slot]
+           << ']';
     }
-    out << "\n\tresults:";
+    list << "\n\tresults:";
     for (int j = 0; j < 3; ++j) {
       if (!entry.UsesResult(j)) continue;
-      out << (j == 0 ? " " : "; ") << entry.ResultLabel[static_cast<std::size_t>(j)];
+      list << (j == 0 ? " " : "; ") << entry.ResultLabel[static_cast<std::size_t>(j)];
     }
-    out << '\n';
+    list << '\n';
   }
+  out.Write(list.str());
   return kExitOk;
 }
 
@@ -346,7 +389,7 @@ int UsageError(std::ostream& err, std::string_view message) {
   return kExitUsage;
 }
 
-int RunSingle(Calculator& calculator, const std::vector<std::string>& args, std::ostream& out,
+int RunSingle(Calculator& calculator, const std::vector<std::string>& args, Output& out,
               std::ostream& err) {
   const int index = FindEntry(calculator.Catalogue, args[0]);
   if (index == 0) return UsageError(err, "unknown entry \"" + args[0] + "\"");
@@ -369,24 +412,25 @@ int RunSingle(Calculator& calculator, const std::vector<std::string>& args, std:
       err << entry.Name << ": " << report.message << '\n';
       return kExitNotComputed;
   }
+  std::string text;
   for (std::size_t j = 0; j < 3; ++j) {
     if (!entry.UsesResult(static_cast<int>(j))) continue;
-    out << entry.ResultLabel[j] << '\t' << entry.ResultText[j] << '\n';
+    text += entry.ResultLabel[j];
+    text += '\t';
+    text += entry.ResultText[j];
+    text += '\n';
   }
-  if (!report.note.empty()) err << "note: " << report.note << '\n';
+  if (out.Write(text) && !report.note.empty()) err << "note: " << report.note << '\n';
   return kExitOk;
 }
 
-}  // namespace
-
-int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-           std::ostream& err) {
+int Dispatch(const std::vector<std::string>& args, Input& in, Output& out, std::ostream& err) {
   Calculator calculator;
   calculator.StartUp();
   if (args.empty()) return UsageError(err, "no entry given");
   const std::string& first = args[0];
   if (first == "--help" || first == "-h") {
-    out << kUsage;
+    out.Write(kUsage);
     return kExitOk;
   }
   if (first == "--table") return RunTable(calculator, args, out, err);
@@ -398,6 +442,35 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     return UsageError(err, "unknown option " + first);
   }
   return RunSingle(calculator, args, out, err);
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& args, Input& in, Output& out, std::ostream& err) {
+  const int code = Dispatch(args, in, out, err);
+  out.Finish();
+  switch (out.state()) {
+    case Output::State::Open:
+      break;
+    case Output::State::Closed:
+      // The reader downstream has all it wanted.
+      return kExitOk;
+    case Output::State::Failed:
+      err << "probcalc-cli: cannot write the output: " << out.Error() << '\n';
+      return kExitIoError;
+  }
+  if (in.Failed()) {
+    err << "probcalc-cli: cannot read the input: " << in.Error() << '\n';
+    return kExitIoError;
+  }
+  return code;
+}
+
+int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+           std::ostream& err) {
+  StreamInput input(in);
+  StreamOutput output(out);
+  return RunCli(args, input, output, err);
 }
 
 }  // namespace probcalc

@@ -1,7 +1,15 @@
 // The command line: single calculations, exit codes, CSV batches and the
-// list, run through RunCli with string streams.
+// list, run through RunCli with string streams, and the program itself for
+// errors of reading and writing.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "cli/cli.h"
@@ -179,6 +187,278 @@ TEST(CliBatch, QuotedFieldsMayHoldSeparatorsQuotesAndLineBreaks) {
             "20,2,1,\"0.3 \"\"T\"\"\",,ok,0.4511883639,0.5488116361,,\n"
             "\"weird\nentry\",1,,,,error,,,,unknown entry; give the index 1 to 24 or the entry's "
             "name\n");
+}
+
+}  // namespace
+}  // namespace probcalc
+
+namespace probcalc {
+namespace {
+
+// The output rows of a batch, split as CSV (a quoted field may hold a line
+// break), the header left out.
+std::vector<std::string> OutputRows(const std::string& out) {
+  std::vector<std::string> rows;
+  std::string row;
+  bool quoted = false;
+  for (char c : out) {
+    if (c == '"') quoted = !quoted;
+    if (c == '\n' && !quoted) {
+      rows.push_back(row);
+      row.clear();
+    } else {
+      row += c;
+    }
+  }
+  if (!rows.empty()) rows.erase(rows.begin());
+  return rows;
+}
+
+std::string Repeat(const std::string& text, std::size_t times) {
+  std::string all;
+  for (std::size_t i = 0; i < times; ++i)
+    all += text;
+  return all;
+}
+
+// Malformed and unusual batch inputs: every input row gives exactly one
+// output row, in order, with the status given; an error row's message
+// names what went wrong and where.
+struct BatchCase {
+  const char* name;
+  std::string input;
+  std::vector<std::string> statuses;  // one per input row
+  std::string message;                // a part of some output row
+};
+
+class BatchInputTable : public testing::TestWithParam<BatchCase> {};
+
+TEST_P(BatchInputTable, OneOutputRowPerInputRow) {
+  const BatchCase& c = GetParam();
+  const CliRun run = Cli({"--batch"}, c.input);
+  EXPECT_EQ(run.code, kExitOk);
+  const std::vector<std::string> rows = OutputRows(run.out);
+  ASSERT_EQ(rows.size(), c.statuses.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_NE(rows[i].find("," + c.statuses[i] + ","), std::string::npos)
+        << "row " << i + 1 << ": " << rows[i].substr(0, 200);
+  }
+  EXPECT_NE(run.out.find(c.message), std::string::npos) << run.out.substr(0, 2000);
+}
+
+const std::string kOnes(110000, '1');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, BatchInputTable,
+    testing::Values(BatchCase{"UnterminatedQuote",
+                              "13,0,1,1.96\n1,\"0.5\n2,1,2,0,0.05\n3,5,0.5,3\n",
+                              {"ok", "error", "ok", "ok"},
+                              "1,,,,,error,,,,line 2: a quoted field has no closing quote\n"},
+                    BatchCase{"QuoteDoubledAtTheEnd",
+                              "20,1,\"0.5\"\"\n20,1,1,1\n20\n",
+                              {"error", "ok", "ok"},
+                              "line 1: a quoted field has no closing quote"},
+                    BatchCase{"StrayQuoteAtTheEndOfAField",
+                              "20,2,1,0.3\"\n20,\"2\"x,1\n20,2,1,\"0.3\"\n",
+                              {"error", "error", "ok"},
+                              "20,2,1,,,error,,,,line 1: a stray quote"},
+                    BatchCase{"UnclosedQuoteBeforeALaterQuote",
+                              "20,\"2\n21,1\n20,1,\"x\"y\n21\n",
+                              {"error", "ok", "error", "ok"},
+                              "line 3: a stray quote"},
+                    BatchCase{"QuotedLinesBeyondTheBound",
+                              "20,\"\n" + Repeat("20,1,1,1" + std::string(992, ' ') + "\n", 1100),
+                              [] {
+                                std::vector<std::string> s(1101, "ok");
+                                s[0] = "error";
+                                return s;
+                              }(),
+                              "line 1: a quoted field has no closing quote"},
+                    BatchCase{"ByteOrderMarkBeforeARow",
+                              "\xEF\xBB\xBF"
+                              "20,2,1,0.3\n21\n",
+                              {"ok", "ok"},
+                              "20,2,1,0.3,,ok,"},
+                    BatchCase{"ByteOrderMarkBeforeTheHeader",
+                              "\xEF\xBB\xBF"
+                              "entry,in1,in2,in3,in4\r\n20,2,1,0.3\r\n",
+                              {"ok"},
+                              "20,2,1,0.3,,ok,"},
+                    BatchCase{"CarriageReturnLineEnds",
+                              "entry\r20,2,1,0.3\r\r21,1,1,0.5\r20",
+                              {"ok", "ok", "ok"},
+                              "21,1,1,0.5,,ok,0.6931471806,,,\n"},
+                    BatchCase{"OneVeryLongLine",
+                              Repeat("20,2,1,0.3\n", 100) + std::string(10000000, ',') + "\n21\n",
+                              [] {
+                                std::vector<std::string> s(102, "ok");
+                                s[100] = "error";
+                                return s;
+                              }(),
+                              "line 101: longer than 1048576 bytes"},
+                    BatchCase{"AVeryLongUnclosedLine",
+                              "\"" + std::string(3000000, 'x') + "\r\n20,1,1,1\r\n",
+                              {"error", "ok"},
+                              "line 1: longer than 1048576 bytes"},
+                    BatchCase{"ALongNumberBeyondTheRange",
+                              "20,1,2," + kOnes + "e-109000\n20,1,2," + kOnes + "e-110300\n",
+                              {"error", "ok"},
+                              "Input 3 (0 <= T) is beyond the range of numbers"}),
+    [](const testing::TestParamInfo<BatchCase>& param) { return std::string(param.param.name); });
+
+TEST(Cli, ALongNumberBeyondTheRangeExitsThree) {
+  const CliRun run = Cli({"20", kOnes + "e-109000"});
+  EXPECT_EQ(run.code, kExitNotComputed);
+  EXPECT_EQ(run.err, "Weibull: Input 1 (0 < Lambda) is beyond the range of numbers\n");
+}
+
+// A table's rows are counted in floating point and checked before any of
+// them is made; a range without rows, a step too small to be a number and
+// too many rows are refused with the cause.
+TEST(CliTable, RangesFollowOneRule) {
+  struct RangeCase {
+    std::vector<std::string> range;  // FROM TO STEP
+    const char* message;
+  };
+  for (const RangeCase& c : std::vector<RangeCase>{
+           {{"0", "-1e-170", "1e-170"}, "STEP must be non-zero and point from FROM to TO"},
+           {{"0", "-1e-160", "1e-200"}, "STEP must be non-zero and point from FROM to TO"},
+           {{"0", "1", "1e-400"}, "STEP 1e-400 is too small for a number"},
+           {{"0", "1", "1e-300"}, "more than 10000000 rows"},
+           {{"0", "1e7", "1"}, "more than 10000000 rows"},
+           {{"-1e308", "1e308", "1e300"}, "more than 10000000 rows"},
+           {{"0", "1.7e308", "1e308"}, "the last value of the table is beyond the range"},
+           {{"0", "1e999", "1"}, "TO 1e999 is beyond the range of numbers"},
+           {{"0", "1", "x"}, "FROM, TO and STEP must be numbers"}}) {
+    std::vector<std::string> args = {"--table", "20", "--vary", "3"};
+    args.insert(args.end(), c.range.begin(), c.range.end());
+    const CliRun run = Cli(args);
+    EXPECT_EQ(run.code, kExitUsage) << c.range[2];
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(OutputRows(Cli({"--table", "20", "--vary", "3", "0", "1e-170", "1e-170"}).out).size(),
+            2u);
+}
+
+}  // namespace
+}  // namespace probcalc
+
+// The program itself, run with its standard streams on files, a closed
+// descriptor or a pipe that the reader closes after one line.
+
+namespace probcalc {
+namespace {
+
+struct ProgramRun {
+  int code = -1;  // the exit code; -1 where a signal ended the program
+  std::string firstLine;
+  std::string err;
+};
+
+// Runs probcalc-cli with standard input from `inPath` (closed where null)
+// and standard output to `outPath`, or where that is null to a pipe read up
+// to its first line break and then closed.
+ProgramRun RunProgram(const std::vector<std::string>& args, const char* inPath, const char* outPath,
+                      bool ignorePipeSignal = false) {
+  char errPath[] = "/tmp/probcalc_cli_test_XXXXXX";
+  const int errFd = mkstemp(errPath);
+  int pipeFds[2] = {-1, -1};
+  if (outPath == nullptr && pipe(pipeFds) != 0) return {};
+  std::vector<char*> argv;
+  std::string program = PROBCALC_CLI_PROGRAM;
+  argv.push_back(program.data());
+  std::vector<std::string> copies = args;
+  for (std::string& arg : copies)
+    argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(0);
+    if (inPath != nullptr && open(inPath, O_RDONLY) != 0) _exit(126);
+    if (outPath != nullptr) {
+      const int fd = open(outPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(fd, 1);
+    } else {
+      dup2(pipeFds[1], 1);
+      close(pipeFds[0]);
+      close(pipeFds[1]);
+    }
+    dup2(errFd, 2);
+    std::signal(SIGPIPE, ignorePipeSignal ? SIG_IGN : SIG_DFL);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  ProgramRun run;
+  if (outPath == nullptr) {
+    close(pipeFds[1]);
+    char c = 0;
+    while (read(pipeFds[0], &c, 1) == 1 && c != '\n')
+      run.firstLine += c;
+    close(pipeFds[0]);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream errFile(errPath);
+  run.err.assign(std::istreambuf_iterator<char>(errFile), {});
+  close(errFd);
+  unlink(errPath);
+  return run;
+}
+
+// A batch input of `rows` rows in a temporary file.
+class BatchFile {
+ public:
+  explicit BatchFile(int rows) {
+    std::ofstream file(path_);
+    for (int i = 0; i < rows; ++i)
+      file << "20,2,1," << i % 7 << "\n";
+  }
+  ~BatchFile() { std::remove(path_.c_str()); }
+  const char* path() const { return path_.c_str(); }
+
+ private:
+  std::string path_ = testing::TempDir() + "probcalc_cli_batch_" + std::to_string(getpid());
+};
+
+const std::vector<std::vector<std::string>> kEveryMode = {
+    {"--help"},
+    {"--list"},
+    {"weibull"},
+    {"--batch"},
+    {"--table", "20", "--vary", "3", "0", "1", "0.1"}};
+
+TEST(CliProgram, AFullDiskExits74InEveryMode) {
+  const BatchFile input(10);
+  for (const std::vector<std::string>& args : kEveryMode) {
+    const ProgramRun run = RunProgram(args, input.path(), "/dev/full");
+    EXPECT_EQ(run.code, kExitIoError) << args[0];
+    EXPECT_EQ(run.err, "probcalc-cli: cannot write the output: No space left on device\n")
+        << args[0];
+  }
+}
+
+TEST(CliProgram, AnUnreadableInputExits74) {
+  const ProgramRun directory = RunProgram({"--batch"}, "/", "/dev/null");
+  EXPECT_EQ(directory.code, kExitIoError);
+  EXPECT_EQ(directory.err, "probcalc-cli: cannot read the input: Is a directory\n");
+  const ProgramRun closed = RunProgram({"--batch"}, nullptr, "/dev/null");
+  EXPECT_EQ(closed.code, kExitIoError);
+  EXPECT_EQ(closed.err, "probcalc-cli: cannot read the input: Bad file descriptor\n");
+}
+
+TEST(CliProgram, AClosedPipeEndsQuietly) {
+  const BatchFile input(200000);
+  for (const bool ignored : {false, true}) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--batch"}, {"--table", "20", "--vary", "3", "0", "1", "1e-6"}}) {
+      const ProgramRun run = RunProgram(args, input.path(), nullptr, ignored);
+      EXPECT_EQ(run.code, kExitOk) << args[0] << (ignored ? " with SIGPIPE ignored" : "");
+      EXPECT_EQ(run.err, "");
+      EXPECT_EQ(run.firstLine, "entry,in1,in2,in3,in4,status,result1,result2,result3,message");
+    }
+  }
 }
 
 }  // namespace
