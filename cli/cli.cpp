@@ -1,13 +1,18 @@
 #include "cli/cli.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <string_view>
+#include <thread>
 
 #include "app/core/calculator.h"
 #include "app/core/number_text.h"
@@ -21,10 +26,12 @@ namespace {
 
 constexpr std::string_view kUsage =
     "usage: probcalc-cli ENTRY [INPUT...]   calculate one entry\n"
-    "       probcalc-cli --batch            CSV rows entry,in1,in2,in3,in4 from stdin\n"
+    "       probcalc-cli --batch [FILE]     CSV rows entry,in1,in2,in3,in4 from FILE or stdin\n"
     "       probcalc-cli --list             the 24 entries with their inputs and results\n"
     "       probcalc-cli --table ENTRY --vary N FROM TO STEP [INPUT...]\n"
     "                                       CSV rows with input N at FROM, FROM + STEP, ... TO\n"
+    "--batch and --table also take -o FILE (write FILE instead of stdout), --jobs N\n"
+    "(compute on N threads; the default is one per processor) and --progress.\n"
     "ENTRY is the index 1 to 24 or the entry's name in any case, with blanks or\n"
     "hyphens (\"inverse-normal\"). Missing inputs take the entry's start values.\n";
 
@@ -84,6 +91,90 @@ std::array<std::string, 4> InputTexts(const DistributionEntry& entry, const Text
 int UsageError(std::ostream& err, std::string_view message);
 int UsedInputs(const DistributionEntry& entry);
 
+// The options of --batch and --table.
+struct RunOptions {
+  int jobs = 0;  // 0: one per processor
+  bool progress = false;
+  std::string outPath;  // empty: standard output
+  std::vector<std::string> rest;
+};
+
+// Takes -o FILE, --jobs N and --progress out of args[from...]; the others
+// are left in options.rest.  Empty, or what is wrong.
+std::string TakeOptions(const std::vector<std::string>& args, std::size_t from,
+                        RunOptions& options) {
+  for (std::size_t i = from; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--progress") {
+      options.progress = true;
+    } else if (arg == "-o" || arg == "--jobs") {
+      if (i + 1 == args.size()) return arg + " takes a value";
+      const std::string& value = args[++i];
+      if (arg == "-o") {
+        options.outPath = value;
+        continue;
+      }
+      int jobs = 0;
+      const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), jobs);
+      if (ec != std::errc() || end != value.data() + value.size() || jobs < 1 || jobs > 1024) {
+        return "--jobs takes a number of threads, 1 to 1024";
+      }
+      options.jobs = jobs;
+    } else {
+      options.rest.push_back(arg);
+    }
+  }
+  return {};
+}
+
+int Jobs(const RunOptions& options) {
+  if (options.jobs > 0) return options.jobs;
+  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+// A line on standard error a few times a second: the rows done, the rate
+// and how much of the input is done; cleared at the end.
+class Progress {
+ public:
+  Progress(std::ostream& err, bool shown) : err_(err), shown_(shown) {}
+  Progress(const Progress&) = delete;
+  Progress& operator=(const Progress&) = delete;
+  ~Progress() { End(); }
+
+  // `rows` more are written; `done` is the part of the input done, or
+  // negative where it is not known.
+  void Add(std::size_t rows, double done) {
+    rows_ += rows;
+    if (!shown_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_ < std::chrono::milliseconds(250)) return;
+    last_ = now;
+    const double seconds = std::chrono::duration<double>(now - start_).count();
+    std::string line = "\r" + std::to_string(rows_) + " rows, " +
+                       std::to_string(static_cast<std::int64_t>(
+                           seconds > 0 ? static_cast<double>(rows_) / seconds : 0)) +
+                       " rows/s";
+    if (done >= 0) {
+      line += ", " + std::to_string(static_cast<int>(std::min(done, 1.0) * 100)) + "%";
+    }
+    line += "\x1b[K";
+    err_ << line << std::flush;
+    drawn_ = true;
+  }
+  void End() {
+    if (drawn_) err_ << "\r\x1b[K" << std::flush;
+    drawn_ = false;
+  }
+
+ private:
+  std::ostream& err_;
+  bool shown_;
+  bool drawn_ = false;
+  std::uint64_t rows_ = 0;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point last_ = start_;
+};
+
 // ---------------------------------------------------------------------------
 // CSV as RFC 4180 writes it.
 
@@ -136,13 +227,24 @@ void AppendRow(std::string& line, std::string_view entryField,
   line += '\n';
 }
 
+// The catalogue as it starts, with every entry's start texts: a row's
+// missing inputs take these, never the texts of an earlier row.
+const Catalogue& StartCatalogue() {
+  static const Catalogue start = [] {
+    Catalogue catalogue;
+    FillCatalogue(catalogue);
+    return catalogue;
+  }();
+  return start;
+}
+
 // Calculates entry `index` with the given input texts (the entry's start
 // texts for the rest) and appends its CSV row.
 template <class Text>
 void AppendAnswer(std::string& line, Calculator& calculator, int index, std::string_view entryField,
                   const Text* given, std::size_t count) {
   calculator.Select(index);
-  const std::array<std::string, 4> texts = InputTexts(calculator.Selected(), given, count);
+  const std::array<std::string, 4> texts = InputTexts(StartCatalogue()[index], given, count);
   const CalculationReport report = calculator.Calculate(texts);
   std::string_view status = "error";
   std::array<std::string, 3> results;
@@ -186,28 +288,64 @@ std::string ProblemMessage(const CsvRow& row) {
   return message;
 }
 
+// How many rows, or bytes of them, a block holds at most.
+constexpr std::size_t kBlockRows = 1024;
+constexpr std::size_t kBlockBytes = std::size_t{1} << 17;
+
+// The rows a block is given: about a millisecond of computing, measured on
+// the blocks computed so far, so that handing a block on costs little beside
+// computing it while slow rows are still spread over the threads.
+class BlockSize {
+ public:
+  std::size_t Rows() const {
+    const std::int64_t perRow = nanosecondsPerRow_.load(std::memory_order_relaxed);
+    if (perRow <= 0) return kFirstRows;
+    return static_cast<std::size_t>(
+        std::clamp<std::int64_t>(kBlockNanoseconds / perRow, 1, kBlockRows));
+  }
+  // Computes `rows` rows with `compute`, measuring them.
+  template <class Compute>
+  void Measure(std::size_t rows, Compute compute) {
+    const auto start = std::chrono::steady_clock::now();
+    compute();
+    const auto time = std::chrono::steady_clock::now() - start;
+    if (rows == 0) return;
+    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(time).count();
+    nanosecondsPerRow_.store(
+        std::max<std::int64_t>(1, nanoseconds / static_cast<std::int64_t>(rows)),
+        std::memory_order_relaxed);
+  }
+
+ private:
+  static constexpr std::size_t kFirstRows = 64;
+  static constexpr std::int64_t kBlockNanoseconds = 1000000;
+  std::atomic<std::int64_t> nanosecondsPerRow_{0};
+};
+
 // The rows of a batch as read, one block at a time, and their output.
 struct BatchBlock {
   std::string text;  // the rows' kept fields
   std::vector<CsvRow> rows;
   std::string out;
+  std::int64_t readTo = 0;  // the input's bytes read when it was filled
+  std::size_t Bytes() const { return text.size(); }
 };
 
-// How many rows, or bytes of them, make a block: enough that handing a block
-// on costs little beside computing it, few enough that a slow row among
-// them holds up little.
-constexpr std::size_t kBlockRows = 256;
-constexpr std::size_t kBlockBytes = std::size_t{1} << 16;
+// A block that held a few very long rows gives back what they took.
+void Release(std::string& text) {
+  if (text.capacity() > 4 * kBlockBytes) std::string().swap(text);
+  text.clear();
+}
 
 // Reads the next block of rows: the header line and blank lines are
 // skipped.  A block ends early where more of it would have to wait for the
 // input, so that the rows read come out at once.
-bool FillBatchBlock(CsvReader& reader, bool& first, BatchBlock& block) {
-  block.text.clear();
+bool FillBatchBlock(CsvReader& reader, bool& first, std::size_t rows, BatchBlock& block) {
+  Release(block.text);
+  Release(block.out);
   block.rows.clear();
-  block.out.clear();
   CsvRow row;
-  while (block.rows.size() < kBlockRows && block.text.size() < kBlockBytes) {
+  while (block.rows.size() < rows && block.text.size() < kBlockBytes) {
     if (!block.rows.empty() && reader.Drained()) break;
     const std::size_t mark = block.text.size();
     if (!reader.Next(block.text, row)) break;
@@ -220,6 +358,7 @@ bool FillBatchBlock(CsvReader& reader, bool& first, BatchBlock& block) {
     }
     block.rows.push_back(row);
   }
+  block.readTo = reader.BytesRead();
   return !block.rows.empty();
 }
 
@@ -245,13 +384,30 @@ void ComputeBatchBlock(Calculator& calculator, BatchBlock& block) {
   }
 }
 
-int RunBatch(Calculator& calculator, Input& in, Output& out) {
-  if (!out.Write(kCsvHeader)) return kExitOk;
+int RunBatch(const Calculator& calculator, const RunOptions& options, Input& in, Output& out,
+             std::ostream& err, bool terminal) {
+  if (in.Failed() || !out.Write(kCsvHeader)) return kExitOk;
+  const int jobs = Jobs(options);
+  std::vector<Calculator> calculators(static_cast<std::size_t>(jobs), calculator);
+  const std::int64_t inputSize = in.Size();
+  Progress progress(err, options.progress || (terminal && inputSize >= 0));
   CsvReader reader(in);
   bool first = true;
-  RunBlocks<BatchBlock>([&](BatchBlock& block) { return FillBatchBlock(reader, first, block); },
-                        [&](BatchBlock& block) { ComputeBatchBlock(calculator, block); },
-                        [&](const BatchBlock& block) { return out.Write(block.out); });
+  BlockSize size;
+  RunBlocks<BatchBlock>(
+      jobs, [&](BatchBlock& block) { return FillBatchBlock(reader, first, size.Rows(), block); },
+      [&](BatchBlock& block, int worker) {
+        size.Measure(block.rows.size(), [&] {
+          ComputeBatchBlock(calculators[static_cast<std::size_t>(worker)], block);
+        });
+      },
+      [&](const BatchBlock& block) {
+        const bool ok = out.Write(block.out);
+        progress.Add(block.rows.size(), inputSize > 0 ? static_cast<double>(block.readTo) /
+                                                            static_cast<double>(inputSize)
+                                                      : -1);
+        return ok;
+      });
   return kExitOk;
 }
 
@@ -281,10 +437,11 @@ struct TableBlock {
   std::int64_t first = 0;
   std::int64_t count = 0;
   std::string out;
+  std::size_t Bytes() const { return 0; }
 };
 
-int RunTable(Calculator& calculator, const std::vector<std::string>& args, Output& out,
-             std::ostream& err) {
+int RunTable(Calculator& calculator, const RunOptions& options, Output& out, std::ostream& err) {
+  const std::vector<std::string>& args = options.rest;
   // --table ENTRY --vary N FROM TO STEP [INPUT...]
   if (args.size() < 7 || args[2] != "--vary") {
     return UsageError(err, "--table takes ENTRY --vary N FROM TO STEP [INPUT...]");
@@ -341,24 +498,37 @@ int RunTable(Calculator& calculator, const std::vector<std::string>& args, Outpu
     inputs[i] = args[7 + i];
   if (!out.Write(kCsvHeader)) return kExitOk;
   const auto total = static_cast<std::int64_t>(rows);
+  const int jobs = Jobs(options);
+  std::vector<Calculator> calculators(static_cast<std::size_t>(jobs), calculator);
+  Progress progress(err, options.progress);
   std::int64_t next = 0;
+  BlockSize size;
   RunBlocks<TableBlock>(
+      jobs,
       [&](TableBlock& block) {
         block.first = next;
-        block.count = std::min<std::int64_t>(static_cast<std::int64_t>(kBlockRows), total - next);
+        block.count = std::min<std::int64_t>(static_cast<std::int64_t>(size.Rows()), total - next);
         block.out.clear();
         next += block.count;
         return block.count > 0;
       },
-      [&](TableBlock& block) {
-        std::array<std::string, 4> texts = inputs;
-        for (std::int64_t i = block.first; i < block.first + block.count; ++i) {
-          texts[static_cast<std::size_t>(vary - 1)] =
-              ShortestText(from + static_cast<double>(i) * step);
-          AppendAnswer(block.out, calculator, index, args[1], texts.data(), texts.size());
-        }
+      [&](TableBlock& block, int worker) {
+        Calculator& rowCalculator = calculators[static_cast<std::size_t>(worker)];
+        size.Measure(static_cast<std::size_t>(block.count), [&] {
+          std::array<std::string, 4> texts = inputs;
+          for (std::int64_t i = block.first; i < block.first + block.count; ++i) {
+            texts[static_cast<std::size_t>(vary - 1)] =
+                ShortestText(from + static_cast<double>(i) * step);
+            AppendAnswer(block.out, rowCalculator, index, args[1], texts.data(), texts.size());
+          }
+        });
       },
-      [&](const TableBlock& block) { return out.Write(block.out); });
+      [&](const TableBlock& block) {
+        const bool ok = out.Write(block.out);
+        progress.Add(static_cast<std::size_t>(block.count),
+                     static_cast<double>(block.first + block.count) / static_cast<double>(total));
+        return ok;
+      });
   return kExitOk;
 }
 
@@ -424,43 +594,74 @@ int RunSingle(Calculator& calculator, const std::vector<std::string>& args, Outp
   return kExitOk;
 }
 
-int Dispatch(const std::vector<std::string>& args, Input& in, Output& out, std::ostream& err) {
+// The streams of a run: standard input and output, or the files named.
+struct Streams {
+  Input* in;
+  Output* out;
+  std::unique_ptr<Input> inFile;
+  std::unique_ptr<Output> outFile;
+};
+
+int Dispatch(const std::vector<std::string>& args, Streams& streams, std::ostream& err,
+             bool terminal) {
   Calculator calculator;
   calculator.StartUp();
   if (args.empty()) return UsageError(err, "no entry given");
   const std::string& first = args[0];
   if (first == "--help" || first == "-h") {
-    out.Write(kUsage);
+    streams.out->Write(kUsage);
     return kExitOk;
   }
-  if (first == "--table") return RunTable(calculator, args, out, err);
-  if (first == "--batch" || first == "--list") {
+  if (first == "--table" || first == "--batch") {
+    RunOptions options;
+    const std::string wrong = TakeOptions(args, first == "--table" ? 0 : 1, options);
+    if (!wrong.empty()) return UsageError(err, wrong);
+    if (first == "--batch" && options.rest.size() > 1) {
+      return UsageError(err, "--batch takes one FILE at most");
+    }
+    if (!options.outPath.empty()) {
+      streams.outFile = std::make_unique<FileOutput>(options.outPath);
+      streams.out = streams.outFile.get();
+    }
+    if (first == "--table") return RunTable(calculator, options, *streams.out, err);
+    if (!options.rest.empty()) {
+      streams.inFile = std::make_unique<FdInput>(options.rest[0]);
+      streams.in = streams.inFile.get();
+    }
+    return RunBatch(calculator, options, *streams.in, *streams.out, err, terminal);
+  }
+  if (first == "--list") {
     if (args.size() > 1) return UsageError(err, first + " takes no further arguments");
-    return first == "--batch" ? RunBatch(calculator, in, out) : RunList(calculator, out);
+    return RunList(calculator, *streams.out);
   }
   if (first.size() > 2 && first.compare(0, 2, "--") == 0) {
     return UsageError(err, "unknown option " + first);
   }
-  return RunSingle(calculator, args, out, err);
+  return RunSingle(calculator, args, *streams.out, err);
 }
 
 }  // namespace
 
-int RunCli(const std::vector<std::string>& args, Input& in, Output& out, std::ostream& err) {
-  const int code = Dispatch(args, in, out, err);
-  out.Finish();
-  switch (out.state()) {
+int RunCli(const std::vector<std::string>& args, Input& in, Output& out, std::ostream& err,
+           bool terminal) {
+  Streams streams{&in, &out, nullptr, nullptr};
+  const int code = Dispatch(args, streams, err, terminal);
+  if (code == kExitUsage) return code;
+  Output& output = *streams.out;
+  // Where the input failed, a file written is left out: it would be cut short.
+  if (!streams.in->Failed()) output.Finish();
+  switch (output.state()) {
     case Output::State::Open:
       break;
     case Output::State::Closed:
       // The reader downstream has all it wanted.
       return kExitOk;
     case Output::State::Failed:
-      err << "probcalc-cli: cannot write the output: " << out.Error() << '\n';
+      err << "probcalc-cli: cannot write the output: " << output.Error() << '\n';
       return kExitIoError;
   }
-  if (in.Failed()) {
-    err << "probcalc-cli: cannot read the input: " << in.Error() << '\n';
+  if (streams.in->Failed()) {
+    err << "probcalc-cli: cannot read the input: " << streams.in->Error() << '\n';
     return kExitIoError;
   }
   return code;

@@ -23,7 +23,10 @@ class Output;
 // Runs the command line with the arguments after the program name.  A read
 // or write error ends it with a message on `err` and kExitIoError; where the
 // reader of the output went away it ends quietly with kExitOk.
-int RunCli(const std::vector<std::string>& args, Input& in, Output& out, std::ostream& err);
+// `terminal` says that `err` is a terminal: then a batch from a file and a
+// table show their progress without being asked.
+int RunCli(const std::vector<std::string>& args, Input& in, Output& out, std::ostream& err,
+           bool terminal = false);
 int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
            std::ostream& err);
 

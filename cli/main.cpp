@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <csignal>
 #include <iostream>
 #include <string>
@@ -14,5 +16,5 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   probcalc::FdInput in(0);
   probcalc::FdOutput out(1);
-  return probcalc::RunCli(args, in, out, std::cerr);
+  return probcalc::RunCli(args, in, out, std::cerr, isatty(2) == 1);
 }

@@ -3,15 +3,19 @@
 // errors of reading and writing.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <sstream>
 
+#include "app/core/catalogue.h"
 #include "cli/cli.h"
 
 namespace probcalc {
@@ -274,6 +278,10 @@ INSTANTIATE_TEST_SUITE_P(
                                 return s;
                               }(),
                               "line 1: a quoted field has no closing quote"},
+                    BatchCase{"MissingInputsTakeTheStartTextsNotAnEarlierRowsTexts",
+                              "20,5,5,5\n20\n",
+                              {"ok", "ok"},
+                              "20,2,1,0.3,,ok,0.4511883639,0.5488116361,,\n"},
                     BatchCase{"ByteOrderMarkBeforeARow",
                               "\xEF\xBB\xBF"
                               "20,2,1,0.3\n21\n",
@@ -459,6 +467,175 @@ TEST(CliProgram, AClosedPipeEndsQuietly) {
       EXPECT_EQ(run.firstLine, "entry,in1,in2,in3,in4,status,result1,result2,result3,message");
     }
   }
+}
+
+}  // namespace
+}  // namespace probcalc
+
+namespace probcalc {
+namespace {
+
+// A batch over all 24 rows with odd texts and bad rows: entries by index and
+// by name, blanks, signs, exponents, texts beyond the range, empty and
+// quoted fields, unknown entries, too many fields, stray and unclosed
+// quotes, blank lines and every kind of line end.
+std::string MixedBatch(int rows) {
+  static const char* const kTexts[] = {
+      "0.5", "2", "10", "0.95", "1e-3", " 3",      "-1",    "",   "+4",    "5.",  ".25",  "1e999",
+      "abc", "0", "1",  "0.05", "7e1",  "\"1,5\"", "\"2\"", "30", "0.999", "1E2", "-0.3", "100"};
+  static const char* const kNames[] = {
+      "weibull", "Inverse Normal", "INVERSE-T", " 20 ", "nonsense", "0", "25"};
+  static const char* const kEnds[] = {"\n", "\r\n", "\r"};
+  std::mt19937 random(20251226);
+  std::string text = "entry,in1,in2,in3,in4\n";
+  for (int i = 0; i < rows; ++i) {
+    const unsigned kind = random() % 100;
+    if (kind == 0) {
+      text += "20,\"2\"x,1";  // a stray quote
+    } else if (kind == 1) {
+      text += "";  // a blank line
+    } else if (kind == 2) {
+      text += "20,1,2,3,4,5";  // too many fields
+    } else if (kind == 3 && i % 997 == 0) {
+      text += "21,\"0.5";  // an unclosed quote, not often: it takes lines with it
+    } else {
+      text += kind < 10 ? kNames[random() % std::size(kNames)]
+                        : std::to_string(1 + random() % kEntryCount);
+      const unsigned inputs = random() % 5;
+      for (unsigned j = 0; j < inputs; ++j) {
+        text += ',';
+        text += kTexts[random() % std::size(kTexts)];
+      }
+    }
+    text += kEnds[random() % 3 == 0 ? random() % 3 : 0];
+  }
+  return text;
+}
+
+TEST(CliParallel, BatchOutputIsByteIdenticalToOneThread) {
+  const std::string input = MixedBatch(100000);
+  const CliRun one = Cli({"--batch", "--jobs", "1"}, input);
+  ASSERT_EQ(one.code, kExitOk);
+  EXPECT_GT(OutputRows(one.out).size(), 95000u);
+  for (const char* jobs : {"2", "7", "16"}) {
+    const CliRun many = Cli({"--batch", "--jobs", jobs}, input);
+    EXPECT_EQ(many.code, kExitOk);
+    EXPECT_TRUE(many.out == one.out) << jobs << " threads";
+  }
+}
+
+TEST(CliParallel, TableOutputIsByteIdenticalToOneThread) {
+  const std::vector<std::string> table = {"--table", "inverse-t", "--vary", "3",
+                                          "0",       "1",         "0.0001", "12"};
+  std::vector<std::string> one = table;
+  one.insert(one.end(), {"--jobs", "1"});
+  std::vector<std::string> many = table;
+  many.insert(many.end(), {"--jobs", "9"});
+  const CliRun single = Cli(one);
+  EXPECT_EQ(OutputRows(single.out).size(), 10001u);
+  EXPECT_TRUE(Cli(many).out == single.out);
+}
+
+// A row that takes a long time among fast ones (a sum of millions of terms
+// that ends in "could not be computed") holds up the rows after it but
+// does not change their order.
+TEST(CliParallel, ASlowRowKeepsItsPlace) {
+  std::string input;
+  for (int i = 0; i < 3000; ++i) {
+    input += i == 1000 ? "4,1e12,0.5,0.5\n" : "20,2,1," + std::to_string(i % 50) + "\n";
+  }
+  const CliRun one = Cli({"--batch", "--jobs", "1"}, input);
+  const CliRun many = Cli({"--batch", "--jobs", "4"}, input);
+  EXPECT_TRUE(many.out == one.out);
+  const std::vector<std::string> rows = OutputRows(many.out);
+  ASSERT_EQ(rows.size(), 3000u);
+  EXPECT_EQ(rows[1000].substr(0, 15), "4,1e12,0.5,0.5,");
+  EXPECT_EQ(rows[1001].substr(0, 9), "20,2,1,1,");
+}
+
+TEST(CliParallel, OptionsAreChecked) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--batch", "--jobs", "0"},
+           {"--batch", "--jobs", "x"},
+           {"--batch", "--jobs"},
+           {"--batch", "-o"},
+           {"--batch", "a.csv", "b.csv"},
+           {"--table", "20", "--vary", "3", "0", "1", "0.1", "--jobs", "2000"}}) {
+    const CliRun run = Cli(args);
+    EXPECT_EQ(run.code, kExitUsage) << args.back();
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST(CliFiles, BatchReadsAFileAndWritesAnother) {
+  const BatchFile input(1000);
+  const std::string out = testing::TempDir() + "probcalc_cli_out_" + std::to_string(getpid());
+  const CliRun fromStdin = Cli({"--batch"}, [&] {
+    std::ifstream file(input.path());
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  }());
+  const CliRun run = Cli({"--batch", input.path(), "-o", out, "--progress"});
+  EXPECT_EQ(run.code, kExitOk);
+  EXPECT_EQ(run.out, "");
+  std::ifstream written(out);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), fromStdin.out);
+  std::remove(out.c_str());
+
+  const CliRun missing = Cli({"--batch", "/nonexistent/rows.csv", "-o", out});
+  EXPECT_EQ(missing.code, kExitIoError);
+  EXPECT_EQ(missing.err,
+            "probcalc-cli: cannot read the input: /nonexistent/rows.csv: No such file or "
+            "directory\n");
+  EXPECT_FALSE(std::ifstream(out).good());
+  const CliRun nowhere = Cli({"--batch", input.path(), "-o", "/nonexistent/out.csv"});
+  EXPECT_EQ(nowhere.code, kExitIoError);
+  EXPECT_NE(nowhere.err.find("cannot write the output: /nonexistent/out.csv"), std::string::npos);
+}
+
+// An interrupted run leaves nothing under the output's name: the rows go
+// to a temporary file beside it, renamed at the end, and removed when the
+// program is ended by a signal that it can catch.
+TEST(CliFiles, AnInterruptedRunLeavesNoFileUnderTheName) {
+  const std::string dir = testing::TempDir() + "probcalc_cli_kill_" + std::to_string(getpid());
+  ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+  const std::string out = dir + "/rows.out";
+  for (const int signal : {SIGTERM, SIGKILL}) {
+    int input[2];
+    ASSERT_EQ(pipe(input), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      dup2(input[0], 0);
+      close(input[0]);
+      close(input[1]);
+      execl(PROBCALC_CLI_PROGRAM, PROBCALC_CLI_PROGRAM, "--batch", "-o", out.c_str(),
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(input[0]);
+    // Rows, and then the input stays open: the program waits for more.
+    const std::string rows = Repeat("20,2,1,0.3\n", 5000);
+    ASSERT_EQ(write(input[1], rows.data(), rows.size()), static_cast<ssize_t>(rows.size()));
+    // Wait until rows were written to the temporary file.
+    bool started = false;
+    for (int i = 0; i < 500 && !started; ++i) {
+      for (const auto& item : std::filesystem::directory_iterator(dir))
+        started = started || std::filesystem::file_size(item.path()) > 100000;
+      if (!started) usleep(10000);
+    }
+    EXPECT_TRUE(started);
+    kill(pid, signal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(input[1]);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_FALSE(std::filesystem::exists(out)) << signal;
+    if (signal == SIGTERM) {
+      EXPECT_TRUE(std::filesystem::is_empty(dir));
+    }
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directory(dir);
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
