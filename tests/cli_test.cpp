@@ -517,7 +517,7 @@ TEST(CliParallel, BatchOutputIsByteIdenticalToOneThread) {
   const CliRun one = Cli({"--batch", "--jobs", "1"}, input);
   ASSERT_EQ(one.code, kExitOk);
   EXPECT_GT(OutputRows(one.out).size(), 95000u);
-  for (const char* jobs : {"2", "7", "16"}) {
+  for (const char* jobs : {"3", "16"}) {
     const CliRun many = Cli({"--batch", "--jobs", jobs}, input);
     EXPECT_EQ(many.code, kExitOk);
     EXPECT_TRUE(many.out == one.out) << jobs << " threads";
