@@ -15,7 +15,7 @@ namespace probcalc {
 
 // The input bytes that the blocks in flight may hold together, beside their
 // fixed number: a block of a few very long rows counts for what it holds.
-inline constexpr std::size_t kBytesInFlight = std::size_t{16} << 20;
+inline constexpr std::size_t kBytesInFlight = std::size_t{4} << 20;
 
 // Runs blocks until `fill` returns false (no more rows) or `write` returns
 // false (the output failed or closed; nothing more is filled or computed).

@@ -50,7 +50,7 @@ struct CsvRow {
 class CsvReader {
  public:
   // The longest row read; a longer one is a TooLong row.
-  static constexpr std::size_t kMaxRowBytes = std::size_t{1} << 20;
+  static constexpr std::size_t kMaxRowBytes = std::size_t{1} << 18;
 
   explicit CsvReader(Input& in);
 

@@ -54,6 +54,7 @@ FdInput::FdInput(const std::string& path) {
     return;
   }
   owned_ = true;
+  name_ = path + ": ";
 }
 
 FdInput::~FdInput() {
@@ -66,7 +67,7 @@ std::ptrdiff_t FdInput::Read(char* data, std::size_t size) {
     const ssize_t n = read(fd_, data, size);
     if (n >= 0) return n;
     if (errno == EINTR) continue;
-    error_ = ErrnoText(errno);
+    error_ = name_ + ErrnoText(errno);
     return -1;
   }
 }

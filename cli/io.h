@@ -74,6 +74,7 @@ class FdInput : public Input {
  private:
   int fd_ = -1;
   bool owned_ = false;
+  std::string name_;  // "FILE: " before an error, for a named file
 };
 
 // Standard output; a closed pipe (EPIPE) is Closed, not Failed.

@@ -303,11 +303,11 @@ INSTANTIATE_TEST_SUITE_P(
                                 s[100] = "error";
                                 return s;
                               }(),
-                              "line 101: longer than 1048576 bytes"},
+                              "line 101: longer than 262144 bytes"},
                     BatchCase{"AVeryLongUnclosedLine",
                               "\"" + std::string(3000000, 'x') + "\r\n20,1,1,1\r\n",
                               {"error", "ok"},
-                              "line 1: longer than 1048576 bytes"},
+                              "line 1: longer than 262144 bytes"},
                     BatchCase{"ALongNumberBeyondTheRange",
                               "20,1,2," + kOnes + "e-109000\n20,1,2," + kOnes + "e-110300\n",
                               {"error", "ok"},
@@ -587,6 +587,9 @@ TEST(CliFiles, BatchReadsAFileAndWritesAnother) {
             "probcalc-cli: cannot read the input: /nonexistent/rows.csv: No such file or "
             "directory\n");
   EXPECT_FALSE(std::ifstream(out).good());
+  const CliRun directory = Cli({"--batch", "/"});
+  EXPECT_EQ(directory.code, kExitIoError);
+  EXPECT_EQ(directory.err, "probcalc-cli: cannot read the input: /: Is a directory\n");
   const CliRun nowhere = Cli({"--batch", input.path(), "-o", "/nonexistent/out.csv"});
   EXPECT_EQ(nowhere.code, kExitIoError);
   EXPECT_NE(nowhere.err.find("cannot write the output: /nonexistent/out.csv"), std::string::npos);
