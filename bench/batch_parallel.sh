@@ -97,3 +97,15 @@ peak() {
 }
 echo "Peak resident memory over $big rows of Weibull read from a pipe:"
 echo "$(peak 1) KiB at --jobs 1, $(peak "$cores") KiB at --jobs $cores."
+cat <<'TEXT'
+
+How the batch runs (`cli/blocks.h`): the main thread reads the input and
+splits it into rows, a block of about a millisecond of rows at a time; N
+worker threads each compute whole blocks with their own calculator; one
+writer thread writes the blocks in input order. At most 2N + 2 blocks and
+4 MiB of rows are in flight, so the memory does not grow with the input.
+The reading and splitting on the main thread is the part that does not
+scale: for the closed-form rows, whose computing costs about as much as a
+few readings, it bounds the rate whatever the number of threads; the rows
+that cost a microsecond or more scale with the processors free.
+TEXT
