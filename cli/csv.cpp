@@ -44,9 +44,40 @@ CsvReader::Parse CsvReader::ParseRow(std::size_t limit, bool atEnd, std::string&
   const char* const base = buffer_.data();
   std::size_t p = pos_;
   lineEnds = 0;
-  row.begin = static_cast<std::uint32_t>(text.size());
   row.fieldCount = 0;
   row.problem = RowProblem::None;
+
+  // The common row, a line without quotes or a CR before its LF (or CR LF),
+  // is split at its commas at once.
+  if (const void* lf = std::memchr(base + p, '\n', limit - p)) {
+    const auto lineEnd = static_cast<std::size_t>(static_cast<const char*>(lf) - base);
+    std::size_t contentEnd = lineEnd;
+    if (contentEnd > p && base[contentEnd - 1] == '\r') --contentEnd;
+    const std::size_t size = contentEnd - p;
+    if (std::memchr(base + p, '"', size) == nullptr &&
+        std::memchr(base + p, '\r', size) == nullptr) {
+      const std::size_t offset = text.size();
+      text.append(base + p, size);
+      const char* const line = text.data() + offset;
+      std::size_t fieldStart = 0;
+      for (;;) {
+        const void* comma = std::memchr(line + fieldStart, ',', size - fieldStart);
+        const std::size_t fieldEnd =
+            comma == nullptr ? size
+                             : static_cast<std::size_t>(static_cast<const char*>(comma) - line);
+        if (row.fieldCount < CsvRow::kKeptFields) {
+          row.starts[row.fieldCount] = static_cast<std::uint32_t>(offset + fieldStart);
+          row.ends[row.fieldCount] = static_cast<std::uint32_t>(offset + fieldEnd);
+        }
+        ++row.fieldCount;
+        if (comma == nullptr) break;
+        fieldStart = fieldEnd + 1;
+      }
+      consumed = lineEnd + 1 - pos_;
+      lineEnds = 1;
+      return Parse::Done;
+    }
+  }
   const auto keep = [&](std::string_view piece) {
     if (row.fieldCount < CsvRow::kKeptFields) text.append(piece);
   };
@@ -58,6 +89,7 @@ CsvReader::Parse CsvReader::ParseRow(std::size_t limit, bool atEnd, std::string&
     return atEnd ? 1 : 0;
   };
   for (;;) {
+    const std::size_t fieldStart = text.size();
     if (p < limit && base[p] == '"') {
       ++p;
       for (;;) {
@@ -103,8 +135,10 @@ CsvReader::Parse CsvReader::ParseRow(std::size_t limit, bool atEnd, std::string&
       keep(std::string_view(base + p, q - p));
       p = q;
     }
-    if (row.fieldCount < CsvRow::kKeptFields)
+    if (row.fieldCount < CsvRow::kKeptFields) {
+      row.starts[row.fieldCount] = static_cast<std::uint32_t>(fieldStart);
       row.ends[row.fieldCount] = static_cast<std::uint32_t>(text.size());
+    }
     ++row.fieldCount;
     if (p == limit) {
       if (!atEnd) return Parse::NeedMore;

@@ -30,20 +30,19 @@ enum class RowProblem : std::uint8_t {
   TooLong,     // longer than kMaxRowBytes; read past, nothing kept
 };
 
-// One row as the reader gives it: its first kKeptFields fields stored one
-// after another in a text the caller holds.
+// One row as the reader gives it: its first kKeptFields fields stored in a
+// text the caller holds.
 struct CsvRow {
   static constexpr std::size_t kKeptFields = 5;
   std::uint64_t line = 0;  // the line the row starts on, from 1
-  std::uint32_t begin = 0;
+  std::array<std::uint32_t, kKeptFields> starts{};
   std::array<std::uint32_t, kKeptFields> ends{};
   std::uint32_t fieldCount = 0;  // every field of the row, kept or not
   RowProblem problem = RowProblem::None;
 
   std::size_t kept() const { return fieldCount < kKeptFields ? fieldCount : kKeptFields; }
   std::string_view Field(const std::string& text, std::size_t i) const {
-    const std::uint32_t from = i == 0 ? begin : ends[i - 1];
-    return std::string_view(text).substr(from, ends[i] - from);
+    return std::string_view(text).substr(starts[i], ends[i] - starts[i]);
   }
 };
 

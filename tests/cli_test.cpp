@@ -524,6 +524,36 @@ TEST(CliParallel, BatchOutputIsByteIdenticalToOneThread) {
   }
 }
 
+// The same rows with every field in quotes read as without them: the
+// reader's quick split of plain lines and its quote-by-quote reading agree,
+// blanks, empty fields, long lines and every line end included.
+TEST(CliBatch, QuotedAndPlainFieldsReadTheSame) {
+  static const char* const kFields[] = {"20",    "weibull", " 14 ", "0.5",  "",   "2",   "-1",
+                                        "1e999", "abc",     "  3",  "0.95", "99", "1e-3"};
+  static const char* const kEnds[] = {"\n", "\r\n", "\r"};
+  std::mt19937 random(5);
+  std::string plain;
+  std::string quoted;
+  for (int i = 0; i < 20000; ++i) {
+    const unsigned fields = 1 + random() % 7;
+    for (unsigned j = 0; j < fields; ++j) {
+      // (A row of one empty field would be a blank line, which the plain
+      // text cannot tell from the LF of a CR LF.)
+      const std::string field = i % 5000 == 4999 && j == 1 ? std::string(300000, '1')
+                                : fields == 1              ? "20"
+                                                           : kFields[random() % 13];
+      plain += (j == 0 ? "" : ",") + field;
+      quoted += (j == 0 ? "\"" : ",\"") + field + "\"";
+    }
+    const char* end = kEnds[random() % 4 == 0 ? random() % 3 : 0];
+    plain += end;
+    quoted += end;
+  }
+  const CliRun fromPlain = Cli({"--batch"}, plain);
+  EXPECT_EQ(OutputRows(fromPlain.out).size(), 20000u);
+  EXPECT_TRUE(Cli({"--batch"}, quoted).out == fromPlain.out);
+}
+
 TEST(CliParallel, TableOutputIsByteIdenticalToOneThread) {
   const std::vector<std::string> table = {"--table", "inverse-t", "--vary", "3",
                                           "0",       "1",         "0.0001", "12"};
