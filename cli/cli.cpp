@@ -1,5 +1,7 @@
 #include "cli/cli.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -294,7 +296,9 @@ constexpr std::size_t kBlockBytes = std::size_t{1} << 17;
 
 // The rows a block is given: about a millisecond of computing, measured on
 // the blocks computed so far, so that handing a block on costs little beside
-// computing it while slow rows are still spread over the threads.
+// computing it while slow rows are still spread over the threads.  The
+// measure is the thread's processor time, so that a worker that waited for
+// a processor on a busy machine does not make the blocks small.
 class BlockSize {
  public:
   std::size_t Rows() const {
@@ -306,17 +310,23 @@ class BlockSize {
   // Computes `rows` rows with `compute`, measuring them.
   template <class Compute>
   void Measure(std::size_t rows, Compute compute) {
-    const auto start = std::chrono::steady_clock::now();
+    const std::int64_t start = ThreadNanoseconds();
     compute();
-    const auto time = std::chrono::steady_clock::now() - start;
     if (rows == 0) return;
-    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(time).count();
-    nanosecondsPerRow_.store(
-        std::max<std::int64_t>(1, nanoseconds / static_cast<std::int64_t>(rows)),
-        std::memory_order_relaxed);
+    const std::int64_t perRow =
+        std::max<std::int64_t>(1, (ThreadNanoseconds() - start) / static_cast<std::int64_t>(rows));
+    // Half the last measure and half the ones before it.
+    const std::int64_t before = nanosecondsPerRow_.load(std::memory_order_relaxed);
+    nanosecondsPerRow_.store(before <= 0 ? perRow : (before + perRow) / 2,
+                             std::memory_order_relaxed);
   }
 
  private:
+  static std::int64_t ThreadNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+  }
   static constexpr std::size_t kFirstRows = 64;
   static constexpr std::int64_t kBlockNanoseconds = 1000000;
   std::atomic<std::int64_t> nanosecondsPerRow_{0};

@@ -48,36 +48,43 @@ CsvReader::Parse CsvReader::ParseRow(std::size_t limit, bool atEnd, std::string&
   row.problem = RowProblem::None;
 
   // The common row, a line without quotes or a CR before its LF (or CR LF),
-  // is split at its commas at once.
-  if (const void* lf = std::memchr(base + p, '\n', limit - p)) {
-    const auto lineEnd = static_cast<std::size_t>(static_cast<const char*>(lf) - base);
-    std::size_t contentEnd = lineEnd;
-    if (contentEnd > p && base[contentEnd - 1] == '\r') --contentEnd;
-    const std::size_t size = contentEnd - p;
-    if (std::memchr(base + p, '"', size) == nullptr &&
-        std::memchr(base + p, '\r', size) == nullptr) {
-      const std::size_t offset = text.size();
-      text.append(base + p, size);
-      const char* const line = text.data() + offset;
-      std::size_t fieldStart = 0;
-      for (;;) {
-        const void* comma = std::memchr(line + fieldStart, ',', size - fieldStart);
-        const std::size_t fieldEnd =
-            comma == nullptr ? size
-                             : static_cast<std::size_t>(static_cast<const char*>(comma) - line);
+  // is split at its commas in one pass.
+  {
+    const std::size_t offset = text.size() - p;  // text position minus buffer position
+    std::size_t fieldStart = p;
+    std::size_t q = p;
+    std::size_t lineEnd = 0;  // the bytes of the line end, 0 while unknown
+    for (; q < limit; ++q) {
+      const char c = base[q];
+      if (c == ',') {
         if (row.fieldCount < CsvRow::kKeptFields) {
           row.starts[row.fieldCount] = static_cast<std::uint32_t>(offset + fieldStart);
-          row.ends[row.fieldCount] = static_cast<std::uint32_t>(offset + fieldEnd);
+          row.ends[row.fieldCount] = static_cast<std::uint32_t>(offset + q);
         }
         ++row.fieldCount;
-        if (comma == nullptr) break;
-        fieldStart = fieldEnd + 1;
+        fieldStart = q + 1;
+      } else if (c == '\n') {
+        lineEnd = 1;
+        break;
+      } else if (c == '\r' || c == '"') {
+        if (c == '\r' && q + 1 < limit && base[q + 1] == '\n') lineEnd = 2;
+        break;
       }
-      consumed = lineEnd + 1 - pos_;
+    }
+    if (lineEnd != 0) {
+      if (row.fieldCount < CsvRow::kKeptFields) {
+        row.starts[row.fieldCount] = static_cast<std::uint32_t>(offset + fieldStart);
+        row.ends[row.fieldCount] = static_cast<std::uint32_t>(offset + q);
+      }
+      ++row.fieldCount;
+      text.append(base + p, q - p);
+      consumed = q + lineEnd - pos_;
       lineEnds = 1;
       return Parse::Done;
     }
+    row.fieldCount = 0;
   }
+
   const auto keep = [&](std::string_view piece) {
     if (row.fieldCount < CsvRow::kKeptFields) text.append(piece);
   };
