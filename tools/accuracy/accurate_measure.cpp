@@ -168,6 +168,10 @@ std::vector<Region> Grids() {
         r.points.push_back({df, 0, x, 0});
       r.points.push_back({df, 0, 200, 0});
     }
+    Region& h = add(6, "6.hugedf", "NCP 10, DF 1e12 and 1e15 (the mixture of Temme tails)");
+    for (double df : {1e12, 1e15})
+      for (double z : {-4.0, -1.0, 0.0, 1.0, 4.0})
+        h.points.push_back({df, 10, df + 10 + z * std::sqrt(2 * (df + 20)), 0});
     Region& s = add(6, "6.noncentral", "0 < NCP <= 1e5, DF 1 to 100");
     for (double df : {1.0, 10.0, 100.0})
       for (double ncp : {0.5, 10.0, 1e3, 1e4, 1e5})
