@@ -128,6 +128,10 @@ std::vector<Region> Grids() {
         r.points.push_back({df, 0, x, 0});
       r.points.push_back({df, 0, 200, 0});
     }
+    Region& h = add(6, "6.hugedf", "NCP 10, DF 1e12 and 1e15 (the mixture of Temme tails)");
+    for (double df : {1e12, 1e15})
+      for (double z : {-4.0, -1.0, 0.0, 1.0, 4.0})
+        h.points.push_back({df, 10, df + 10 + z * std::sqrt(2 * (df + 20)), 0});
     Region& s = add(6, "6.noncentral", "0 < NCP <= 1e5, DF 1 to 100");
     for (double df : {1.0, 10.0, 100.0})
       for (double ncp : {0.5, 10.0, 1e3, 1e4, 1e5})
@@ -488,6 +492,12 @@ std::string AccurateSection(const std::string& sourceDir) {
          "binomial above N = 4e9), and where a hypergeometric tail would need more than 400,000 "
          "terms (populations of about 1e11 and more near the mode), the row says that it could "
          "not compute the value to the accuracy shown.\n\n"
+         "Known gaps inside the bounds, where the rows also say so rather than show a value: "
+         "the incomplete beta with both shapes above 2e9 (above); the noncentral t where "
+         "Boost's series gives no value and the mixture quadrature cannot close to a relative "
+         "1e-14 in ten refinements (DF 1e15 with NCP 1e5; DF 1e6, NCP 1e5, P 0.975); the "
+         "noncentral beta and F with huge shapes are measured only up to shapes of 30 with "
+         "NCP, the noncentral t quantile only up to NCP 1e3.\n\n"
          "`probcalc-accuracy --accurate` runs each row's accurate entry on the grids below, "
          "writes each result as the mode shows it and compares it with the 50-digit reference "
          "(each upper tail a tail of its own); `--accurate --write` updates "

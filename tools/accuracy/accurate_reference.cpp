@@ -134,6 +134,23 @@ Real GammaQuantile(const Real& a, const Real& p) {
   return (lo + hi) / 2;
 }
 
+// The noncentral chi-square beyond Boost's 50-digit reach (DF above 1e8) as
+// its Poisson mixture of GammaTails, summed over the weights that count:
+// for the small noncentralities of the case tables.
+std::array<Real, 2> NoncentralChiSquareByMixture(const Real& x, const Real& df, const Real& ncp) {
+  const Real c = ncp / 2;
+  Real lower = 0;
+  Real upper = 0;
+  const int last = static_cast<int>((c + 20 * sqrt(c) + 40).convert_to<double>());
+  for (int j = 0; j <= last; ++j) {
+    const Real w = exp(j * log(c) - c - bm::lgamma(Real(j + 1)));
+    const std::array<Real, 2> t = GammaTails(df / 2 + j, x / 2);
+    lower += w * t[0];
+    upper += w * t[1];
+  }
+  return {lower, upper};
+}
+
 }  // namespace
 
 std::array<Real, 3> AccurateReference(int row, const EntryInputs& in) {
@@ -179,9 +196,26 @@ std::array<Real, 3> AccurateReference(int row, const EntryInputs& in) {
         const std::array<Real, 2> tails = GammaTails(x1 / 2, x3 / 2);
         return {tails[0], tails[1], 0};
       }
+      if (x1 > kBoostShapeBound) {
+        const std::array<Real, 2> tails = NoncentralChiSquareByMixture(x3, x1, x2);
+        return {tails[0], tails[1], 0};
+      }
       return Tails(bm::non_central_chi_squared_distribution<Real>(x1, x2), x3);
     case 7:  // Inverse Chi-Square: DF, NCP, P
       if (x3 == 0) return {0, 0, 0};
+      if (x2 != 0 && x1 > kBoostShapeBound) {
+        // The root of the mixture, by bisection around the normal value.
+        const Real sd = sqrt(2 * (x1 + 2 * x2));
+        Real lo = x1 + x2 - 40 * sd;
+        Real hi = x1 + x2 + 40 * sd;
+        for (int i = 0; i < 200 && hi - lo > Real("1e-40") * hi; ++i) {
+          const Real mid = (lo + hi) / 2;
+          const std::array<Real, 2> t = NoncentralChiSquareByMixture(mid, x1, x2);
+          const bool below = x3 <= Real(0.5) ? t[0] < x3 : t[1] > 1 - x3;
+          (below ? lo : hi) = mid;
+        }
+        return {(lo + hi) / 2, 0, 0};
+      }
       if (x2 == 0) return {2 * GammaQuantile(x1 / 2, x3), 0, 0};
       return {bm::quantile(bm::non_central_chi_squared_distribution<Real>(x1, x2), x3), 0, 0};
     case 9:  // F: DF1, DF2, NCP, F
@@ -341,6 +375,9 @@ const std::map<std::string, std::vector<Case>>& Cases() {
         {12, {0.01, 1, 1e-15}},
         {12, {0.5, 1, 1e-15}},
         {6, {1e10, 0, 9999858578.643763}},
+        {6, {1e12, 10, 1000001414223.5624}},
+        {6, {1e15, 10, 1000000223606807.8}},
+        {7, {1e15, 10, 0.7}},
         {12, {1e12, 1, kBelowOne}}}},
       {"normal",
        {{13, {0, 1, 1.96}},
