@@ -48,9 +48,9 @@ std::string Power(double v) {
 
 std::vector<Case> MakeCases() {
   std::vector<Case> cases;
-  for (int row = 1; row <= 21; ++row) {
-    if (AccurateEntryOf(row) != nullptr)
-      cases.push_back({row, StartValues(row), "start values", true});
+  for (const RowRecord& record : Rows()) {
+    if (record.accurate != nullptr)
+      cases.push_back({record.index(), StartValues(record.index()), "start values", true});
   }
   for (double n : {1e2, 1e4, 1e6, 1e7, 1e9}) {
     const std::string w = "count " + Power(n);
@@ -113,9 +113,7 @@ std::string Micro(double ns) {
 }
 
 std::string InputsText(const Case& c) {
-  const int used = c.row == 1 || c.row == 2 || c.row == 9 || c.row == 10 || c.row == 17 ? 4
-                   : c.row == 19                                                        ? 2
-                                                                                        : 3;
+  const int used = RecordAt(c.row)->InputCount();
   std::string text;
   for (int i = 0; i < used; ++i)
     text += (text.empty() ? "" : ", ") + ShortestText(c.x[static_cast<std::size_t>(i)]);

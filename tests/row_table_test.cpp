@@ -111,6 +111,32 @@ TEST_F(RowTableTest, TheStartValuesGiveTheResultsTheRecordDescribes) {
   }
 }
 
+// The inputs a record says its entries truncate are those the classic and
+// the full-accuracy entries both make whole, and no others.
+TEST_F(RowTableTest, TheTruncatedInputsAreThoseTheEntriesMakeWhole) {
+  for (const RowRecord& record : Rows()) {
+    const DistributionEntry& entry = catalogue[record.index()];
+    std::array<double, 4> start{};
+    for (std::size_t i = 0; i < 4; ++i)
+      start[i] = ReadNumber(entry.InputText[i]).value;
+    // Each input in turn a little above its start value, which stays
+    // accepted and is not whole.
+    for (int i = 0; i < 4; ++i) {
+      if (!record.UsesInput(i)) continue;
+      std::array<double, 4> values = start;
+      values[static_cast<std::size_t>(i)] += 0.25;
+      for (CalculationEntry run : {record.classic, record.accurate}) {
+        if (run == nullptr) continue;
+        InputVector x(values);
+        if (run(x).kind() == EntryOutcome::Kind::Rejected) continue;
+        const double read = x.values()[static_cast<std::size_t>(i)];
+        EXPECT_EQ(read != values[static_cast<std::size_t>(i)], record.Truncates(i))
+            << entry.Name << " input " << i + 1;
+      }
+    }
+  }
+}
+
 TEST_F(RowTableTest, EveryRowHasAccuracyRegionsOfItsOwn) {
   for (const RowRecord& record : Rows()) {
     RegionBuilder builder(record.index());

@@ -51,6 +51,12 @@ constexpr RowRecord Inverse(Row row, Row of, int probabilityInput, std::uint8_t 
   return record;
 }
 
+// A record whose entry truncates the inputs in `truncated` to whole numbers.
+constexpr RowRecord Truncating(RowRecord record, std::uint8_t truncated) {
+  record.truncated = truncated;
+  return record;
+}
+
 constexpr std::array<RowRecord, kEntryCount> kRecords = {{
     Forward(Row::Beta, kIn1234, kTails, BetaEntry, AccurateBetaEntry, notes::Beta,
             PlotFamily::Beta),
@@ -86,21 +92,28 @@ constexpr std::array<RowRecord, kEntryCount> kRecords = {{
     Forward(Row::T, kIn123, kTails, TEntry, AccurateTEntry, notes::T, PlotFamily::T),
     Inverse(Row::InverseT, Row::T, 3, kIn123, {{kValue, kNone, kNone}}, InverseTEntry,
             AccurateInverseTEntry, notes::InverseT, PlotFamily::T),
-    Forward(Row::Hypergeometric, kIn1234, kPointAndTails, HypergeometricEntry,
-            AccurateHypergeometricEntry, notes::Hypergeometric, PlotFamily::Hypergeometric),
-    Forward(Row::NegativeBinomial, kIn123, kPointAndTails, NegativeBinomialEntry,
-            AccurateNegativeBinomialEntry, notes::NegativeBinomial, PlotFamily::NegativeBinomial),
-    Forward(Row::Poisson, kIn12, kPointAndTails, PoissonEntry, AccuratePoissonEntry, notes::Poisson,
-            PlotFamily::Poisson),
+    Truncating(
+        Forward(Row::Hypergeometric, kIn1234, kPointAndTails, HypergeometricEntry,
+                AccurateHypergeometricEntry, notes::Hypergeometric, PlotFamily::Hypergeometric),
+        0b1111),
+    Truncating(Forward(Row::NegativeBinomial, kIn123, kPointAndTails, NegativeBinomialEntry,
+                       AccurateNegativeBinomialEntry, notes::NegativeBinomial,
+                       PlotFamily::NegativeBinomial),
+               0b0101),
+    Truncating(Forward(Row::Poisson, kIn12, kPointAndTails, PoissonEntry, AccuratePoissonEntry,
+                       notes::Poisson, PlotFamily::Poisson),
+               0b0010),
     Forward(Row::Weibull, kIn123, kTails, WeibullEntry, AccurateWeibullEntry, notes::Weibull,
             PlotFamily::Weibull),
     Inverse(Row::InverseWeibull, Row::Weibull, 3, kIn123, kPositiveQuantile, InverseWeibullEntry,
             AccurateInverseWeibullEntry, notes::InverseWeibull, PlotFamily::Weibull),
-    Forward(Row::StudentizedRange, kIn123, kTails, StudentizedRangeEntry, nullptr,
-            notes::StudentizedRange, PlotFamily::StudentizedRange),
-    Inverse(Row::InverseStudentizedRange, Row::StudentizedRange, 3, kIn123, kPositiveQuantile,
-            InverseStudentizedRangeEntry, nullptr, notes::InverseStudentizedRange,
-            PlotFamily::StudentizedRange),
+    Truncating(Forward(Row::StudentizedRange, kIn123, kTails, StudentizedRangeEntry, nullptr,
+                       notes::StudentizedRange, PlotFamily::StudentizedRange),
+               0b0011),
+    Truncating(Inverse(Row::InverseStudentizedRange, Row::StudentizedRange, 3, kIn123,
+                       kPositiveQuantile, InverseStudentizedRangeEntry, nullptr,
+                       notes::InverseStudentizedRange, PlotFamily::StudentizedRange),
+               0b0011),
     Inverse(Row::InverseCorrelation, Row::Correlation, 3, kIn123,
             {{{Shown::Value, -1, 1}, kNone, kNone}}, InverseCorrelationEntry, nullptr,
             notes::InverseCorrelation, PlotFamily::Correlation),

@@ -12,6 +12,7 @@
 #define PROBCALC_APP_CORE_ROW_TABLE_H
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <span>
@@ -102,6 +103,8 @@ struct RowRecord {
   int probabilityInput = 0;
   // The inputs the row reads: bit i for input box i + 1.
   std::uint8_t inputs = 0;
+  // The inputs it truncates to whole numbers before it computes (counts).
+  std::uint8_t truncated = 0;
   std::array<RowResult, 3> results{};
   // The classic method, and the full-accuracy one (nullptr until the row
   // has its own).
@@ -115,6 +118,14 @@ struct RowRecord {
   int index() const { return IndexOf(row); }
   bool inverse() const { return inverseOf != row; }
   bool UsesInput(int i) const { return (inputs >> i & 1U) != 0; }
+  bool Truncates(int i) const { return (truncated >> i & 1U) != 0; }
+  int InputCount() const { return std::popcount(inputs); }
+  int ResultCount() const {
+    int used = 0;
+    for (const RowResult& result : results)
+      used += result.shown != Shown::None ? 1 : 0;
+    return used;
+  }
 };
 
 // Every record, in catalogue order.

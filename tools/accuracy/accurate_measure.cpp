@@ -280,9 +280,7 @@ struct Stats {
 };
 
 std::string InputsText(int row, const EntryInputs& x) {
-  const int used = row == 1 || row == 2 || row == 9 || row == 10 || row == 17 ? 4
-                   : row == 19                                                ? 2
-                                                                              : 3;
+  const int used = RecordAt(row)->InputCount();
   std::string text;
   for (int i = 0; i < used; ++i) {
     if (!text.empty()) text += ' ';
@@ -300,18 +298,18 @@ double Allowance(const std::string& text, double truth) {
 
 bool ShapesBeyondReach(int row, const EntryInputs& x) {
   const auto both = [](double a, double b) { return std::min(a, b) > 2e9; };
-  switch (row) {
-    case 1:
-    case 2:
+  switch (static_cast<Row>(row)) {
+    case Row::Beta:
+    case Row::InverseBeta:
       return both(x[0], x[1]);
-    case 9:
-    case 10:
+    case Row::F:
+    case Row::InverseF:
       return both(x[0] / 2, x[1] / 2);
-    case 3:
+    case Row::Binomial:
       return both(x[2] + 1, x[0] - x[2]);
-    case 4:
+    case Row::InverseBinomial:
       return x[0] > 4e9;  // the search meets counts near the centre
-    case 18:
+    case Row::NegativeBinomial:
       return both(x[0], x[2] + 1);
     default:
       return false;
@@ -340,13 +338,10 @@ void MeasurePoint(const Region& region, const EntryInputs& typed, Stats& s, std:
   bool tiny = false;
   for (std::size_t j = 0; j < 3; ++j) {
     const Real& t = truth[j];
-    const int row = region.row;
-    const bool quantileRow = row == 2 || row == 4 || row == 7 || row == 10 || row == 12 ||
-                             row == 14 || row == 16 || row == 21;
-    const std::size_t used = row == 3 || row == 13 || row >= 17 ? 3 : 2;
     if (t != 0 && abs(t) < Real("1e-300")) tiny = true;
     if (abs(t) > Real(std::numeric_limits<double>::max())) tiny = true;
-    if (t == 0 && !quantileRow && j < used && !(row == 13 && j == 0)) tiny = true;
+    // A probability that is exactly 0 lies below every bound as well.
+    if (t == 0 && RecordAt(region.row)->results[j].shown == Shown::Probability) tiny = true;
   }
   const std::string inputs = InputsText(region.row, read);
   const std::lock_guard<std::mutex> guard(lock);

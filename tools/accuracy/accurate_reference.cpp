@@ -20,6 +20,7 @@
 #include <string>
 
 #include "app/core/number_text.h"
+#include "app/core/row_table.h"
 
 namespace probcalc::accuracy {
 
@@ -158,18 +159,18 @@ std::array<Real, 3> AccurateReference(int row, const EntryInputs& in) {
   const Real x2 = in[1];
   const Real x3 = in[2];
   const Real x4 = in[3];
-  switch (row) {
-    case 1:  // Beta: A, B, NCP, X
+  switch (static_cast<Row>(row)) {
+    case Row::Beta:  // Beta: A, B, NCP, X
       if (x4 == 0) return {0, 1, 0};
       if (x4 == 1) return {1, 0, 0};
       if (x3 == 0) return {bm::ibeta(x1, x2, x4), bm::ibetac(x1, x2, x4), 0};
       return Tails(bm::non_central_beta_distribution<Real>(x1, x2, x3), x4);
-    case 2: {  // Inverse Beta: A, B, NCP, P
+    case Row::InverseBeta: {  // Inverse Beta: A, B, NCP, P
       if (x4 == 0 || x4 == 1) return {x4, 0, 0};
       if (x3 == 0) return {bm::ibeta_inv(x1, x2, x4), 0, 0};
       return {bm::quantile(bm::non_central_beta_distribution<Real>(x1, x2, x3), x4), 0, 0};
     }
-    case 3: {  // Binomial: N, P, X as read
+    case Row::Binomial: {  // Binomial: N, P, X as read
       const auto lower = [&](const Real& k) -> Real {
         if (k < 0) return 0;
         if (k >= x1) return 1;
@@ -186,11 +187,11 @@ std::array<Real, 3> AccurateReference(int row, const EntryInputs& in) {
       const Real point = c < Real(0.5) ? Real(c - lower(x3 - 1)) : Real(upper(x3 - 1) - u);
       return {point, c, u};
     }
-    case 4: {  // Inverse Binomial: N, P, Prob
+    case Row::InverseBinomial: {  // Inverse Binomial: N, P, Prob
       const Real count = BinomialQuantile(x3, x1, x2);
       return {count, x1 - count, 0};
     }
-    case 6:  // Chi-Square: DF, NCP, X
+    case Row::ChiSquare:  // Chi-Square: DF, NCP, X
       if (x3 == 0) return {0, 1, 0};
       if (x2 == 0) {
         const std::array<Real, 2> tails = GammaTails(x1 / 2, x3 / 2);
@@ -201,7 +202,7 @@ std::array<Real, 3> AccurateReference(int row, const EntryInputs& in) {
         return {tails[0], tails[1], 0};
       }
       return Tails(bm::non_central_chi_squared_distribution<Real>(x1, x2), x3);
-    case 7:  // Inverse Chi-Square: DF, NCP, P
+    case Row::InverseChiSquare:  // Inverse Chi-Square: DF, NCP, P
       if (x3 == 0) return {0, 0, 0};
       if (x2 != 0 && x1 > kBoostShapeBound) {
         // The root of the mixture, by bisection around the normal value.
@@ -218,43 +219,43 @@ std::array<Real, 3> AccurateReference(int row, const EntryInputs& in) {
       }
       if (x2 == 0) return {2 * GammaQuantile(x1 / 2, x3), 0, 0};
       return {bm::quantile(bm::non_central_chi_squared_distribution<Real>(x1, x2), x3), 0, 0};
-    case 9:  // F: DF1, DF2, NCP, F
+    case Row::F:  // F: DF1, DF2, NCP, F
       if (x4 == 0) return {0, 1, 0};
       if (x3 == 0) return Tails(bm::fisher_f_distribution<Real>(x1, x2), x4);
       return Tails(bm::non_central_f_distribution<Real>(x1, x2, x3), x4);
-    case 10:  // Inverse F: DF1, DF2, NCP, P
+    case Row::InverseF:  // Inverse F: DF1, DF2, NCP, P
       if (x4 == 0) return {0, 0, 0};
       if (x3 == 0) return {bm::quantile(bm::fisher_f_distribution<Real>(x1, x2), x4), 0, 0};
       return {bm::quantile(bm::non_central_f_distribution<Real>(x1, x2, x3), x4), 0, 0};
-    case 11: {  // Gamma: shape A, scale B, X
+    case Row::Gamma: {  // Gamma: shape A, scale B, X
       if (x3 == 0) return {0, 1, 0};
       const std::array<Real, 2> t = GammaTails(x1, x3 / x2);
       return {t[0], t[1], 0};
     }
-    case 12:  // Inverse Gamma: shape A, scale B, P
+    case Row::InverseGamma:  // Inverse Gamma: shape A, scale B, P
       if (x3 == 0) return {0, 0, 0};
       return {GammaQuantile(x1, x3) * x2, 0, 0};
-    case 13: {  // Normal: mean, sigma, X
+    case Row::Normal: {  // Normal: mean, sigma, X
       const Real z = (x3 - x1) / x2;
       return {z, Phi(z), Phi(-z)};
     }
-    case 14: {  // Inverse Normal: mean, sigma, P
+    case Row::InverseNormal: {  // Inverse Normal: mean, sigma, P
       const Real z = -bm::constants::root_two<Real>() * bm::erfc_inv(2 * x3);
       return {z, z * x2 + x1, 0};
     }
-    case 15:  // T: DF, NCP, T
+    case Row::T:  // T: DF, NCP, T
       if (x2 == 0) return Tails(bm::students_t_distribution<Real>(x1), x3);
       return Tails(bm::non_central_t_distribution<Real>(x1, x2), x3);
-    case 16:  // Inverse T: DF, NCP, P
+    case Row::InverseT:  // Inverse T: DF, NCP, P
       if (x2 == 0) return {bm::quantile(bm::students_t_distribution<Real>(x1), x3), 0, 0};
       return {bm::quantile(bm::non_central_t_distribution<Real>(x1, x2), x3), 0, 0};
-    case 17:  // Hypergeometric: X, N, R (sample), M (marked)
+    case Row::Hypergeometric:  // Hypergeometric: X, N, R (sample), M (marked)
       return Hypergeometric(x1, x2, x3, x4);
-    case 18: {  // Negative Binomial: R, P, X
+    case Row::NegativeBinomial: {  // Negative Binomial: R, P, X
       const bm::negative_binomial_distribution<Real> dist(x1, x2);
       return {bm::pdf(dist, x3), bm::cdf(dist, x3), bm::cdf(bm::complement(dist, x3))};
     }
-    case 19: {  // Poisson: mean, X
+    case Row::Poisson: {  // Poisson: mean, X
       if (x2 + 1 > kBoostShapeBound) {
         const std::array<Real, 2> tails = GammaTails(x2 + 1, x1);
         return {exp(-x1 + x2 * log(x1) - bm::lgamma(x2 + 1)), tails[1], tails[0]};
@@ -262,12 +263,12 @@ std::array<Real, 3> AccurateReference(int row, const EntryInputs& in) {
       const bm::poisson_distribution<Real> dist(x1);
       return {bm::pdf(dist, x2), bm::cdf(dist, x2), bm::cdf(bm::complement(dist, x2))};
     }
-    case 20: {  // Weibull: rate Lambda, shape Gamma, T
+    case Row::Weibull: {  // Weibull: rate Lambda, shape Gamma, T
       if (x3 == 0) return {0, 1, 0};
       const Real u = pow(x1 * x3, x2);
       return {-expm1(-u), exp(-u), 0};
     }
-    case 21:  // Inverse Weibull: rate Lambda, shape Gamma, P
+    case Row::InverseWeibull:  // Inverse Weibull: rate Lambda, shape Gamma, P
       if (x3 == 0) return {0, 0, 0};
       return {pow(-log1p(-x3), 1 / x2) / x1, 0, 0};
     default:
@@ -448,39 +449,16 @@ const std::map<std::string, std::vector<Case>>& Cases() {
 
 // The inputs as the entry reads them.
 EntryInputs AsRead(int row, EntryInputs x) {
-  if (row == 17) {
-    for (double& v : x)
-      v = std::floor(v);
-  } else if (row == 18) {
-    x[0] = std::floor(x[0]);
-    x[2] = std::floor(x[2]);
-  } else if (row == 19) {
-    x[1] = std::floor(x[1]);
+  const RowRecord& record = *RecordAt(row);
+  for (int i = 0; i < 4; ++i) {
+    if (record.Truncates(i))
+      x[static_cast<std::size_t>(i)] = std::floor(x[static_cast<std::size_t>(i)]);
   }
   return x;
 }
 
 int UsedResults(int row) {
-  switch (row) {
-    case 3:
-    case 13:
-    case 17:
-    case 18:
-    case 19:
-      return 3;
-    case 4:
-    case 14:
-      return 2;
-    case 2:
-    case 7:
-    case 10:
-    case 12:
-    case 16:
-    case 21:
-      return 1;
-    default:
-      return 2;
-  }
+  return RecordAt(row)->ResultCount();
 }
 
 std::string Text(const Real& v) {
