@@ -12,6 +12,7 @@
 #include "app/core/calculator.h"
 #include "app/core/number_text.h"
 #include "app/core/row_table.h"
+#include "cli/details.h"
 
 namespace probcalc {
 
@@ -26,7 +27,11 @@ constexpr std::string_view kUsage =
     "ENTRY is the index 1 to 24 or the entry's name in any case, with blanks or\n"
     "hyphens (\"inverse-normal\"). Missing inputs take the entry's start values.\n"
     "--accurate before ENTRY, --batch or --table computes with the full-accuracy\n"
-    "methods instead of the classic ones.\n";
+    "methods instead of the classic ones.\n"
+    "Before a single ENTRY: --details adds the density (or probability), mean,\n"
+    "standard deviation, skewness, excess kurtosis, median and mode; --tail\n"
+    "lower|upper|two-sided|between A|outside A adds that probability (for an\n"
+    "inverse entry the quantile or the equal-tailed pair).\n";
 
 char Fold(char c) {
   if (c == ' ' || c == '_') return '-';
@@ -353,8 +358,8 @@ int UsageError(std::ostream& err, std::string_view message) {
   return kExitUsage;
 }
 
-int RunSingle(Calculator& calculator, const std::vector<std::string>& args, std::ostream& out,
-              std::ostream& err) {
+int RunSingle(Calculator& calculator, const std::vector<std::string>& args,
+              const SingleOptions& options, std::ostream& out, std::ostream& err) {
   const int index = FindEntry(calculator.Catalogue(), args[0]);
   if (index == 0) return UsageError(err, "unknown entry \"" + args[0] + "\"");
   calculator.Select(index);
@@ -380,6 +385,7 @@ int RunSingle(Calculator& calculator, const std::vector<std::string>& args, std:
     if (!entry.UsesResult(static_cast<int>(j))) continue;
     out << entry.ResultLabel[j] << '\t' << entry.ResultText[j] << '\n';
   }
+  const int extras = PrintSingleExtras(calculator, index, options, out, err);
   // A note of several sentences gives a line to each.
   std::string_view note = report.note;
   while (!note.empty()) {
@@ -387,7 +393,7 @@ int RunSingle(Calculator& calculator, const std::vector<std::string>& args, std:
     err << "note: " << note.substr(0, end) << '\n';
     note = end == std::string_view::npos ? std::string_view() : note.substr(end + 1);
   }
-  return kExitOk;
+  return extras;
 }
 
 }  // namespace
@@ -402,8 +408,15 @@ int RunCli(const std::vector<std::string>& given, std::istream& in, std::ostream
     calculator.SetMethod(Method::Accurate);
     args.erase(args.begin());
   }
+  SingleOptions options;
+  if (const std::string problem = TakeSingleOptions(args, options); !problem.empty()) {
+    return UsageError(err, problem);
+  }
   if (args.empty()) return UsageError(err, "no entry given");
   const std::string& first = args[0];
+  if (options.any() && first.size() > 2 && first.compare(0, 2, "--") == 0) {
+    return UsageError(err, "--details and --tail go with a single calculation");
+  }
   if (first == "--help" || first == "-h") {
     out << kUsage;
     return kExitOk;
@@ -416,7 +429,7 @@ int RunCli(const std::vector<std::string>& given, std::istream& in, std::ostream
   if (first.size() > 2 && first.compare(0, 2, "--") == 0) {
     return UsageError(err, "unknown option " + first);
   }
-  return RunSingle(calculator, args, out, err);
+  return RunSingle(calculator, args, options, out, err);
 }
 
 }  // namespace probcalc
