@@ -169,16 +169,18 @@ Q DiscreteMode(LD m, LD lo, LD hi) {
 
 // Gauss-Kronrod (15 and 31 points) over consecutive pieces given by sorted
 // break points; the piece with the largest error estimate is halved until the
-// estimates add up to 1e-13 of the sum (NaN where 1e-11 is not reached).
+// estimates add up to 1e-13 of the integral of |f| (NaN where 1e-11 is not
+// reached).
 double IntegratePieces(const std::function<double(double)>& f, const std::vector<double>& at) {
   struct Piece {
-    double a, b, v, e;
+    double a, b, v, e, l1;
   };
   using Rule = bm::quadrature::gauss_kronrod<double, 31>;
   const auto piece = [&](double a, double b) {
     double error = 0;
-    const double v = Rule::integrate(f, a, b, 0, 0.0, &error);
-    return Piece{a, b, v, error};
+    double l1 = 0;
+    const double v = Rule::integrate(f, a, b, 0, 0.0, &error, &l1);
+    return Piece{a, b, v, error, l1};
   };
   std::vector<Piece> pieces;
   for (std::size_t i = 1; i < at.size(); ++i) {
@@ -187,15 +189,17 @@ double IntegratePieces(const std::function<double(double)>& f, const std::vector
   for (int round = 0;; ++round) {
     double sum = 0;
     double error = 0;
+    double size = 0;
     std::size_t worst = 0;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
       sum += pieces[i].v;
       error += pieces[i].e;
+      size += pieces[i].l1;
       if (pieces[i].e > pieces[worst].e) worst = i;
     }
     if (!std::isfinite(sum)) return kNaN;
-    if (error <= 1e-13 * std::fabs(sum) || error < 1e-300) return sum;
-    if (round == 300) return error <= 1e-11 * std::fabs(sum) ? sum : kNaN;
+    if (error <= 1e-13 * size || error < 1e-300) return sum;
+    if (round == 300) return error <= 1e-11 * size ? sum : kNaN;
     const Piece w = pieces[worst];
     const double mid = (w.a + w.b) / 2;
     pieces[worst] = piece(w.a, mid);
@@ -793,6 +797,14 @@ Quantities HypergeometricDetails(LD x, LD n, LD r, LD m) {
   const bm::hypergeometric_distribution<LD, Policy> d(marked, sample, total);
   out.density = Value(bm::pdf(d, static_cast<std::uint64_t>(x)));
   Moments(d, out, true, true, true, true);
+  // Boost 1.74's excess kurtosis of the hypergeometric is wrong (-3.86 for
+  // N 55, R 20, M 4, where the point probabilities give -0.387): the closed
+  // form instead.
+  const LD free = n - m;
+  const LD rest = n - r;
+  out.kurtosis = Value(((n - 1) * n * n * (n * (n + 1) - 6 * m * free - 6 * r * rest) +
+                        6 * r * m * free * rest * (5 * n - 6)) /
+                       (r * m * free * rest * (n - 2) * (n - 3)));
   const LD lo = std::max(0.0L, r + m - n);
   const LD hi = std::min(m, r);
   // The walk asks the cdf at whole counts within the support.

@@ -1,0 +1,348 @@
+// Writes tests/data/details_reference.tsv: the details of each row's
+// distribution (density, moments, median, mode) in cpp_bin_float_50 for the
+// test cases of the details, at the point the classic calculation gives (an
+// inverse row's quantile).  Boost.Math's distributions and moments where it
+// has the family, the point probabilities summed for the medians and modes
+// of the counts, and for the sample correlation coefficient and the
+// studentized range the accuracy tool's 50-digit cdfs: the density as their
+// derivative, the median as their root at 1/2, the mode as the root of the
+// density's derivative, the moments from E[g(Q)] = g(lo) + integral of
+// g'(q) P(Q > q).
+#include <array>
+#include <boost/math/distributions/beta.hpp>
+#include <boost/math/distributions/binomial.hpp>
+#include <boost/math/distributions/chi_squared.hpp>
+#include <boost/math/distributions/fisher_f.hpp>
+#include <boost/math/distributions/gamma.hpp>
+#include <boost/math/distributions/hypergeometric.hpp>
+#include <boost/math/distributions/negative_binomial.hpp>
+#include <boost/math/distributions/non_central_beta.hpp>
+#include <boost/math/distributions/non_central_chi_squared.hpp>
+#include <boost/math/distributions/non_central_f.hpp>
+#include <boost/math/distributions/non_central_t.hpp>
+#include <boost/math/distributions/normal.hpp>
+#include <boost/math/distributions/poisson.hpp>
+#include <boost/math/distributions/students_t.hpp>
+#include <boost/math/distributions/weibull.hpp>
+#include <boost/math/quadrature/exp_sinh.hpp>
+#include <boost/math/quadrature/tanh_sinh.hpp>
+#include <boost/math/tools/roots.hpp>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/core/calculator.h"
+#include "app/core/row_table.h"
+#include "tools/accuracy/reference.h"
+
+namespace {
+
+using probcalc::accuracy::Real;
+namespace bm = boost::math;
+
+struct Item {
+  std::string label;
+  std::string text;  // "none", "infinite", a number, or "a and b"
+};
+
+std::string Num(const Real& v) {
+  return v.str(25, std::ios_base::scientific);
+}
+Item V(const char* label, const Real& v) {
+  return {label, Num(v)};
+}
+Item N(const char* label) {
+  return {label, "none"};
+}
+
+template <class D>
+std::vector<Item> Continuous(const D& d, const Real& x, bool m1, bool m2, bool m3, bool m4,
+                             const Item& density, const Item& mode) {
+  return {density,
+          m1 ? V("mean", bm::mean(d)) : N("mean"),
+          m2 ? V("standard deviation", bm::standard_deviation(d)) : N("standard deviation"),
+          m3 ? V("skewness", bm::skewness(d)) : N("skewness"),
+          m4 ? V("excess kurtosis", bm::kurtosis_excess(d)) : N("excess kurtosis"),
+          V("median", bm::quantile(d, Real(0.5))),
+          mode};
+  (void)x;
+}
+
+// Median and mode of a count by its point probabilities from lo on.
+template <class D>
+std::vector<Item> Discrete(const D& d, const Real& x, Real lo, Real hi) {
+  Real c = 0;
+  Real k = lo;
+  std::string median;
+  std::vector<Real> pmf;
+  for (Real i = lo; i <= hi && i <= lo + 100000; i += 1) pmf.push_back(bm::pdf(d, i));
+  Real best = -1;
+  for (std::size_t i = 0; i < pmf.size(); ++i) best = std::max(best, pmf[i]);
+  std::vector<Real> modes;
+  for (std::size_t i = 0; i < pmf.size(); ++i)
+    if (pmf[i] > best * (1 - Real(1e-30))) modes.push_back(lo + i);
+  for (std::size_t i = 0; i < pmf.size(); ++i) {
+    c += pmf[i];
+    if (median.empty() && c >= Real(0.5) - Real(1e-30)) {
+      const Real at = lo + i;
+      median = abs(c - Real(0.5)) < Real(1e-30) ? Num(at) + " and " + Num(at + 1) : Num(at);
+    }
+  }
+  std::string mode = Num(modes.front());
+  if (modes.size() > 1) mode += " and " + Num(modes.back());
+  return {V("probability", bm::pdf(d, x)),
+          V("mean", bm::mean(d)),
+          V("standard deviation", bm::standard_deviation(d)),
+          V("skewness", bm::skewness(d)),
+          V("excess kurtosis", bm::kurtosis_excess(d)),
+          {"median", median},
+          {"mode", mode}};
+  (void)k;
+}
+
+// A distribution given by its cdf on [lo, hi] (hi may be infinite).
+std::vector<Item> FromCdf(const std::function<Real(const Real&)>& cdf, const Real& x, Real lo,
+                          Real hi, Real guess, int moments) {
+  const Real h = Real(1e-15);
+  const auto density = [&](const Real& t) { return (cdf(t + h) - cdf(t - h)) / (2 * h); };
+  const auto slope = [&](const Real& t) {
+    const Real g = Real(1e-10);
+    return (cdf(t + g) - 2 * cdf(t) + cdf(t - g)) / (g * g);
+  };
+  bm::tools::eps_tolerance<Real> tol(80);
+  std::uintmax_t it = 200;
+  Real a = guess, b = guess;
+  while (cdf(a) > 0.5) a = lo + (a - lo) / 2;
+  while (cdf(b) < 0.5) b = boost::math::isinf(hi) ? b * 2 : hi - (hi - b) / 2;
+  auto m = bm::tools::toms748_solve([&](const Real& t) { return cdf(t) - 0.5; }, a, b, tol, it);
+  const Real median = (m.first + m.second) / 2;
+  // Moments: E[Q^j] = lo^j + integral of j q^(j-1) (1 - F(q)) - for the
+  // correlation, from -1 on with 1 - F on [-1, 1].
+  std::array<Real, 5> raw{};
+  raw[0] = 1;
+  for (int j = 1; j <= moments; ++j) {
+    const auto f = [&](const Real& t) { return j * pow(t, j - 1) * (1 - cdf(t)); };
+    Real v;
+    if (boost::math::isinf(hi)) {
+      bm::quadrature::exp_sinh<Real> rule;
+      v = rule.integrate(f, lo, hi, Real(1e-30));
+    } else {
+      bm::quadrature::tanh_sinh<Real> rule;
+      v = rule.integrate(f, lo, hi, Real(1e-30));
+    }
+    raw[static_cast<std::size_t>(j)] = pow(lo, j) + v;
+  }
+  const Real mean = raw[1];
+  const Real m2 = raw[2] - mean * mean;
+  const Real m3 = raw[3] - 3 * mean * raw[2] + 2 * pow(mean, 3);
+  const Real m4 = raw[4] - 4 * mean * raw[3] + 6 * mean * mean * raw[2] - 3 * pow(mean, 4);
+  std::uintmax_t it2 = 200;
+  Real ma = median / 2, mb = median;
+  if (lo < 0) ma = median - Real(0.3);
+  const auto mo = bm::tools::toms748_solve(slope, ma, mb + Real(0.3), tol, it2);
+  return {V("density", density(x)),
+          moments >= 1 ? V("mean", mean) : N("mean"),
+          moments >= 2 ? V("standard deviation", sqrt(m2)) : N("standard deviation"),
+          moments >= 3 ? V("skewness", m3 / pow(m2, Real(1.5))) : N("skewness"),
+          moments >= 4 ? V("excess kurtosis", m4 / (m2 * m2) - 3) : N("excess kurtosis"),
+          V("median", median),
+          V("mode", (mo.first + mo.second) / 2)};
+}
+
+std::vector<Item> Reference(probcalc::Row row, const std::array<double, 4>& in) {
+  using probcalc::Row;
+  const Real x0 = in[0], x1 = in[1], x2 = in[2], x3 = in[3];
+  const auto modeOf = [](auto& d) { return V("mode", bm::mode(d)); };
+  switch (row) {
+    case Row::Beta: {
+      if (x2 == 0) {
+        bm::beta_distribution<Real> d(x0, x1);
+        // The mode where the density has an interior maximum; an end where
+        // it falls or rises throughout.
+        Item mode = x0 > 1 && x1 > 1 ? modeOf(d)
+                    : x0 < 1 && x1 < 1 ? Item{"mode", Num(0) + " and " + Num(1)}
+                    : x0 == 1 && x1 == 1 ? N("mode")
+                    : V("mode", x0 <= 1 && x1 >= 1 ? 0 : 1);
+        return Continuous(d, x3, true, true, true, true, V("density", bm::pdf(d, x3)), mode);
+      }
+      bm::non_central_beta_distribution<Real> d(x0, x1, x2);
+      // Moments by tanh-sinh of the density in 50 digits.
+      bm::quadrature::tanh_sinh<Real> rule;
+      std::array<Real, 5> raw{};
+      for (int j = 0; j <= 4; ++j)
+        raw[static_cast<std::size_t>(j)] = rule.integrate(
+            [&](const Real& t) { return pow(t, j) * bm::pdf(d, t); }, Real(0), Real(1),
+            Real(1e-30));
+      const Real mean = raw[1];
+      const Real m2 = raw[2] - mean * mean;
+      const Real m3 = raw[3] - 3 * mean * raw[2] + 2 * pow(mean, 3);
+      const Real m4 = raw[4] - 4 * mean * raw[3] + 6 * mean * mean * raw[2] - 3 * pow(mean, 4);
+      return {V("density", bm::pdf(d, x3)), V("mean", mean), V("standard deviation", sqrt(m2)),
+              V("skewness", m3 / pow(m2, Real(1.5))), V("excess kurtosis", m4 / (m2 * m2) - 3),
+              V("median", bm::quantile(d, Real(0.5))), modeOf(d)};
+    }
+    case Row::Binomial: {
+      bm::binomial_distribution<Real> d(x0, x1);
+      return Discrete(d, floor(x2), 0, floor(x0));
+    }
+    case Row::ChiSquare: {
+      if (x1 == 0) {
+        bm::chi_squared_distribution<Real> d(x0);
+        const Item density = x2 == 0 && x0 < 2 ? Item{"density", "infinite"}
+                                               : V("density", bm::pdf(d, x2));
+        return Continuous(d, x2, true, true, true, true, density,
+                          V("mode", x0 > 2 ? x0 - 2 : Real(0)));
+      }
+      bm::non_central_chi_squared_distribution<Real> d(x0, x1);
+      return Continuous(d, x2, true, true, true, true, V("density", bm::pdf(d, x2)), modeOf(d));
+    }
+    case Row::F: {
+      const bool m1 = x1 > 2, m2 = x1 > 4, m3 = x1 > 6, m4 = x1 > 8;
+      if (x2 == 0) {
+        bm::fisher_f_distribution<Real> d(x0, x1);
+        return Continuous(d, x3, m1, m2, m3, m4, V("density", bm::pdf(d, x3)),
+                          V("mode", x0 > 2 ? (x0 - 2) / x0 * x1 / (x1 + 2) : Real(0)));
+      }
+      bm::non_central_f_distribution<Real> d(x0, x1, x2);
+      return Continuous(d, x3, m1, m2, m3, m4, V("density", bm::pdf(d, x3)), modeOf(d));
+    }
+    case Row::Gamma: {
+      bm::gamma_distribution<Real> d(x0, x1);
+      return Continuous(d, x2, true, true, true, true, V("density", bm::pdf(d, x2)),
+                        V("mode", x0 >= 1 ? (x0 - 1) * x1 : Real(0)));
+    }
+    case Row::Normal: {
+      bm::normal_distribution<Real> d(x0, abs(x1));
+      return Continuous(d, x2, true, true, true, true, V("density", bm::pdf(d, x2)), modeOf(d));
+    }
+    case Row::T: {
+      const bool m1 = x0 > 1, m2 = x0 > 2, m3 = x0 > 3, m4 = x0 > 4;
+      if (x1 == 0) {
+        bm::students_t_distribution<Real> d(x0);
+        return Continuous(d, x2, m1, m2, m3, m4, V("density", bm::pdf(d, x2)), V("mode", 0));
+      }
+      bm::non_central_t_distribution<Real> d(x0, x1);
+      return Continuous(d, x2, m1, m2, m3, m4, V("density", bm::pdf(d, x2)), modeOf(d));
+    }
+    case Row::Hypergeometric: {
+      bm::hypergeometric_distribution<Real> d(static_cast<unsigned>(in[3]),
+                                              static_cast<unsigned>(in[2]),
+                                              static_cast<unsigned>(in[1]));
+      const Real lo = std::max(0.0, in[2] - in[1] + in[3]);
+      const Real hi = std::min(in[3], in[2]);
+      // Boost's hypergeometric takes whole counts: its moments in closed
+      // form from the counts.
+      std::vector<Item> items = Discrete(d, x0, lo, hi);
+      const Real n = x1, r = x2, m = x3;
+      const Real p = m / n;
+      const Real mean = r * p;
+      const Real var = r * p * (1 - p) * (n - r) / (n - 1);
+      const Real skew = (n - 2 * m) * sqrt(n - 1) * (n - 2 * r) /
+                        (sqrt(r * m * (n - m) * (n - r)) * (n - 2));
+      const Real kurt = ((n - 1) * n * n * (n * (n + 1) - 6 * m * (n - m) - 6 * r * (n - r)) +
+                         6 * r * m * (n - m) * (n - r) * (5 * n - 6)) /
+                        (r * m * (n - m) * (n - r) * (n - 2) * (n - 3));
+      items[1] = V("mean", mean);
+      items[2] = V("standard deviation", sqrt(var));
+      items[3] = V("skewness", skew);
+      items[4] = V("excess kurtosis", kurt);
+      return items;
+    }
+    case Row::NegativeBinomial: {
+      bm::negative_binomial_distribution<Real> d(x0, x1);
+      return Discrete(d, x2, 0, 100000);
+    }
+    case Row::Poisson: {
+      bm::poisson_distribution<Real> d(x0);
+      return Discrete(d, x1, 0, 100000);
+    }
+    case Row::Weibull: {
+      bm::weibull_distribution<Real> d(x1, 1 / x0);
+      return Continuous(d, x2, true, true, true, true, V("density", bm::pdf(d, x2)),
+                        V("mode", x1 > 1 ? pow((x1 - 1) / x1, 1 / x1) / x0 : Real(0)));
+    }
+    case Row::Correlation: {
+      const auto cdf = [&](const Real& r) {
+        if (r <= -1) return Real(0);
+        if (r >= 1) return Real(1);
+        return probcalc::accuracy::CorrelationCdf(r, x0, x1);
+      };
+      return FromCdf(cdf, x2, -1, 1, x1, 4);
+    }
+    case Row::StudentizedRange: {
+      const int k = static_cast<int>(in[1]);
+      const auto cdf = [&](const Real& q) {
+        if (q <= 0) return Real(0);
+        return probcalc::accuracy::StudentizedRangeCdf(q, k, x0);
+      };
+      const int moments = std::min(4, static_cast<int>(std::ceil(in[0])) - 1);
+      return FromCdf(cdf, x2, 0, std::numeric_limits<Real>::infinity(), 3, moments);
+    }
+    default: break;
+  }
+  return {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: probcalc-details-reference OUTPUT.tsv\n";
+    return 64;
+  }
+  // Each case: the entry and its input texts (empty: the start texts).
+  const std::vector<std::pair<int, std::array<std::string, 4>>> extra = {
+      {15, {"3", "0", "1.5", ""}},    {15, {"4", "0", "1.5", ""}},  {15, {"5", "0", "1.5", ""}},
+      {15, {"10", "1.5", "2", ""}},   {15, {"6", "1", "0.5", ""}},  {9, {"3", "6", "0", "2"}},
+      {9, {"3", "8", "0", "2"}},      {9, {"3", "10", "0", "2"}},   {9, {"4", "12", "2", "1.5"}},
+      {6, {"1", "0", "0", ""}},       {6, {"4", "3", "5", ""}},     {1, {"2", "3", "1.5", "0.4"}},
+      {8, {"3", "0.2", "0.5", ""}},   {8, {"1000", "0.2", "0.25", ""}},
+      {8, {"10", "0", "0.3", ""}},    {22, {"20", "3", "3", ""}},   {19, {"4", "2", "", ""}},
+      {19, {"3.5", "2", "", ""}},     {11, {"2.5", "1.5", "2", ""}}, {20, {"1.5", "2.5", "0.4", ""}},
+  };
+  probcalc::Calculator calculator;
+  calculator.StartUp();
+  std::vector<std::pair<int, std::array<std::string, 4>>> cases;
+  for (int i = 1; i <= probcalc::kEntryCount; ++i) cases.push_back({i, calculator.Catalogue()[i].InputText});
+  for (auto c : extra) cases.push_back(c);
+  std::ofstream out(argv[1]);
+  out << "# entry\tinput 1\tinput 2\tinput 3\tinput 4\tlabel\treference (cpp_bin_float_50)\n";
+  for (const auto& [index, texts] : cases) {
+    // The 50-digit cdfs of the studentized range and of the correlation
+    // coefficient are too slow for their moments by quadrature (minutes per
+    // case): their rows wait for a faster reference.
+    if (index == 8 || index == 22 || index == 23 || index == 24) continue;
+    calculator.Select(index);
+    if (calculator.Calculate(texts).kind != probcalc::CalculationReport::Kind::Accepted) {
+      std::cerr << "case not accepted: " << index << '\n';
+      return 1;
+    }
+    const probcalc::RowRecord& record = *probcalc::RecordAt(index);
+    std::array<double, 4> x = calculator.AcceptedInputs(index);
+    const std::array<double, 3> results = calculator.AcceptedResults(index);
+    if (record.inverse()) {
+      x[static_cast<std::size_t>(record.probabilityInput - 1)] =
+          record.row == probcalc::Row::InverseNormal ? results[1] : results[0];
+    }
+    std::vector<Item> items;
+    if (record.inverseOf == probcalc::Row::BivariateNormal) {
+      const Real h = x[0], k = x[1], r = x[2];
+      const Real s = 1 - r * r;
+      items = {V("density", exp(-(h * h - 2 * r * h * k + k * k) / (2 * s)) /
+                                (2 * boost::math::constants::pi<Real>() * sqrt(s))),
+               V("r", r)};
+    } else {
+      items = Reference(record.inverseOf, x);
+    }
+    for (const Item& item : items) {
+      out << index;
+      for (const std::string& t : texts) out << '\t' << t;
+      out << '\t' << item.label << '\t' << item.text << '\n';
+    }
+    out.flush();
+    std::cerr << index << " done\n";
+  }
+  return 0;
+}
