@@ -214,7 +214,8 @@ TEST(CliDetails, TailAddsOneLineInEitherOrderAndAfterAccurate) {
       << both.out;
   const CliRun outside = Cli({"--tail", "outside", "17", "19"});
   EXPECT_EQ(outside.out.substr(0, Cli({"19"}).out.size()), Cli({"19"}).out);
-  EXPECT_NE(outside.out.find("\nP(x ≤ 3 or x > 17)\t0.0246136643\n"), std::string::npos) << outside.out;
+  EXPECT_NE(outside.out.find("\nP(x ≤ 3 or x > 17)\t0.0246136643\n"), std::string::npos)
+      << outside.out;
   const CliRun inverse = Cli({"--tail", "two-sided", "inverse-normal", "0", "1", "0.05"});
   EXPECT_NE(inverse.out.find("P(x ≤ X1) = P(x ≥ X2) = 0.025\t-1.95996398"), std::string::npos)
       << inverse.out;

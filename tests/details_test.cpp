@@ -35,7 +35,8 @@ std::vector<Case> ReadCases() {
     if (line.empty() || line[0] == '#') continue;
     std::vector<std::string> f;
     std::stringstream s(line);
-    for (std::string field; std::getline(s, field, '\t');) f.push_back(field);
+    for (std::string field; std::getline(s, field, '\t');)
+      f.push_back(field);
     if (f.size() < 7) continue;
     const int entry = std::stoi(f[0]);
     const std::array<std::string, 4> texts = {f[1], f[2], f[3], f[4]};
@@ -62,9 +63,8 @@ TEST(Details, EveryRowAgreesWithItsReference) {
   for (const Case& c : cases) {
     calculator.Select(c.entry);
     ASSERT_EQ(calculator.Calculate(c.texts).kind, CalculationReport::Kind::Accepted) << c.entry;
-    const std::vector<DetailItem> items =
-        ComputeDetails(c.entry, calculator.AcceptedInputs(c.entry),
-                       calculator.AcceptedResults(c.entry));
+    const std::vector<DetailItem> items = ComputeDetails(
+        c.entry, calculator.AcceptedInputs(c.entry), calculator.AcceptedResults(c.entry));
     const std::string name = std::to_string(c.entry) + " (" + c.texts[0] + ", " + c.texts[1] +
                              ", " + c.texts[2] + ", " + c.texts[3] + ")";
     ASSERT_EQ(items.size(), c.expected.size()) << name;
@@ -113,9 +113,19 @@ TEST(Tails, ForwardRowsGiveTheirOwnTailsAndDifferences) {
   struct Row {
     int entry, point, lower, upper;
   };
-  for (const Row r : {Row{1, 3, 0, 1}, {3, 2, 1, 2}, {6, 2, 0, 1}, {8, 2, 0, 1}, {9, 3, 0, 1},
-                      {11, 2, 0, 1}, {13, 2, 1, 2}, {15, 2, 0, 1}, {17, 0, 1, 2}, {18, 2, 1, 2},
-                      {19, 1, 1, 2}, {20, 2, 0, 1}, {22, 2, 0, 1}}) {
+  for (const Row r : {Row{1, 3, 0, 1},
+                      {3, 2, 1, 2},
+                      {6, 2, 0, 1},
+                      {8, 2, 0, 1},
+                      {9, 3, 0, 1},
+                      {11, 2, 0, 1},
+                      {13, 2, 1, 2},
+                      {15, 2, 0, 1},
+                      {17, 0, 1, 2},
+                      {18, 2, 1, 2},
+                      {19, 1, 1, 2},
+                      {20, 2, 0, 1},
+                      {22, 2, 0, 1}}) {
     Calculator c;
     c.StartUp();
     c.Select(r.entry);
@@ -137,8 +147,7 @@ TEST(Tails, ForwardRowsGiveTheirOwnTailsAndDifferences) {
     ASSERT_TRUE(outside.ok) << r.entry << " " << outside.message;
     const double inside = std::fabs(own[lo] - atA[lo]);
     EXPECT_NEAR(between.probability, inside, 1e-15) << r.entry;
-    EXPECT_NEAR(outside.probability, std::min(own[lo], atA[lo]) + std::min(own[up], atA[up]),
-                1e-15)
+    EXPECT_NEAR(outside.probability, std::min(own[lo], atA[lo]) + std::min(own[up], atA[up]), 1e-15)
         << r.entry;
     EXPECT_NEAR(between.probability + outside.probability, 1.0, 1e-12) << r.entry;
   }

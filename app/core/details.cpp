@@ -238,9 +238,12 @@ class CorrelationDistribution {
     return IntegratePieces(g, at);
   }
 
-  double LogDensity(double r) const {
-    return logConstant_ + (n_ - 4) / 2 * std::log1p(-r * r) - (n_ - 1) * std::log1p(-rho_ * r) +
-           std::log(Kernel(n_ - 1, r));
+  double LogDensity(double r) const { return LogDensity(r, 1 - r, 1 + r); }
+  // With 1 - r and 1 + r given, as the quadrature knows them next to the
+  // ends.
+  double LogDensity(double r, double below, double above) const {
+    return logConstant_ + (n_ - 4) / 2 * (std::log(below) + std::log(above)) -
+           (n_ - 1) * std::log1p(-rho_ * r) + std::log(Kernel(n_ - 1, r));
   }
   double Density(double r) const {
     if (std::fabs(r) >= 1) {
@@ -253,15 +256,14 @@ class CorrelationDistribution {
   // d/dr of the log density.
   double Slope(double r) const {
     const double base = 1 - rho_ * r;
-    return -(n_ - 4) * r / (1 - r * r) +
-           (n_ - 1) * rho_ / base * Kernel(n_, r) / Kernel(n_ - 1, r);
+    return -(n_ - 4) * r / (1 - r * r) + (n_ - 1) * rho_ / base * Kernel(n_, r) / Kernel(n_ - 1, r);
   }
 
   // Break points of [-1, 1] around the bulk of the density.
   std::vector<double> Pieces(double lo, double hi) const {
     std::vector<double> at = {lo};
-    for (const double k : {-32.0, -16.0, -8.0, -4.0, -2.0, -1.0, 0.0, 1.0, 2.0, 4.0, 8.0, 16.0,
-                           32.0}) {
+    for (const double k :
+         {-32.0, -16.0, -8.0, -4.0, -2.0, -1.0, 0.0, 1.0, 2.0, 4.0, 8.0, 16.0, 32.0}) {
       const double p = rho_ + k * spread_;
       if (p > lo && p < hi && p > -1 && p < 1) at.push_back(p);
     }
@@ -275,16 +277,33 @@ class CorrelationDistribution {
     const std::vector<double> at = Pieces(lo, hi);
     bm::quadrature::tanh_sinh<double> rule(15);
     double sum = 0;
+    double errors = 0;
+    double size = 0;
     for (std::size_t i = 1; i < at.size(); ++i) {
+      const double a = at[i - 1];
+      const double b = at[i];
+      // tanh-sinh hands the distance to the nearer end as the second
+      // argument: a - x left of the middle, b - x right of it.
+      const auto h = [&](double r, double rc) {
+        double below = 1 - r;
+        double above = 1 + r;
+        if (rc < 0 && a == -1) above = -rc;
+        if (rc > 0 && b == 1) below = rc;
+        if (!(below > 0 && above > 0)) return 0.0;
+        return g(r) * std::exp(LogDensity(r, below, above));
+      };
       double error = 0;
       double l1 = 0;
-      const auto h = [&](double r) {
-        if (std::fabs(r) >= 1) return 0.0;
-        return g(r) * std::exp(LogDensity(r));
-      };
-      const double v = rule.integrate(h, at[i - 1], at[i], 1e-14, &error, &l1);
-      if (!(error <= 1e-11 * std::max(l1, 1e-300) + 1e-300)) return kNaN;
-      sum += v;
+      try {
+        sum += rule.integrate(h, a, b, 1e-14, &error, &l1);
+      } catch (const std::exception&) {
+        return kNaN;
+      }
+      errors += error;
+      size += l1;
+    }
+    if (!(errors <= 1e-11 * size + 1e-300)) {
+      return kNaN;
     }
     return sum;
   }
@@ -345,7 +364,8 @@ Quantities CorrelationDetails(double n, double rho, double r) {
       }
       double next = x - gap / d.Density(x);
       if (!(next > lo && next < hi)) next = (lo + hi) / 2;
-      done = std::fabs(next - x) <= 1e-15 * std::max(1.0, std::fabs(x)) || hi - lo < 1e-15;
+      // The cdf holds about 14 digits: steps below 1e-12 are its noise.
+      done = std::fabs(next - x) <= 1e-12 * std::max(1.0, std::fabs(x)) || hi - lo < 1e-15;
       x = next;
     }
     out.median = done ? Value(x) : Value(kNaN);
@@ -533,7 +553,7 @@ Quantities StudentizedRangeDetails(double nu, double k, double q) {
       }
       double next = x - gap / d.Density(x);
       if (!(next > lo && next < hi)) next = std::isinf(hi) ? 2 * x : (lo + hi) / 2;
-      done = std::fabs(next - x) <= 1e-14 * std::max(1.0, std::fabs(x));
+      done = std::fabs(next - x) <= 1e-12 * std::max(1.0, std::fabs(x));
       x = next;
     }
     out.median = done ? Value(x) : Value(kNaN);
@@ -798,13 +818,29 @@ Quantities HypergeometricDetails(LD x, LD n, LD r, LD m) {
   out.density = Value(bm::pdf(d, static_cast<std::uint64_t>(x)));
   Moments(d, out, true, true, true, true);
   // Boost 1.74's excess kurtosis of the hypergeometric is wrong (-3.86 for
-  // N 55, R 20, M 4, where the point probabilities give -0.387): the closed
-  // form instead.
-  const LD free = n - m;
-  const LD rest = n - r;
-  out.kurtosis = Value(((n - 1) * n * n * (n * (n + 1) - 6 * m * free - 6 * r * rest) +
-                        6 * r * m * free * rest * (5 * n - 6)) /
-                       (r * m * free * rest * (n - 2) * (n - 3)));
+  // N 55, R 20, M 4, where the point probabilities give -0.387): the sums
+  // over the point probabilities where the support is short, the closed
+  // form beyond.
+  const LD first = std::max(0.0L, r + m - n);
+  const LD last = std::min(m, r);
+  const LD mean = r * m / n;
+  const LD variance = bm::variance(d);
+  if (!(variance > 0)) {
+    out.skewness = out.kurtosis = NoneQ();
+  } else if (last - first <= 100000) {
+    LD fourth = 0;
+    for (LD k = first; k <= last; k += 1) {
+      const LD gap = k - mean;
+      fourth += gap * gap * gap * gap * bm::pdf(d, static_cast<std::uint64_t>(k));
+    }
+    out.kurtosis = Value(fourth / (variance * variance) - 3);
+  } else {
+    const LD free = n - m;
+    const LD rest = n - r;
+    out.kurtosis = Value(((n - 1) * n * n * (n * (n + 1) - 6 * m * free - 6 * r * rest) +
+                          6 * r * m * free * rest * (5 * n - 6)) /
+                         (r * m * free * rest * (n - 2) * (n - 3)));
+  }
   const LD lo = std::max(0.0L, r + m - n);
   const LD hi = std::min(m, r);
   // The walk asks the cdf at whole counts within the support.
@@ -860,26 +896,53 @@ std::vector<DetailItem> ComputeDetails(int index, const std::array<double, 4>& i
     const double k = x[1];
     const double r = x[2];
     const double s = 1 - r * r;
-    const double density = std::exp(-(h * h - 2 * r * h * k + k * k) / (2 * s)) /
-                           (2 * kPi * std::sqrt(s));
+    const double density =
+        std::exp(-(h * h - 2 * r * h * k + k * k) / (2 * s)) / (2 * kPi * std::sqrt(s));
     return {{"density", Value(density)}, {"r", Value(r)}};
   }
   Quantities q;
   switch (point.row) {
-    case Row::Beta: q = BetaDetails(x[0], x[1], x[2], x[3]); break;
-    case Row::Binomial: q = BinomialDetails(x[0], x[1], x[2]); break;
-    case Row::ChiSquare: q = ChiSquareDetails(x[0], x[1], x[2]); break;
-    case Row::Correlation: q = CorrelationDetails(x[0], x[1], x[2]); break;
-    case Row::F: q = FDetails(x[0], x[1], x[2], x[3]); break;
-    case Row::Gamma: q = GammaDetails(x[0], x[1], x[2]); break;
-    case Row::Normal: q = NormalDetails(x[0], x[1], x[2]); break;
-    case Row::T: q = TDetails(x[0], x[1], x[2]); break;
-    case Row::Hypergeometric: q = HypergeometricDetails(x[0], x[1], x[2], x[3]); break;
-    case Row::NegativeBinomial: q = NegativeBinomialDetails(x[0], x[1], x[2]); break;
-    case Row::Poisson: q = PoissonDetails(x[0], x[1]); break;
-    case Row::Weibull: q = WeibullDetails(x[0], x[1], x[2]); break;
-    case Row::StudentizedRange: q = StudentizedRangeDetails(x[0], x[1], x[2]); break;
-    default: return {};
+    case Row::Beta:
+      q = BetaDetails(x[0], x[1], x[2], x[3]);
+      break;
+    case Row::Binomial:
+      q = BinomialDetails(x[0], x[1], x[2]);
+      break;
+    case Row::ChiSquare:
+      q = ChiSquareDetails(x[0], x[1], x[2]);
+      break;
+    case Row::Correlation:
+      q = CorrelationDetails(x[0], x[1], x[2]);
+      break;
+    case Row::F:
+      q = FDetails(x[0], x[1], x[2], x[3]);
+      break;
+    case Row::Gamma:
+      q = GammaDetails(x[0], x[1], x[2]);
+      break;
+    case Row::Normal:
+      q = NormalDetails(x[0], x[1], x[2]);
+      break;
+    case Row::T:
+      q = TDetails(x[0], x[1], x[2]);
+      break;
+    case Row::Hypergeometric:
+      q = HypergeometricDetails(x[0], x[1], x[2], x[3]);
+      break;
+    case Row::NegativeBinomial:
+      q = NegativeBinomialDetails(x[0], x[1], x[2]);
+      break;
+    case Row::Poisson:
+      q = PoissonDetails(x[0], x[1]);
+      break;
+    case Row::Weibull:
+      q = WeibullDetails(x[0], x[1], x[2]);
+      break;
+    case Row::StudentizedRange:
+      q = StudentizedRangeDetails(x[0], x[1], x[2]);
+      break;
+    default:
+      return {};
   }
   return {{IsCount(point.row) ? "probability" : "density", q.density},
           {"mean", q.mean},
@@ -893,13 +956,17 @@ std::vector<DetailItem> ComputeDetails(int index, const std::array<double, 4>& i
 std::string DetailText(const DetailQuantity& quantity) {
   const std::string_view format = quantity.count ? CountFormat : ProbabilityFormat;
   switch (quantity.kind) {
-    case Kind::Value: return FormatAccurateValue(quantity.value, format);
+    case Kind::Value:
+      return FormatAccurateValue(quantity.value, format);
     case Kind::Pair:
       return FormatAccurateValue(quantity.value, format) + " and " +
              FormatAccurateValue(quantity.other, format);
-    case Kind::None: return "none";
-    case Kind::Infinite: return "infinite";
-    case Kind::NotComputed: break;
+    case Kind::None:
+      return "none";
+    case Kind::Infinite:
+      return "infinite";
+    case Kind::NotComputed:
+      break;
   }
   return "could not be computed";
 }

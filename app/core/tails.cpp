@@ -26,20 +26,34 @@ struct Shape {
 
 Shape ShapeOf(Row row) {
   switch (row) {
-    case Row::Beta: return {"x", 3, 0, 1, false};
-    case Row::Binomial: return {"x", 2, 1, 2, true};
-    case Row::ChiSquare: return {"x", 2, 0, 1, false};
-    case Row::Correlation: return {"r", 2, 0, 1, false};
-    case Row::F: return {"f", 3, 0, 1, false};
-    case Row::Gamma: return {"x", 2, 0, 1, false};
-    case Row::Normal: return {"x", 2, 1, 2, false};
-    case Row::T: return {"t", 2, 0, 1, false};
-    case Row::Hypergeometric: return {"x", 0, 1, 2, true};
-    case Row::NegativeBinomial: return {"x", 2, 1, 2, true};
-    case Row::Poisson: return {"x", 1, 1, 2, true};
-    case Row::Weibull: return {"t", 2, 0, 1, false};
-    case Row::StudentizedRange: return {"r", 2, 0, 1, false};
-    default: break;
+    case Row::Beta:
+      return {"x", 3, 0, 1, false};
+    case Row::Binomial:
+      return {"x", 2, 1, 2, true};
+    case Row::ChiSquare:
+      return {"x", 2, 0, 1, false};
+    case Row::Correlation:
+      return {"r", 2, 0, 1, false};
+    case Row::F:
+      return {"f", 3, 0, 1, false};
+    case Row::Gamma:
+      return {"x", 2, 0, 1, false};
+    case Row::Normal:
+      return {"x", 2, 1, 2, false};
+    case Row::T:
+      return {"t", 2, 0, 1, false};
+    case Row::Hypergeometric:
+      return {"x", 0, 1, 2, true};
+    case Row::NegativeBinomial:
+      return {"x", 2, 1, 2, true};
+    case Row::Poisson:
+      return {"x", 1, 1, 2, true};
+    case Row::Weibull:
+      return {"t", 2, 0, 1, false};
+    case Row::StudentizedRange:
+      return {"r", 2, 0, 1, false};
+    default:
+      break;
   }
   return {"x", 0, 0, 0, false};
 }
@@ -49,21 +63,36 @@ void Support(Row row, const std::array<double, 4>& x, double& lo, double& hi) {
   lo = -kInf;
   hi = kInf;
   switch (row) {
-    case Row::Beta: lo = 0; hi = 1; break;
-    case Row::Binomial: lo = 0; hi = x[0]; break;
-    case Row::Correlation: lo = -1; hi = 1; break;
+    case Row::Beta:
+      lo = 0;
+      hi = 1;
+      break;
+    case Row::Binomial:
+      lo = 0;
+      hi = x[0];
+      break;
+    case Row::Correlation:
+      lo = -1;
+      hi = 1;
+      break;
     case Row::ChiSquare:
     case Row::F:
     case Row::Gamma:
     case Row::Weibull:
     case Row::StudentizedRange:
-    case Row::Poisson: lo = 0; break;
+    case Row::Poisson:
+      lo = 0;
+      break;
     case Row::Hypergeometric:
       lo = std::max(0.0, x[2] - x[1] + x[3]);
       hi = std::min(x[3], x[2]);
       break;
-    case Row::NegativeBinomial: lo = 0; hi = x[0]; break;
-    default: break;
+    case Row::NegativeBinomial:
+      lo = 0;
+      hi = x[0];
+      break;
+    default:
+      break;
   }
 }
 
@@ -151,12 +180,14 @@ TailOutcome InverseTail(const Calculator& calculator, const RowRecord& record, T
       out.second = b;
       out.label = count ? "P(" + v + " ≤ X1) ≥ " + half + ", P(" + v + " > X2) ≤ " + half
                         : "P(" + v + " ≤ X1) = P(" + v + " ≥ X2) = " + half;
-      out.value = ShownText(calculator, index, a, count) + " and " + ShownText(calculator, index, b, count);
+      out.value =
+          ShownText(calculator, index, a, count) + " and " + ShownText(calculator, index, b, count);
       out.ok = true;
       return out;
     }
     case Tail::Between:
-    case Tail::Outside: break;
+    case Tail::Outside:
+      break;
   }
   return Refused("Between and Outside apply to the rows that give a probability, not to " +
                  entry.Name);
@@ -193,10 +224,17 @@ TailOutcome BivariateTail(const Calculator& calculator, Tail tail) {
 
 bool Symmetric(Row row, const std::array<double, 4>& x, double& centre) {
   switch (row) {
-    case Row::Normal: centre = x[0]; return true;
-    case Row::T: centre = 0; return x[1] == 0;
-    case Row::Correlation: centre = 0; return x[1] == 0;
-    default: return false;
+    case Row::Normal:
+      centre = x[0];
+      return true;
+    case Row::T:
+      centre = 0;
+      return x[1] == 0;
+    case Row::Correlation:
+      centre = 0;
+      return x[1] == 0;
+    default:
+      return false;
   }
 }
 
@@ -265,10 +303,9 @@ TailOutcome ComputeTail(const Calculator& calculator, int index, Tail tail,
       double centre = 0;
       if (Symmetric(record->row, x, centre)) {
         const std::string distance = ShortestText(std::fabs(point - centre));
-        const std::string offset =
-            centre == 0 ? v
-                        : v + (centre < 0 ? " + " + ShortestText(-centre)
-                                          : " - " + ShortestText(centre));
+        const std::string offset = centre == 0 ? v
+                                               : v + (centre < 0 ? " + " + ShortestText(-centre)
+                                                                 : " - " + ShortestText(centre));
         out.label = "P(|" + offset + "| ≥ " + distance + ")";
       } else {
         out.label = "2 · min(P(" + v + " ≤ " + at + "), P(" + v + upperSign + at + "))";
