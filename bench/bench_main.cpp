@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "app/core/calculator.h"
 #include "bench/bench.h"
-#include "numeric/numeric.h"
 
 namespace probcalc::bench {
 
@@ -107,9 +107,8 @@ class Collector : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   using namespace probcalc::bench;
-  // The window and the command line set the tolerance before any
-  // calculation; so does this.
-  probcalc::Precision = 1e-10;
+  // The tolerance, as every program that calculates sets it.
+  probcalc::Calculator().StartUp();
 
   std::string markdown;
   std::string summaryFile;

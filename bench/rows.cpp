@@ -42,13 +42,17 @@ const std::vector<Case> kSlowCases = {
     {Row::InverseBinomial, {"30000000", "0.95", "0.5"},
      "one term per count up to the answer: 28,500,006 terms of two logarithms each"},
     {Row::InverseBinomial, {"1056509432.003345", "0.5542461559016052", "0.96820602620883633"},
-     "the answer lies beyond the bound of 30,000,000 terms, which the sum spends"},
+     "the answer lies beyond the bound of 30,000,000 terms, each 0, and none can settle the sum: "
+     "known before any is formed (0.6 s when they were)"},
     {Row::BivariateNormal, {"-1000000", "-1000000", "-0.999999"}, "a correlation at the edge of its range"},
     {Row::ChiSquare, {"1000", "2512385.8949633581", "1000000"},
      "the mixture runs into its limit of 30,000 terms"},
     {Row::InverseChiSquare, {"50000", "45000", "0.9999999999"},
      "the upward bracket search, in steps of 8 from 1, takes some 12,300 evaluations of the "
      "mixture before it passes the quantile near 98,400"},
+    {Row::InverseChiSquare, {"1e307", "32767", "1e-10"},
+     "ln Gamma(DF/2) overflows, so every term of the mixture is 0: 32,767 probes at constant P "
+     "(4.7 s when each summed its 16,000 terms)"},
     {Row::Correlation, {"5.132485023737539", "0.999999", "0.98832071848812486"},
      "the series of central F probabilities runs to its 2,000 terms"},
     {Row::F, {"1270898.6217455738", "1", "0", "0.5"},
@@ -71,8 +75,14 @@ const std::vector<Case> kSlowCases = {
      "5.6 million terms, each from running log binomial coefficients: about eight logarithms "
      "per unit of the sample size, 45 million in all"},
     {Row::NegativeBinomial, {"30000000", "0.5", "30000000"}, "30,000,000 terms of two logarithms each"},
+    {Row::NegativeBinomial, {"1e9", "0.5", "1e9"},
+     "no step can settle the sum before its bound of 30,000,000 terms: known before any is formed"},
+    {Row::NegativeBinomial, {"1.7976931348623157e+308", "0.2", "30000000"},
+     "R ln p overflows, so every one of the 30,000,000 terms is 0: the sum is 0 before any is "
+     "formed"},
     {Row::Poisson, {"1000000000", "1000000000"},
-     "the bound of 50,000,000 terms, one logarithm each, is spent below the mean"},
+     "no step can settle the sum before its bound of 50,000,000 terms: known before any is formed "
+     "(0.4 s when they were)"},
     {Row::Weibull, {"1e-10", "1e-10", "1e-10"}, "closed form; exp and pow far from 1"},
     {Row::InverseWeibull, {"1e-10", "1", "0.999999999999"}, "closed form"},
     {Row::StudentizedRange, {"2.3357636263896144", "200", "1060.2514421704443"},
@@ -82,6 +92,9 @@ const std::vector<Case> kSlowCases = {
     {Row::InverseCorrelation, {"3.2194326134762354", "0.999999", "3.4180927441490666e-13"},
      "13 bisection steps, each a series of 2,000 central F probabilities whose incomplete "
      "betas converge slowly at N = 3.2"},
+    {Row::InverseCorrelation, {"3", "-0.999999999", "0.95"},
+     "the bisection spends its work bound of 1e8 incomplete-beta terms, the two F probabilities "
+     "of each term side by side (0.66 s one after the other)"},
 };
 // clang-format on
 

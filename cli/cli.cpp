@@ -219,12 +219,16 @@ void AppendAnswer(std::string& line, Calculator& calculator, int index, std::str
     case CalculationReport::Kind::Failed:
       break;
   }
-  // An accepted row's message column carries its accuracy note, if any, its
-  // sentences joined by "; ".
-  std::string message =
-      report.kind == CalculationReport::Kind::Accepted ? report.note : report.message;
-  for (std::size_t at = message.find('\n'); at != std::string::npos; at = message.find('\n', at))
-    message.replace(at, 1, "; ");
+  // An accepted row's message column carries its read-past sentences and
+  // its accuracy note, if any, joined by "; ".
+  std::string message = report.message;
+  if (report.kind == CalculationReport::Kind::Accepted) {
+    message = report.readPast;
+    if (!message.empty() && !report.note.empty()) message += "; ";
+    message += report.note;
+    for (std::size_t at = message.find('\n'); at != std::string::npos; at = message.find('\n', at))
+      message.replace(at, 1, "; ");
+  }
   AppendRow(line, entryField, texts, status, results, message);
 }
 
@@ -386,6 +390,7 @@ int RunSingle(Calculator& calculator, const std::vector<std::string>& args,
     out << entry.ResultLabel[j] << '\t' << entry.ResultText[j] << '\n';
   }
   const int extras = PrintSingleExtras(calculator, index, options, out, err);
+  if (!report.readPast.empty()) err << "note: " << report.readPast << '\n';
   // A note of several sentences gives a line to each.
   std::string_view note = report.note;
   while (!note.empty()) {

@@ -278,10 +278,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (std::getenv("PROBCALC_FUZZ_SHOW") != nullptr) Show(index, texts, report, entry);
   const bool accepted = report.kind == CalculationReport::Kind::Accepted;
   if (accepted != report.message.empty()) Fail("the message does not match the outcome");
-  // An accepted calculation's status is its accuracy note, empty or not.
-  if (accepted ? report.status != report.note : report.status.empty())
+  // An accepted calculation's status is its read-past sentences, then on
+  // the next line its accuracy note, either or both empty.
+  std::string status = report.readPast;
+  if (!status.empty() && !report.note.empty()) status += '\n';
+  status += report.note;
+  if (accepted ? report.status != status : report.status.empty())
     Fail("the status does not match the outcome");
   if (!accepted && !report.note.empty()) Fail("a calculation not accepted has an accuracy note");
+  if (!accepted && !report.readPast.empty())
+    Fail("a calculation not accepted has a read-past note");
   if (entry.InputText != texts) Fail("the stored input texts differ from the boxes");
   for (int other = 1; other <= kEntryCount; ++other) {
     if (other != index &&

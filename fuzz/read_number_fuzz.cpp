@@ -70,6 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::size_t blanks = 0;
   const std::string_view prefix = Prefix(text, blanks);
+  if (read.end != (prefix.empty() ? 0 : blanks + prefix.size()))
+    Fail("the reader stopped elsewhere than after the number");
   if (prefix.empty()) {
     if (read.value != 0 || read.outOfRange) Fail("a text without a number read as one");
   } else {

@@ -3,15 +3,18 @@
 // corpus under ctest (with and without the sanitizers of that build), and a
 // Release build of it times inputs without the fuzzer's instrumentation.
 //
-//   <target>_replay [--times] PATH...
+//   <target>_replay [--times] [--max-ms MS] PATH...
 //
-// --times prints the time of each input.  A failing input aborts, as under
-// the fuzzer.
+// --times prints the time of each input.  --max-ms fails (exit 1) when an
+// input takes MS milliseconds or more, naming every such input: CI replays
+// the slowest inputs found with it in the Release build.  A failing input
+// aborts, as under the fuzzer.
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -45,11 +48,14 @@ std::vector<std::filesystem::path> Inputs(const std::vector<std::string>& paths)
 int main(int argc, char** argv) {
   if (LLVMFuzzerInitialize != nullptr) LLVMFuzzerInitialize(&argc, &argv);
   bool times = false;
+  double maxMs = 0;  // no bound
   std::vector<std::string> paths;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--times") {
       times = true;
+    } else if (arg == "--max-ms" && i + 1 < argc) {
+      maxMs = std::strtod(argv[++i], nullptr);
     } else {
       paths.emplace_back(arg);
     }
@@ -61,6 +67,7 @@ int main(int argc, char** argv) {
   }
   double slowest = 0;
   std::string slowestName;
+  int tooSlow = 0;
   for (const std::filesystem::path& file : files) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
@@ -73,6 +80,11 @@ int main(int argc, char** argv) {
     LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
     if (times) std::printf("%10.3f ms  %s\n", took.count(), file.c_str());
+    if (maxMs > 0 && took.count() >= maxMs) {
+      std::fprintf(stderr, "%s took %.3f ms, the bound is %.0f ms\n", file.c_str(), took.count(),
+                   maxMs);
+      ++tooSlow;
+    }
     if (took.count() >= slowest) {
       slowest = took.count();
       slowestName = file.string();
@@ -80,5 +92,9 @@ int main(int argc, char** argv) {
   }
   std::printf("replayed %zu inputs; slowest %.3f ms: %s\n", files.size(), slowest,
               slowestName.c_str());
+  if (tooSlow > 0) {
+    std::fprintf(stderr, "%d of %zu inputs took %.0f ms or more\n", tooSlow, files.size(), maxMs);
+    return 1;
+  }
   return 0;
 }

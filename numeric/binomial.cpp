@@ -18,6 +18,41 @@ namespace {
 // NaN; answers of ordinary inputs lie far below it.
 constexpr std::int64_t kInvBinomialTermBound = 30'000'000;
 
+// Whether the search would form all kInvBinomialTermBound terms with each
+// of them 0, so that it ends on the bound, given t0 = N ln q (the log of the
+// first term), d = ln p - ln q and q = 1 - p as the search has them.  The
+// search stops before its bound only when the sum reaches the probability
+// (with every term 0 the sum stays exp(t0), which the caller checks), at a
+// whole N (N lies beyond the bound here), or when the sum settles: a step of
+// the running log at or below -2^-25 while its term is 0.
+bool SpendsBound(double n, double q, double d, double t0) {
+  const auto bound = static_cast<double>(kInvBinomialTermBound);
+  if (!(n > bound) || !std::isfinite(n) || !std::isfinite(t0)) return false;
+  // The exact steps d + ln((N - x + 1) / x) fall as x grows; each rounded
+  // one lies within 1e-12 of its exact value (its logs are below 1500).
+  if (!(d - std::log(bound) + std::log(n - bound) >= -0x1p-25 + 0x1p-30)) return false;
+  if (std::fabs(t0) >= 0x1p64) {
+    // A quarter of a unit in the last place of t0 is 1024 or more, more
+    // than |d| (below 790, as q is at least 2^-53), ln x or ln(N - x + 1):
+    // t stays t0 (at most 0) whatever the count.
+    return t0 <= -750;
+  }
+  // So the exact log terms rise up to the bound, where the log term is at
+  // most X (ln(N / X) + 1 + ln p) + (N - X) ln q, as C(N, X) <= (N e / X)^X,
+  // with ln p = d + ln q.
+  const double lnQ = std::log(q);
+  const double lnP = d + lnQ;
+  const double top = bound * (std::log(n / bound) + 1 + lnP) + (n - bound) * lnQ;
+  const double size = bound * (std::fabs(std::log(n / bound)) + 1 + std::fabs(lnP)) +
+                      n * std::fabs(lnQ) + std::fabs(t0);
+  const double slack = size * 0x1p-45 + 1;
+  // Each step adds three values below 2^11 to a t of at most |t0| + 3 2^11
+  // times the count, and its rounded logs differ from the exact ones by
+  // less than 2^-36: the roundings add up to below this drift.
+  const double drift = bound * 3 * 0x1p-53 * (std::fabs(t0) + bound * 3 * 0x1p11) + bound * 0x1p-36;
+  return top + drift + slack <= -750;
+}
+
 }  // namespace
 
 namespace detail {
@@ -46,6 +81,11 @@ double InvBinomial(double prob, double n, double p, Convergence* status) {
   // rounded sum of all of them may still fall short of a probability just
   // below 1 - Precision.
   const bool whole = n == std::floor(n);
+  if (prob > std::exp(t) + Precision && SpendsBound(n, q, d, t)) {
+    detail::LimitReached(status);
+    detail::Count(status, static_cast<std::int32_t>(kInvBinomialTermBound));
+    return detail::kNaN;
+  }
   double x = -1;
   double s = 0;
   std::int64_t terms = 0;
@@ -71,8 +111,7 @@ double InvBinomial(double prob, double n, double p, Convergence* status) {
         t = t + ln;
         step = step + ln;
       }
-      // exp gives 0 from -750 down, and is slow there.
-      term = t <= -750 ? 0.0 : std::exp(t);
+      term = detail::TermFromLog(t);
       s = s + term;
     }
     ++terms;

@@ -25,6 +25,13 @@
 
 namespace probcalc {
 
+namespace detail {
+// Defined with the F distribution (incomplete_beta.cpp): FCdf(f[j], df1[j],
+// df2, status[j]) for j = 0 and 1, the two evaluated side by side.
+void FCdfPair(const double* f, const double* df1, double df2, Convergence* const* status,
+              double* value);
+}  // namespace detail
+
 namespace {
 
 constexpr std::int16_t kSeriesLimit = 2000;
@@ -123,8 +130,9 @@ class CorrelationSeries {
     const bool negative = (rho_ < 0) != reflected;  // rho' < 0
     const double s2 = s * s;
     const double g = (n_ - 2) * s2 / (1 - s2);
-    double fa = F(g, 1.0, status);
-    double fb = F(g * 0.5, 2.0, status);
+    double fa;
+    double fb;
+    Fs(g, 1.0, g * 0.5, 2.0, status, fa, fb);
     const double f3 = TailF(status);
     const double tail = negative ? 0.5 * (1 - f3) : 0.5 * (1 + f3);
     double sum = fa * even_[0] + fb * (sign * odd_[0]);
@@ -148,8 +156,7 @@ class CorrelationSeries {
         const double w = 2.0 * k;
         const double e1 = w + 1;
         const double e2 = w + 2;
-        fa = F(g / e1, e1, status);
-        fb = F(g / e2, e2, status);
+        Fs(g / e1, e1, g / e2, e2, status, fa, fb);
         term = fa * u + fb * v;
         if (std::isnan(term)) return detail::kNaN;
         if (work_ > kWorkBound) return Fail(status);
@@ -196,16 +203,30 @@ class CorrelationSeries {
     }
   }
 
-  // FCdf(f, df1, n - 2), with its work counted.
-  double F(double f, double df1, Convergence* status) { return CountedFCdf(f, df1, d_, status); }
+  // F(fa, ea) and F(fb, eb), evaluated side by side, their work counted in
+  // that order.
+  void Fs(double fa, double ea, double fb, double eb, Convergence* status, double& va, double& vb) {
+    const double f[2] = {fa, fb};
+    const double df1[2] = {ea, eb};
+    Convergence call[2];
+    Convergence* const calls[2] = {&call[0], &call[1]};
+    double value[2];
+    detail::FCdfPair(f, df1, d_, calls, value);
+    for (const Convergence& one : call) {
+      if (status != nullptr) {
+        status->limitReached = status->limitReached || one.limitReached;
+        status->sentinel = status->sentinel || one.sentinel;
+      }
+      work_ += kCallWork + one.count;
+    }
+    va = value[0];
+    vb = value[1];
+  }
 
   double CountedFCdf(double f, double df1, double df2, Convergence* status) {
     Convergence call;
     const double value = FCdf(f, df1, df2, &call);
-    if (status != nullptr) {
-      status->limitReached = status->limitReached || call.limitReached;
-      status->sentinel = status->sentinel || call.sentinel;
-    }
+    detail::Merge(status, call);
     work_ += kCallWork + call.count;
     return value;
   }
@@ -295,53 +316,29 @@ double InvCorrelation(double p, double n, double rho, Convergence* status) {
   if (p <= 0) return -1;
   if (p >= 1) return 1;
   if (std::fabs(rho) > 1) return -1;
-  double f = 1.0;
-  std::int16_t count = 0;
   if (n < 3.0) return 1;
-  double lo = -1.0;
-  double hi = 1.0;
   // With p within the tolerance of 1 no midpoint is evaluated: the upper end
   // of the bracket, where the probability is the starting 1.0.
-  double x = hi;
+  detail::QuantileSearch search{-1.0, 1.0, 1.0, 1.0, 0};
   std::optional<CorrelationSeries> series;
   if (rho != 0) series.emplace(n, rho);
-  while (std::fabs(p - f) > Precision && count <= kBisectionLimit) {
-    x = (hi + lo) / 2.0;
+  const auto evaluate = [&](double at, double& value) {
     Convergence evaluation;
-    f = rho == 0 ? CentralCorrelationCdf(x, n, &evaluation) : series->Cdf(x, &evaluation);
-    count = static_cast<std::int16_t>(count + 1);
-    if (status != nullptr) {
-      status->limitReached = status->limitReached || evaluation.limitReached;
-      status->sentinel = status->sentinel || evaluation.sentinel;
-    }
-    if (std::isnan(f)) {
-      detail::Count(status, count);
-      return detail::kNaN;
-    }
-    if (evaluation.limitReached) {
-      // An unconverged probability steers the bisection: the search ends
-      // here, reported.
-      detail::Count(status, count);
-      return x;
-    }
-    if (f < p) {
-      lo = x;
-    } else if (f > p) {
-      hi = x;
-    } else {
-      lo = hi = x;
-    }
-    if (std::fabs(p - f) > Precision && count <= kBisectionLimit && detail::Neighbours(lo, hi)) {
-      // No double lies inside the bracket: every further midpoint is
-      // (lo + hi) / 2, which is lo or hi, an end already evaluated or -1 or
-      // 1; the loop would evaluate it again until its limit and return it.
-      detail::Count(status, count);
-      return (lo + hi) / 2.0;
-    }
-  }
-  if (std::fabs(p - f) > Precision && !detail::Neighbours(lo, hi)) detail::LimitReached(status);
-  detail::Count(status, count);
-  return x;
+    value = rho == 0 ? CentralCorrelationCdf(at, n, &evaluation) : series->Cdf(at, &evaluation);
+    detail::Merge(status, evaluation);
+    if (std::isnan(value)) return detail::Evaluation::Failed;
+    // An unconverged probability steers the bisection: the search ends
+    // here, reported.
+    if (evaluation.limitReached) return detail::Evaluation::Stopped;
+    return detail::Evaluation::Value;
+  };
+  // On a closed bracket every further midpoint is (lo + hi) / 2, which is lo
+  // or hi, an end already evaluated or -1 or 1: it is the answer.
+  constexpr detail::BisectionRules kRules{kBisectionLimit, detail::ClosedBracket::TakeMidpoint,
+                                          true};
+  const detail::Evaluation end = detail::Bisect(p, kRules, search, status, evaluate);
+  if (end != detail::Evaluation::Value) detail::Count(status, search.n);
+  return end == detail::Evaluation::Failed ? detail::kNaN : search.x;
 }
 
 EntryOutcome CorrelationEntry(InputVector& x) {

@@ -8,9 +8,9 @@
 // things keep every call short and give exactly the value of the plain sum:
 //   - a sum past its mode stops once no later term can change it
 //     (detail::SumSettled);
-//   - a sum whose terms are all exp of a log at or below -750 is 0, and a
-//     bound on the running logarithm shows that before any term is formed
-//     (PoissonAllUnderflow, NegBinomialAllUnderflow);
+//   - a sum whose terms are all exp of a log at or below kZeroTermLog
+//     (-750) is 0, and a bound on the running logarithm shows that before
+//     any term is formed (PoissonAllUnderflow, NegBinomialAllUnderflow);
 //   - the hypergeometric terms take their log binomial coefficients from
 //     running sums of the very additions LogChoose makes, not from three
 //     LogChoose calls per term.
@@ -26,6 +26,9 @@
 #include "numeric/numeric.h"
 
 namespace probcalc {
+
+using detail::kZeroTermLog;
+using detail::TermFromLog;
 
 namespace {
 
@@ -43,9 +46,6 @@ constexpr double kSampleBound = 6'000'000;
 
 // The N - M chain keeps every this-many-th running value.
 constexpr std::int64_t kChainBlock = 4096;
-
-// exp of this or less is 0 in double precision.
-constexpr double kNoTerm = -750;
 
 // From this size of the running logarithm on, adding any logarithm of a
 // double (at most about 710) leaves it unchanged: a quarter of a unit in its
@@ -71,12 +71,12 @@ namespace detail {
 // monotone in t.  At tStar = max(t, -2^20) the roundings are below 2^-31, so
 // a step of -2^-25 or less maps tStar below itself, and by monotonicity every
 // later t stays at or below tStar.  The later terms are then at most
-// exp(tStar) up to the last-bit error of exp: 0 from -750 down, and below
-// half a unit in the last place of a normal s when exp(t) <= s * 2^-60, so
-// adding them gives s back exactly.
+// exp(tStar) up to the last-bit error of exp: 0 from kZeroTermLog down, and
+// below half a unit in the last place of a normal s when exp(t) <= s * 2^-60,
+// so adding them gives s back exactly.
 bool SumSettled(double step, double t, double term, double s) {
   if (!(step <= -0x1p-25)) return false;
-  if (t <= kNoTerm) return true;
+  if (t <= kZeroTermLog) return true;
   return s >= 0x1p-1000 && term <= s * 0x1p-60;
 }
 
@@ -103,12 +103,6 @@ class Prefix {
   double value_ = 0;
 };
 
-// exp(t), taking the 0 that exp gives from -750 down without calling it:
-// exp is slow where its result underflows.
-double Term(double t) {
-  return t <= kNoTerm ? 0.0 : std::exp(t);
-}
-
 // A sum of many terms can end a little above 1: each step of the running
 // logarithm rounds, and over thousands of steps the terms near the mode carry
 // relative errors of some 1e-10 (Poisson mean 10000 summed to 11000 gives
@@ -124,7 +118,7 @@ Sums Cut(Convergence* status, std::int64_t terms) {
 }
 
 // Whether every Poisson term up to count n >= 1 is exp of a log at or below
-// -750, so that the sum is exactly 0, while the true sum is below the
+// kZeroTermLog, so that the sum is exactly 0, while the true sum is below the
 // smallest double too.  The terms grow up to the mean, so n <= lambda makes
 // the last one the largest; ln n! >= n ln n - n + 1 bounds its log from above.
 bool PoissonAllUnderflow(double n, double lambda, double lnLambda) {
@@ -136,14 +130,14 @@ bool PoissonAllUnderflow(double n, double lambda, double lnLambda) {
   if (lambda >= kAbsorbing) {
     // The running log stays at -lambda whatever the count; the true sum is
     // at most n + 1 times the last term.
-    return std::log(n + 1) + top + slack <= kNoTerm;
+    return std::log(n + 1) + top + slack <= kZeroTermLog;
   }
   if (n > 0x1p45) return false;
   // Each step rounds two negative values: t_i <= c (t_(i-1) + ln lambda -
   // ln i) with c = (1 - 2^-53)^2, so t_i <= -lambda (1 - n 2^-52) plus the
   // exact steps and their last-bit errors.
   const double drift = lambda * n * 0x1p-52 + n * (std::fabs(lnLambda) + lnN + 1) * 0x1p-50;
-  return top + drift + slack <= kNoTerm;
+  return top + drift + slack <= kZeroTermLog;
 }
 
 // The same for the negative binomial terms up to count n >= 1, which grow
@@ -162,13 +156,24 @@ bool NegBinomialAllUnderflow(double n, double r, double p, double head, double l
   if (std::fabs(head) >= kAbsorbing) {
     // ln(i + R - 1), ln i and ln q are all below 710, so the running log
     // stays at head whatever the count.
-    return std::log(n + 1) + top + slack <= kNoTerm;
+    return std::log(n + 1) + top + slack <= kZeroTermLog;
   }
   if (n > 0x1p45) return false;
   // Three roundings of negative values per step: c = (1 - 2^-53)^3.
   const double drift = std::fabs(head) * (n + 1) * 0x1p-51 +
                        n * (std::log(m + 1) + std::log(n) + std::fabs(lnQ) + 1) * 0x1p-50;
-  return top + drift + slack <= kNoTerm;
+  return top + drift + slack <= kZeroTermLog;
+}
+
+// Whether every step of the negative binomial sum's running logarithm up to
+// count n, ln(i + R - 1) - ln i + ln q as rounded, stays above the -2^-25 at
+// which a sum may settle.  The exact steps ln(1 + (R - 1) / i) + ln q fall
+// as i grows, and each rounded one lies within 1e-12 of its exact value (the
+// logarithms are below 710), so a step at n clearly above -2^-25 keeps every
+// earlier one above it.
+bool NegBinomialRising(double n, double r, double lnQ) {
+  const double step = std::log(n + r - 1) - std::log(n) + lnQ;
+  return step >= -0x1p-25 + 0x1p-30;
 }
 
 Sums PoissonSums(double x, double below, double lambda, Convergence* status) {
@@ -183,6 +188,12 @@ Sums PoissonSums(double x, double below, double lambda, Convergence* status) {
       detail::Count(status, 0);
       return {};
     }
+    if (x > static_cast<double>(kPoissonTermBound) &&
+        lambda >= static_cast<double>(kPoissonTermBound)) {
+      // Up to the bound every step ln(lambda) - ln i is at least -1e-15 (i
+      // <= lambda), so the sum cannot settle and spends its bound.
+      return Cut(status, kPoissonTermBound);
+    }
     t = -lambda;
     std::int64_t terms = 0;
     for (double i = 1; i <= x; i = i + 1) {
@@ -190,7 +201,7 @@ Sums PoissonSums(double x, double below, double lambda, Convergence* status) {
       if (terms == kPoissonTermBound) return Cut(status, terms);
       const double lnI = std::log(i);
       t = t + lnLambda - lnI;
-      const double term = Term(t);
+      const double term = TermFromLog(t);
       s = s + term;
       ++terms;
       // The steps ln(lambda) - ln i only fall.
@@ -215,6 +226,17 @@ Sums NegBinomialSums(double x, double below, double r, double p, Convergence* st
       detail::Count(status, 0);
       return {};
     }
+    if (t == -detail::kInfinity && x <= static_cast<double>(kNegBinomialTermBound)) {
+      // R ln p overflows: the running log stays -inf, every term is 0 and
+      // the sum stays 0 to X, whether or not it settles on the way.
+      detail::Count(status, 0);
+      return {};
+    }
+    if (x > static_cast<double>(kNegBinomialTermBound) &&
+        NegBinomialRising(static_cast<double>(kNegBinomialTermBound), r, lnQ)) {
+      // Up to the bound no step lets the sum settle: it spends its bound.
+      return Cut(status, kNegBinomialTermBound);
+    }
     std::int64_t terms = 0;
     for (double i = 1; i <= x; i = i + 1) {
       prefix.Before(i, s);
@@ -222,7 +244,7 @@ Sums NegBinomialSums(double x, double below, double r, double p, Convergence* st
       const double lnUp = std::log(i + r - 1);
       const double lnI = std::log(i);
       t = t + lnUp - lnI + lnQ;
-      const double term = Term(t);
+      const double term = TermFromLog(t);
       s = s + term;
       ++terms;
       // The steps ln(1 + (R - 1) / i) + ln q only fall.
@@ -323,7 +345,7 @@ Sums HypergeometricSums(double x, double below, double n, double r, double m, Co
       marked = LogChooseStep(marked, m, markedFactors);
     }
     const double t = marked + unmarked(Factors(r - i)) - all;
-    s = s + Term(t);
+    s = s + TermFromLog(t);
     ++terms;
   }
   detail::Count(status, static_cast<std::int32_t>(terms));

@@ -8,12 +8,21 @@
 // transformations.
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "numeric/internal.h"
 #include "numeric/numeric.h"
 
 namespace probcalc {
+
+namespace detail {
+// FCdf(f[j], df1[j], df2, status[j]) for j = 0 and 1 into value[j]: the same
+// values, the two series evaluated side by side (the correlation series
+// needs its F probabilities in pairs).
+void FCdfPair(const double* f, const double* df1, double df2, Convergence* const* status,
+              double* value);
+}  // namespace detail
 
 namespace {
 
@@ -49,79 +58,127 @@ bool IncBetaFixed(double x, double a, double b, Convergence* status, double& val
   return true;
 }
 
-// The AS 63 series for 0 < x < 1 and finite a, b > 0, with lbeta = ln B(a, b).
-double IncBetaSeries(double x, double a, double b, double lbeta, Convergence* status) {
-  const double acu = Precision / 100;
-  double psq = a + b;
-  double cx = 1 - x;
-
-  // Sum over the tail whose series converges faster.
-  double xx;
-  double pp;
-  double qq;
-  bool swapped;
-  if (a >= psq * x) {
-    xx = x;
-    pp = a;
-    qq = b;
-    swapped = false;
-  } else {
-    xx = cx;
-    cx = x;
-    pp = b;
-    qq = a;
-    swapped = true;
+// The AS 63 series for 0 < x < 1 and finite a, b > 0, one term at a time,
+// so that two evaluations can run side by side: each term waits for the
+// division of the one before, and two independent chains overlap.
+class Series {
+ public:
+  Series(double x, double a, double b) : acu_(Precision / 100), psq_(a + b), cx_(1 - x) {
+    // Sum over the tail whose series converges faster.
+    if (a >= psq_ * x) {
+      xx_ = x;
+      pp_ = a;
+      qq_ = b;
+      swapped_ = false;
+    } else {
+      xx_ = cx_;
+      cx_ = x;
+      pp_ = b;
+      qq_ = a;
+      swapped_ = true;
+    }
+    ns_ = std::floor(qq_ + cx_ * psq_);
+    rx_ = xx_ / cx_;
+    temp_ = qq_ - ai_;  // point A, first entry
+    if (ns_ == 0) rx_ = xx_;
   }
 
-  double term = 1;
-  double ai = 1;
-  double value = 1;
-  double ns = std::floor(qq + cx * psq);
-  double rx = xx / cx;
-  double temp = qq - ai;  // point A, first entry
-  if (ns == 0) rx = xx;
-  std::int64_t terms = 0;
-  for (;;) {
+  // The next term; true once the series has ended.
+  bool Step() {
     // Point B.
-    term = term * temp * rx / (pp + ai);
-    value = value + term;
-    temp = std::fabs(term);
-    if (temp <= acu && temp <= acu * value) break;
-    if (++terms == kIncBetaTermBound) {
+    term_ = term_ * temp_ * rx_ / (pp_ + ai_);
+    value_ = value_ + term_;
+    temp_ = std::fabs(term_);
+    if (temp_ <= acu_ && temp_ <= acu_ * value_) return true;
+    if (++terms_ == kIncBetaTermBound) {
+      failed_ = true;
+      return true;
+    }
+    ai_ = ai_ + 1;
+    ns_ = ns_ - 1;
+    if (ns_ >= 0) {
+      // Point A: the factors qq - ai of Soper's reduction, rx switching to
+      // xx at the term where ns has counted down to 0.
+      temp_ = qq_ - ai_;
+      if (ns_ == 0) rx_ = xx_;
+    } else {
+      temp_ = psq_;
+      psq_ = psq_ + 1;
+    }
+    return false;
+  }
+
+  // The ratio, with lbeta = ln B(a, b), once Step has ended the series.
+  double Finish(double lbeta, Convergence* status) const {
+    if (failed_) {
       detail::LimitReached(status);
       return detail::kNaN;
     }
-    ai = ai + 1;
-    ns = ns - 1;
-    if (ns >= 0) {
-      // Point A: the factors qq - ai of Soper's reduction, rx switching to
-      // xx at the term where ns has counted down to 0.
-      temp = qq - ai;
-      if (ns == 0) rx = xx;
-    } else {
-      temp = psq;
-      psq = psq + 1;
+    detail::Count(status, static_cast<std::int32_t>(terms_ + 1));
+    const double temp = pp_ * std::log(xx_) + (qq_ - 1) * std::log(cx_) - lbeta;
+    const double f = temp > kPowerFactorCutoff ? std::exp(temp) : 0;
+    double value = value_ * f / pp_;
+    if (swapped_) value = 1 - value;
+    // For shapes near 1e14 and beyond, the rounding of ln B(a, b), a
+    // difference of three log-gammas of that size, exceeds 1 and the ratio
+    // comes out far outside [0, 1]: no value can be given.
+    if (value < -kRatioSlack || value > 1 + kRatioSlack) {
+      detail::LimitReached(status);
+      return detail::kNaN;
     }
+    // Within the slack the excess is rounding (a tiny a with a large b puts
+    // the error of ln B(a, b), some 1e-10, into a ratio next to 1); the ratio
+    // itself lies in [0, 1].
+    if (value < 0) return 0;
+    if (value > 1) return 1;
+    return value;
   }
-  detail::Count(status, static_cast<std::int32_t>(terms + 1));
 
-  temp = pp * std::log(xx) + (qq - 1) * std::log(cx) - lbeta;
-  const double f = temp > kPowerFactorCutoff ? std::exp(temp) : 0;
-  value = value * f / pp;
-  if (swapped) value = 1 - value;
-  // For shapes near 1e14 and beyond, the rounding of ln B(a, b), a
-  // difference of three log-gammas of that size, exceeds 1 and the ratio
-  // comes out far outside [0, 1]: no value can be given.
-  if (value < -kRatioSlack || value > 1 + kRatioSlack) {
-    detail::LimitReached(status);
-    return detail::kNaN;
+ private:
+  double acu_;
+  double psq_;
+  double cx_;
+  double xx_ = 0;
+  double pp_ = 0;
+  double qq_ = 0;
+  bool swapped_ = false;
+  double term_ = 1;
+  double ai_ = 1;
+  double value_ = 1;
+  double ns_ = 0;
+  double rx_ = 0;
+  double temp_ = 0;
+  std::int64_t terms_ = 0;
+  bool failed_ = false;
+};
+
+double IncBetaSeries(double x, double a, double b, double lbeta, Convergence* status) {
+  Series series(x, a, b);
+  while (!series.Step()) {
   }
-  // Within the slack the excess is rounding (a tiny a with a large b puts
-  // the error of ln B(a, b), some 1e-10, into a ratio next to 1); the ratio
-  // itself lies in [0, 1].
-  if (value < 0) return 0;
-  if (value > 1) return 1;
-  return value;
+  return series.Finish(lbeta, status);
+}
+
+// FCdf's transformation: the incomplete beta's x and shapes for F(f; df1,
+// df2), with the smaller degree of freedom first, and whether the ratio is
+// to be complemented.
+struct FArguments {
+  double x;
+  double a;
+  double b;
+  bool exchanged;
+};
+
+FArguments ForF(double f, double df1, double df2) {
+  double u = df1;
+  double w = df2;
+  double g = f;
+  const bool exchanged = u > w;
+  if (exchanged) {
+    std::swap(u, w);
+    g = 1 / g;
+  }
+  return {u * g / (w + u * g), u / 2, w / 2, exchanged};
 }
 
 }  // namespace
@@ -183,27 +240,56 @@ double FCdf(double f, double df1, double df2, Convergence* status) {
   if (f <= 0) return 0;
   // The incomplete beta is evaluated with the smaller degree of freedom
   // first.
-  double u = df1;
-  double w = df2;
-  double g = f;
-  const bool exchanged = u > w;
-  if (exchanged) {
-    std::swap(u, w);
-    g = 1 / g;
-  }
-  const double x = u * g / (w + u * g);
-  double r = IncBeta(x, u / 2, w / 2, status);
-  if (exchanged) r = 1 - r;
+  const FArguments in = ForF(f, df1, df2);
+  double r = IncBeta(in.x, in.a, in.b, status);
+  if (in.exchanged) r = 1 - r;
   return r;
+}
+
+void detail::FCdfPair(const double* f, const double* df1, double df2, Convergence* const* status,
+                      double* value) {
+  // Each as FCdf gives it; the two series run side by side.
+  std::optional<Series> series[2];
+  FArguments in[2]{};
+  for (int j = 0; j < 2; ++j) {
+    if (df1[j] < 1 || df2 < 1) {
+      value[j] = 1;
+    } else if (f[j] <= 0) {
+      value[j] = 0;
+    } else {
+      in[j] = ForF(f[j], df1[j], df2);
+      if (IncBetaFixed(in[j].x, in[j].a, in[j].b, status[j], value[j])) {
+        if (in[j].exchanged) value[j] = 1 - value[j];
+      } else {
+        series[j].emplace(in[j].x, in[j].a, in[j].b);
+      }
+    }
+  }
+  bool done0 = !series[0];
+  bool done1 = !series[1];
+  while (!done0 && !done1) {
+    done0 = series[0]->Step();
+    done1 = series[1]->Step();
+  }
+  while (!done0)
+    done0 = series[0]->Step();
+  while (!done1)
+    done1 = series[1]->Step();
+  for (int j = 0; j < 2; ++j) {
+    if (!series[j]) continue;
+    double r = series[j]->Finish(detail::LogBeta(in[j].a, in[j].b), status[j]);
+    if (in[j].exchanged) r = 1 - r;
+    value[j] = r;
+  }
 }
 
 double InvF(double p, double df1, double df2, Convergence* status) {
   if (p <= 0) return 0;
   if (df1 < 1 || df2 < 1) return 0;
-  if (p >= 1) return detail::Sentinel(status, 999);
+  if (p >= 1) return detail::Sentinel(status, detail::kStandInThreeNines);
   const double y = InvIncBeta(p, df1 / 2, df2 / 2, status);
   // A beta quantile of exactly 1 has no finite F quantile.
-  if (1 - y == 0) return detail::Sentinel(status, 999);
+  if (1 - y == 0) return detail::Sentinel(status, detail::kStandInThreeNines);
   return df2 * y / (df1 * (1 - y));
 }
 
@@ -217,7 +303,7 @@ double TCdf(double t, double df, Convergence* status) {
 }
 
 double InvT(double p, double df, Convergence* status) {
-  if (p >= 1) return detail::Sentinel(status, 999999);
+  if (p >= 1) return detail::Sentinel(status, detail::kStandInSixNines);
   if (p <= 0) return 0;
   if (df > 200) return InvNormal(p, status);
   if (df < 0) return 0;
@@ -226,7 +312,8 @@ double InvT(double p, double df, Convergence* status) {
   // y = t^2 / (df + t^2) is the complementary variable, hence shape 0.5
   // first.
   const double y = InvIncBeta(s, 0.5, df / 2, status);
-  if (1 - y == 0) return detail::Sentinel(status, positive ? 999999 : -999999);
+  const double standIn = positive ? detail::kStandInSixNines : -detail::kStandInSixNines;
+  if (1 - y == 0) return detail::Sentinel(status, standIn);
   const double t = std::sqrt(df * y / (1 - y));
   return positive ? t : -t;
 }

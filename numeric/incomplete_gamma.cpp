@@ -109,7 +109,7 @@ double InvIncGamma(double p, double a, Convergence* status) {
   std::int16_t count = 0;
   double x = 1.0;
   if (p < 0) return 0.0;
-  if (p > 1) return detail::Sentinel(status, 999);
+  if (p > 1) return detail::Sentinel(status, detail::kStandInThreeNines);
 
   // A 16-bit evaluation count that would pass its largest value ends the
   // search: the root lies beyond 491,000 and no answer is given.
@@ -153,22 +153,16 @@ double InvIncGamma(double p, double a, Convergence* status) {
     lo = hi = 1;
   }
 
-  while (std::fabs(p - P) > Precision && count <= kInvIncGammaBudget) {
-    evaluate((hi + lo) / 2);
-    P = detail::IncGammaWithLnGamma(x, a, g, status);
-    if (P < p) {
-      lo = x;
-    } else if (P > p) {
-      hi = x;
-    } else {
-      lo = hi = x;
-    }
-  }
-  // The budget ran out with the residual still too large, unless the
-  // bracket has shrunk to neighbouring doubles.
-  if (std::fabs(p - P) > Precision && !detail::Neighbours(lo, hi)) detail::LimitReached(status);
-  detail::Count(status, count);
-  return x;
+  // The bisection shares the budget with the search.  A closed bracket ends
+  // it as the budget would: re-evaluating its midpoint changes nothing.
+  detail::QuantileSearch search{lo, hi, x, P, count};
+  constexpr detail::BisectionRules kRules{kInvIncGammaBudget,
+                                          detail::ClosedBracket::EvaluateOnceSpendBudget, true};
+  detail::Bisect(p, kRules, search, status, [&](double at, double& value) {
+    value = detail::IncGammaWithLnGamma(at, a, g, status);
+    return detail::Evaluation::Value;
+  });
+  return search.x;
 }
 
 namespace {
@@ -195,7 +189,7 @@ double ChiSquareCdf(double x, double df, Convergence* status) {
 double InvChiSquare(double p, double df, Convergence* status) {
   const double a = df / 2;
   if (p <= 0) return 0.0;
-  if (p >= 1) return detail::Sentinel(status, 99999999);
+  if (p >= 1) return detail::Sentinel(status, detail::kStandInEightNines);
   return 2 * InvIncGamma(p, a, status);
 }
 

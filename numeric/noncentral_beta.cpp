@@ -28,10 +28,6 @@ constexpr std::int16_t kSeriesTerms = 10000;
 // Evaluations of the bisection after its first one at most.
 constexpr std::int16_t kEvaluations = 1000;
 
-// e^y rounds to +0 for every y below this (the least subnormal double is
-// e^-744.4), so such exponentials need not be taken.
-constexpr double kExpUnderflow = -746;
-
 // The noncentral beta series for one set of shapes and noncentrality, x left
 // open.  Everything in it that does not depend on x is formed once and kept:
 // ln B(a, b) (also for the incomplete beta of term 0), ln a, e^-c, and for
@@ -79,7 +75,7 @@ class NoncentralBetaSeries {
       const Term& term = TermAt(j);
       tail = tail - g;
       lg = lg + lx + term.ratioLog;
-      g = lg < kExpUnderflow ? 0.0 : std::exp(lg);
+      g = detail::ExpOrZero(lg);
       double remaining = r0_;
       if (lambda_ > 0) {
         remaining = term.remaining;
@@ -87,7 +83,7 @@ class NoncentralBetaSeries {
         // one is carried into the sum.  A term whose weight lies below the
         // least double adds +0 when the tail is at most 1.
         if (!(tail <= 0)) {
-          if (term.weightLog < kExpUnderflow && tail <= 1) {
+          if (term.weightLog < detail::kExpUnderflow && tail <= 1) {
             sum = sum + 0.0;
           } else {
             if (!(tail == loggedTail)) {
@@ -95,7 +91,7 @@ class NoncentralBetaSeries {
               logTail = std::log(tail);
             }
             const double y = logTail + term.weightLog;
-            sum = sum + (y < kExpUnderflow ? 0.0 : std::exp(y));
+            sum = sum + detail::ExpOrZero(y);
           }
         }
       }
@@ -167,48 +163,21 @@ double InvNoncentralBeta(double p, double a, double b, double lambda, Convergenc
   if (a <= 0 || b <= 0 || lambda < 0) return 0;
   NoncentralBetaSeries series(a, b, lambda);
 
-  std::int16_t n = 0;
-  double x = 0.5;
-  double f = series.Cdf(x, status);
-  n = static_cast<std::int16_t>(n + 1);
-  if (std::isnan(f)) return Failed(n, status);
-  double lo = 0;
-  double hi = 1;
-  if (f < p) {
-    lo = x;
-  } else if (f > p) {
-    hi = x;
-  } else {
-    lo = hi = x;
+  const auto evaluate = [&](double at, double& value) {
+    value = series.Cdf(at, status);
+    return std::isnan(value) ? detail::Evaluation::Failed : detail::Evaluation::Value;
+  };
+  detail::QuantileSearch search{0, 1, 0, 0, 0};
+  if (detail::Probe(search, 0.5, evaluate) != detail::Evaluation::Value) {
+    return Failed(search.n, status);
   }
-
-  while (std::fabs(p - f) > Precision && n <= kEvaluations) {
-    if (detail::Neighbours(lo, hi)) {
-      // No double lies inside the bracket: every further evaluation would be
-      // at the same midpoint and keep the bracket, so that midpoint is the
-      // answer.  It is evaluated once, as the next round would.
-      x = (hi + lo) / 2;
-      f = series.Cdf(x, status);
-      n = static_cast<std::int16_t>(n + 1);
-      if (std::isnan(f)) return Failed(n, status);
-      detail::Count(status, n);
-      return x;
-    }
-    x = (hi + lo) / 2;
-    f = series.Cdf(x, status);
-    n = static_cast<std::int16_t>(n + 1);
-    if (std::isnan(f)) return Failed(n, status);
-    if (f < p) {
-      lo = x;
-    } else if (f > p) {
-      hi = x;
-    } else {
-      lo = hi = x;
-    }
+  search.Narrow(p);
+  // A closed bracket ends the bisection at its midpoint, evaluated once.
+  constexpr detail::BisectionRules kRules{kEvaluations, detail::ClosedBracket::EvaluateOnce, true};
+  if (detail::Bisect(p, kRules, search, status, evaluate) != detail::Evaluation::Value) {
+    return Failed(search.n, status);
   }
-  if (std::fabs(p - f) > Precision && !detail::Neighbours(lo, hi)) detail::LimitReached(status);
-  detail::Count(status, n);
-  return x;
+  return search.x;
 }
 
 double NoncentralFCdf(double f, double df1, double df2, double lambda, Convergence* status) {
@@ -220,7 +189,7 @@ double NoncentralFCdf(double f, double df1, double df2, double lambda, Convergen
 
 double InvNoncentralF(double p, double df1, double df2, double lambda, Convergence* status) {
   if (p <= 0 || df1 <= 0 || df2 <= 0 || lambda < 0) return 0;
-  if (p >= 1) return detail::Sentinel(status, 999999);
+  if (p >= 1) return detail::Sentinel(status, detail::kStandInSixNines);
   const double x = InvNoncentralBeta(p, df1 / 2, df2 / 2, lambda, status);
   // A beta quantile of exactly 1 has no finite F quantile.
   if (1 - x != 0) return df2 / df1 * x / (1 - x);

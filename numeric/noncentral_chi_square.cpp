@@ -43,9 +43,9 @@ constexpr std::int16_t kEvaluationLimit = 2000;
 // count's largest value (probes beyond 262,000) ends without an answer.
 constexpr std::int16_t kSearchEvaluationBound = kInt16Max;
 
-// exp gives exactly 0 below -745.14: a term whose logarithm lies below this
-// is 0 without a call.
-constexpr double kExpGivesZero = -746.0;
+// A term whose logarithm lies below detail::kExpUnderflow is 0 without a
+// call to exp.
+using detail::kExpUnderflow;
 // A logarithm proved to stay below this keeps every term, and the sum of
 // 30000 of them, finite.
 constexpr double kFiniteLog = 600.0;
@@ -127,10 +127,16 @@ class Mixture {
   // The logarithm below which a term is smaller than a quarter of the
   // spacing at P by a factor e, so that P - t is P.
   double CutFor(double P) const;
-  // The series as written, for arguments whose logarithms are not finite.
-  double Literal(double P, double lx, double lt, double S) const;
+  // The series term by term, every exponential taken and nothing skipped:
+  // for the arguments where the bounds that let the evaluation skip work do
+  // not hold (a logarithm that is not finite, terms that may not stay
+  // finite).
+  double TermByTerm(double P, double lx, double lt, double S) const;
   // S after the terms from `from` on, when the central probability stays P.
   double ConstantP(double S, double P, std::size_t from) const;
+  // S after every term, when the central probability stays P (the value for
+  // P = 1 formed once).
+  double AtConstantP(double S, double P) const;
   double Finish(double S, Convergence* status) const;
 
   double df_;
@@ -201,7 +207,7 @@ double Mixture::Finish(double S, Convergence* status) const {
   return S;
 }
 
-double Mixture::Literal(double P, double lx, double lt, double S) const {
+double Mixture::TermByTerm(double P, double lx, double lt, double S) const {
   for (std::size_t i = 1; i <= terms_; ++i) {
     lt = lt + lx - logTerm_[i];
     const double t = std::exp(lt);
@@ -209,6 +215,15 @@ double Mixture::Literal(double P, double lx, double lt, double S) const {
     S = S + weight_[i] * P;
   }
   return S;
+}
+
+double Mixture::AtConstantP(double S, double P) const {
+  if (P != 1) return ConstantP(S, P, 1);
+  if (!atOneKnown_) {
+    atOne_ = ConstantP(S, P, 1);
+    atOneKnown_ = true;
+  }
+  return atOne_;
 }
 
 double Mixture::ConstantP(double S, double P, std::size_t from) const {
@@ -236,8 +251,15 @@ bool Mixture::Start(double x, Lane& lane, Convergence* status) const {
     lane.value = Finish(value, status);
     return false;
   };
+  if (lt == -detail::kInfinity && std::isfinite(P) && std::isfinite(lx) &&
+      std::isfinite(logTermBound_)) {
+    // The first term's logarithm is -inf (ln Gamma(df/2) overflows for df
+    // beyond some 5e305): so is every later one, each term is exactly 0 and
+    // P stays the central probability throughout.
+    return known(AtConstantP(S, P));
+  }
   if (!std::isfinite(P) || !std::isfinite(lx) || !std::isfinite(lt) || !logTermsSorted_) {
-    return known(Literal(P, lx, lt, S));
+    return known(TermByTerm(P, lx, lt, S));
   }
 
   // The logarithm of term i rises while logTerm_[i] < lx and falls after,
@@ -252,7 +274,7 @@ bool Mixture::Start(double x, Lane& lane, Convergence* status) const {
       std::fabs(lt) + static_cast<double>(terms_) * (std::fabs(lx) + logTermBound_);
   const double slack = 8 * static_cast<double>(terms_ + 1) * 0x1p-53 * magnitude;
   const double ceiling = lt + static_cast<double>(peak) * lx - logSum_[peak] + slack;
-  if (!(ceiling < kFiniteLog)) return known(Literal(P, lx, lt, S));
+  if (!(ceiling < kFiniteLog)) return known(TermByTerm(P, lx, lt, S));
 
   // From here every term and every P is finite, so a weight of exactly 0
   // leaves S as it is (S is never -0).
@@ -260,12 +282,7 @@ bool Mixture::Start(double x, Lane& lane, Convergence* status) const {
 
   if (ceiling < CutFor(P)) {
     // No term changes P: it stays the central probability.
-    if (P != 1) return known(ConstantP(S, P, 1));
-    if (!atOneKnown_) {
-      atOne_ = ConstantP(S, P, 1);
-      atOneKnown_ = true;
-    }
-    return known(atOne_);
+    return known(AtConstantP(S, P));
   }
   lane.P = P;
   lane.lx = lx;
@@ -280,7 +297,7 @@ bool Mixture::Start(double x, Lane& lane, Convergence* status) const {
 
 double Mixture::CutFor(double P) const {
   const int e = Exponent(P) - 54;
-  return e < -1022 ? kExpGivesZero : std::max(kExpGivesZero, e * ln2_ - 1);
+  return e < -1022 ? kExpUnderflow : std::max(kExpUnderflow, e * ln2_ - 1);
 }
 
 double Mixture::Run(const Lane& lane) const {
@@ -397,7 +414,7 @@ double NoncentralChiSquareCdf(double x, double df, double lambda, Convergence* s
 
 double InvNoncentralChiSquare(double p, double df, double lambda, Convergence* status) {
   if (p < 0 || df <= 0) return 0;
-  if (p > 1) return detail::Sentinel(status, 999999);
+  if (p > 1) return detail::Sentinel(status, detail::kStandInSixNines);
 
   // The weights depend on df and lambda only: formed once for every
   // evaluation.
@@ -409,11 +426,8 @@ double InvNoncentralChiSquare(double p, double df, double lambda, Convergence* s
   bool unconverged = false;
   const auto merge = [&](const Convergence& one) {
     unconverged = unconverged || one.limitReached;
-    if (status != nullptr) {
-      status->limitReached = status->limitReached || one.limitReached;
-      status->sentinel = status->sentinel || one.sentinel;
-      status->count = one.count;
-    }
+    detail::Merge(status, one);
+    detail::Count(status, one.count);
   };
   const auto cdf = [&](double at) {
     if (at <= 0) return 0.0;

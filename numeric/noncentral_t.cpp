@@ -24,6 +24,11 @@
 namespace probcalc {
 
 using detail::kInt16Max;
+// The series meets exponentials below kExpUnderflow at every repetition (the
+// weights of a large noncentrality start far below it, and so do the
+// decrements for large df): ExpOrZero gives them as 0 without the library's
+// slow underflow path.
+using detail::ExpOrZero;
 
 namespace {
 
@@ -52,20 +57,6 @@ constexpr std::int16_t kInvEvaluations = 1000;  // shared by the search and the 
 // in about 0.3 s.
 constexpr std::int64_t kRepetitionWork = 2;
 constexpr std::int64_t kInvWorkBound = 40000000;
-
-// e^v.  From -746 down e^v rounds to 0, and it is given as 0 without the
-// library's underflow path, which is slow.  The series meets such values at
-// every repetition: the weights of a large noncentrality start far below
-// it, and so do the decrements for large df.
-double Exp(double v) {
-  return v < -746 ? 0.0 : std::exp(v);
-}
-
-void Merge(Convergence* status, const Convergence& from) {
-  if (status == nullptr) return;
-  status->limitReached = status->limitReached || from.limitReached;
-  status->sentinel = status->sentinel || from.sentinel;
-}
 
 // The parts of the series that do not depend on t: the Poisson weights of
 // the noncentrality, the mass s they leave, and the step factors of the
@@ -117,8 +108,8 @@ class SeriesTerms {
     term.evenStep = std::log((a + b_ - 0.5) / (a + 0.5));
     lp_ = lp_ + llambda_ - std::log(2 * en);
     lq_ = lq_ + llambda_ - std::log(2 * en + 1);
-    term.p = Exp(lp_);
-    term.q = Exp(lq_);
+    term.p = ExpOrZero(lp_);
+    term.q = ExpOrZero(lq_);
     term.s = s - term.p;
     terms_.push_back(term);
   }
@@ -174,7 +165,7 @@ double Probability(double t, double df, double delta, SeriesTerms& terms, Conver
     const double b = 0.5 * df;
     Convergence beta;
     double xodd = IncBeta(x, a, b, &beta);
-    Merge(status, beta);
+    detail::Merge(status, beta);
     work += beta.count;
     const double lrxb = b * std::log(omx);
     double lgodd = std::log(2.0) + lrxb + a * lx - terms.Albeta();
@@ -184,14 +175,14 @@ double Probability(double t, double df, double delta, SeriesTerms& terms, Conver
 
     // The next odd decrement, formed once for the error bound and for the
     // following repetition.
-    double godd = Exp(lgodd);
+    double godd = ExpOrZero(lgodd);
     double e = 0;
     std::size_t j = 0;
     do {
       // Repetition j works with a = j + 1/2.
       const SeriesTerms::Term& term = terms.At(++j);
       xodd = xodd - godd;
-      xeven = xeven - Exp(lgeven);
+      xeven = xeven - ExpOrZero(lgeven);
       lgodd = lgodd + lx + term.oddStep;
       lgeven = lgeven + lx + term.evenStep;
       p = term.p;
@@ -199,7 +190,7 @@ double Probability(double t, double df, double delta, SeriesTerms& terms, Conver
       const double s = term.s;
       en = en + 1;
       r = r + p * xodd + q * xeven;
-      godd = Exp(lgodd);
+      godd = ExpOrZero(lgodd);
       e = 2 * s * (xodd - godd);
     } while (e > Precision && en < kSeriesLimit);
     work += static_cast<std::int64_t>(j) * kRepetitionWork;
@@ -224,82 +215,68 @@ double NoncentralTCdf(double t, double df, double delta, Convergence* status) {
 }
 
 double InvNoncentralT(double p, double df, double delta, Convergence* status) {
-  if (p < 0 || df <= 0) return detail::Sentinel(status, -999999);
-  if (p > 1) return detail::Sentinel(status, 999999);
+  if (p < 0 || df <= 0) return detail::Sentinel(status, -detail::kStandInSixNines);
+  if (p > 1) return detail::Sentinel(status, detail::kStandInSixNines);
 
   SeriesTerms terms(std::fabs(delta), 0.5 * df);
   std::int64_t work = 0;
-  std::int16_t n = 0;
-  double t = 3.0;
-  double f = 0;
+  detail::QuantileSearch search;
   // One evaluation at `at`.  A 16-bit count that would pass its largest
   // value ends the search, and so does the work bound; so does an evaluation
   // that did not converge or has no value, since no later answer could be
   // trusted.
-  const auto evaluate = [&](double at) {
-    if (n == kInt16Max || work > kInvWorkBound) return false;
-    t = at;
+  const auto evaluate = [&](double at, double& value) {
+    if (search.n == kInt16Max || work > kInvWorkBound) return detail::Evaluation::Refused;
     Convergence one;
-    f = Probability(at, df, delta, terms, &one, work);
-    n = static_cast<std::int16_t>(n + 1);
-    Merge(status, one);
-    return !one.limitReached && !std::isnan(f);
+    value = Probability(at, df, delta, terms, &one, work);
+    detail::Merge(status, one);
+    return !one.limitReached && !std::isnan(value) ? detail::Evaluation::Value
+                                                   : detail::Evaluation::Failed;
+  };
+  const auto probe = [&](double at) {
+    return detail::Probe(search, at, evaluate) == detail::Evaluation::Value;
   };
   const auto fail = [&] {
     detail::LimitReached(status);
-    detail::Count(status, n);
+    detail::Count(status, search.n);
     return detail::kNaN;
   };
 
-  if (!evaluate(t)) return fail();
-  double lo;
-  double hi;
-  if (f < p) {
+  if (!probe(3.0)) return fail();
+  if (search.f < p) {
     // Probes 7, 9, 11, ...; lo stays at 3.
-    lo = t;
-    hi = t + 2;
-    while (f < p) {
-      if (!evaluate(hi + 2)) return fail();
-      hi = t;
+    search.lo = search.x;
+    search.hi = search.x + 2;
+    while (search.f < p) {
+      if (!probe(search.hi + 2)) return fail();
+      search.hi = search.x;
     }
-  } else if (f > p) {
+  } else if (search.f > p) {
     // Probes 1, -1, -3, ...; hi stays at 3.
-    hi = t;
-    lo = t;
-    while (f > p) {
-      if (!evaluate(lo - 2)) return fail();
-      lo = t;
+    search.hi = search.x;
+    search.lo = search.x;
+    while (search.f > p) {
+      if (!probe(search.lo - 2)) return fail();
+      search.lo = search.x;
     }
   } else {
-    hi = lo = t;
+    search.hi = search.lo = search.x;
   }
 
-  while (std::fabs(p - f) > Precision && n <= kInvEvaluations) {
-    if (detail::Neighbours(lo, hi)) {
-      // No double lies inside the bracket: every further step would
-      // evaluate this same midpoint and keep it, so it is evaluated once.
-      if (!evaluate((hi + lo) / 2)) return fail();
-      if (std::fabs(p - f) > Precision) n = kInvEvaluations + 1;
-      break;
-    }
-    if (!evaluate((hi + lo) / 2)) return fail();
-    if (f < p) {
-      lo = t;
-    } else if (f > p) {
-      hi = t;
-    } else {
-      lo = hi = t;
-    }
+  // An end with the residual still too large is marked, on a closed bracket
+  // too (its midpoint is evaluated once, and the search then ends as on a
+  // spent count): the shared count ran out because a long search left the
+  // bisection too few steps, or the bracket closed on a step of the cdf.  The
+  // density of T is below 0.4, so within the reach of the search
+  // (|t| < 65,540) the cdf moves by less than 6e-12 from one double to the
+  // next: a step above Precision is rounding in the incomplete beta (where
+  // it changes tails), not a quantile.
+  constexpr detail::BisectionRules kRules{kInvEvaluations,
+                                          detail::ClosedBracket::EvaluateOnceSpendBudget, false};
+  if (detail::Bisect(p, kRules, search, status, evaluate) != detail::Evaluation::Value) {
+    return fail();
   }
-  // The shared count ran out with the residual still too large: a long
-  // search left the bisection too few steps, or the bracket closed on a step
-  // of the cdf.  The density of T is below 0.4, so within the reach of the
-  // search (|t| < 65,540) the cdf moves by less than 6e-12 from one double
-  // to the next: a step above Precision is rounding in the incomplete beta
-  // (where it changes tails), not a quantile.
-  if (std::fabs(p - f) > Precision) detail::LimitReached(status);
-  detail::Count(status, n);
-  return t;
+  return search.x;
 }
 
 EntryOutcome TEntry(InputVector& x) {

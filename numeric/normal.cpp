@@ -64,8 +64,8 @@ void InvNormalStart(double p, double& z) {
 }
 
 double InvNormal(double p, Convergence* status) {
-  if (p >= 1) return detail::Sentinel(status, 9);
-  if (p <= 0) return detail::Sentinel(status, -9);
+  if (p >= 1) return detail::Sentinel(status, detail::kStandInNine);
+  if (p <= 0) return detail::Sentinel(status, -detail::kStandInNine);
   double z = 0;
   InvNormalStart(p, z);
   std::int16_t iter = 0;

@@ -29,13 +29,15 @@ namespace probcalc {
 // ---------------------------------------------------------------------------
 // Shared values
 
-// The convergence tolerance of the iterative routines.  The window and the
-// command line write 1e-10 into it at start, before any calculation; each
-// routine reads it at the moment of its test.
+// The convergence tolerance of the iterative routines, 1e-10.  The start-up
+// of the calculation cycle (Calculator::StartUp in app/core) is the one place
+// that sets it, before any calculation; each routine reads it at the moment
+// of its test.
 extern double Precision;
 
-// The constant 3.14159265358979 as written, about 3.2e-15 below pi.  Every
-// use of pi in the library takes this value.
+// Pi rounded to 15 significant digits, 3.14159265358979, about 3.2e-15 below
+// pi.  Every use of pi in the library takes this value, and the results
+// depend on it to the last bit: it is not to be replaced by a closer one.
 inline constexpr double Pi = 3.14159265358979;
 
 // How the iterative routines beneath one call ended.  Flags only ever go from

@@ -4,28 +4,19 @@
 #include <cmath>
 #include <limits>
 
+#include "numeric/internal.h"
 #include "numeric/numeric.h"
 
 namespace probcalc {
 
-namespace {
-
-// e^y rounds to +0 for every y below this (the least subnormal double is
-// e^-744.4), and exp is slow there: such exponentials are not taken.
-constexpr double kExpUnderflow = -746;
-
-double Exp(double y) {
-  return y < kExpUnderflow ? 0.0 : std::exp(y);
-}
-
-}  // namespace
+using detail::ExpOrZero;
 
 double WeibullCdf(double t, double lambda, double gamma) {
   if (lambda <= 0) return 0.0;
   if (gamma <= 0) return 0.0;
   if (t < 0) return 0.0;
-  if (gamma == 1) return 1 - Exp(-lambda * t);
-  return 1 - Exp(-std::pow(lambda * t, gamma));
+  if (gamma == 1) return 1 - ExpOrZero(-lambda * t);
+  return 1 - ExpOrZero(-std::pow(lambda * t, gamma));
 }
 
 double InvWeibull(double p, double lambda, double gamma) {

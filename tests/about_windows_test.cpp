@@ -191,8 +191,6 @@ TEST_F(AboutWindowsTest, KeyboardWalksTheChain) {
               form3 = w;
               EXPECT_EQ(w->parentWidget(), form2.data());
               EXPECT_EQ(FocusName(), "Next");
-              Press(w, Qt::Key_Escape);  // no cancel button here
-              EXPECT_TRUE(w->isVisible());
               Press(w, Qt::Key_Return);
               EXPECT_EQ(Form3::PictureIndex, 1);
               Press(w, Qt::Key_Tab);

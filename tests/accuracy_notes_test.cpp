@@ -25,8 +25,11 @@ namespace {
 
 namespace bm = boost::math;
 
+constexpr std::string_view kMeasured = "The classic method is off by about ";
+constexpr std::string_view kGives = " gives ";
+
 // The largest error a note allows: half a unit of its last decimal, or
-// the bound it names.
+// the bound it names, or the difference from the full-accuracy value.
 double ClaimedError(const std::string& note) {
   constexpr std::string_view kDecimals = "Accurate to about ";
   constexpr std::string_view kOff = "off by up to about ";
@@ -36,6 +39,7 @@ double ClaimedError(const std::string& note) {
   if (const std::size_t at = note.find(kOff); at != std::string::npos) {
     return std::stod(note.substr(at + kOff.size()));
   }
+  if (note.starts_with(kMeasured)) return std::stod(note.substr(kMeasured.size()));
   ADD_FAILURE() << "not a note: " << note;
   return 0;
 }
@@ -48,17 +52,16 @@ struct Case {
 };
 
 // Inverse binomial: the smallest count whose cumulative probability
-// reaches prob.
+// reaches prob, the terms formed from their logarithms so that none
+// underflows on the way.
 double BinomialQuantile(int n, double p, double prob) {
-  double term = std::pow(1 - p, n);
-  double sum = term;
-  int x = 0;
-  while (sum < prob && x < n) {
-    ++x;
-    term *= p / (1 - p) * (n - x + 1) / x;
-    sum += term;
+  double sum = 0;
+  for (int x = 0; x < n; ++x) {
+    sum += std::exp(std::lgamma(n + 1.0) - std::lgamma(x + 1.0) - std::lgamma(n - x + 1.0) +
+                    x * std::log(p) + (n - x) * std::log1p(-p));
+    if (sum >= prob) return x;
   }
-  return x;
+  return n;
 }
 
 std::vector<Case> Cases() {
@@ -112,6 +115,15 @@ TEST_P(NoteTest, ANoteAppearsWhereTheErrorExceedsTheThresholdAndCoversIt) {
     ASSERT_GT(error, 2e-9) << "a case too close to the threshold";
     ASSERT_NE(last.note, "") << "error " << error;
     EXPECT_GE(ClaimedError(last.note), error) << last.note;
+    // A note measured against the full-accuracy method names its value,
+    // which is one of the true ones.
+    if (last.note.starts_with(kMeasured)) {
+      const double accurate = std::stod(last.note.substr(last.note.find(kGives) + kGives.size()));
+      bool found = false;
+      for (double truth : c.truth)
+        found = found || std::fabs(accurate - truth) <= 1e-9 * std::max(1.0, std::fabs(truth));
+      EXPECT_TRUE(found) << last.note;
+    }
   }
   // The status line of an accepted calculation is its note.
   EXPECT_EQ(last.status, last.note);
@@ -199,8 +211,8 @@ TEST(CliNotes, ASingleCallPrintsTheNoteOnStandardErrorAndSucceeds) {
   std::ostringstream err;
   EXPECT_EQ(RunCli({"inverse-normal", "0", "1", "1e-12"}, in, out, err), kExitOk);
   EXPECT_EQ(out.str(), "Z Value\t-6.8724207536\nX Value\t-6.8724207536\n");
-  EXPECT_TRUE(err.str().starts_with("note: Not accurate to one decimal")) << err.str();
-  EXPECT_TRUE(err.str().ends_with(".\n"));
+  EXPECT_EQ(err.str(),
+            "note: The classic method is off by about 0.2 here; --accurate gives -7.0344838253.\n");
   std::ostringstream quietOut;
   std::ostringstream quietErr;
   EXPECT_EQ(RunCli({"normal"}, in, quietOut, quietErr), kExitOk);
@@ -217,8 +229,9 @@ TEST(CliNotes, TheBatchMessageColumnCarriesTheNoteOfAcceptedRows) {
   for (std::string line; std::getline(rows, line);)
     lines.push_back(line);
   ASSERT_EQ(lines.size(), 4u);
-  EXPECT_TRUE(lines[1].starts_with("14,0,1,1e-12,,ok,-6.8724207536,-6.8724207536,,Not accurate"))
-      << lines[1];
+  EXPECT_EQ(lines[1],
+            "14,0,1,1e-12,,ok,-6.8724207536,-6.8724207536,,The classic method is off by about 0.2 "
+            "here; --accurate gives -7.0344838253.");
   EXPECT_EQ(lines[2], "14,0,1,0.05,,ok,-1.6448536270,-1.6448536270,,");
   EXPECT_EQ(lines[3], "14,0,0,0.5,,rejected,,,,\"Inputs not accepted (Sigma <> 0, 0 < P < 1)\"");
 }

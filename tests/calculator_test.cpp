@@ -4,7 +4,9 @@
 
 #include <cmath>
 
+#include "app/core/row_table.h"
 #include "tests/cycle_fixture.h"
+#include "tests/precision_scope.h"
 
 namespace probcalc {
 namespace {
@@ -13,7 +15,7 @@ using Kind = CalculationReport::Kind;
 
 TEST_F(CycleTest, StartUpSetsTheToleranceAndSelectsNormal) {
   Calculator fresh;
-  Precision = 0.5;
+  const PrecisionScope changed(0.5);
   fresh.StartUp();
   EXPECT_EQ(Precision, 1e-10);
   EXPECT_EQ(fresh.SelectedEntry(), 13);
@@ -110,6 +112,90 @@ TEST(EntryOutcome, TurnsUnsoundValuesIntoFailures) {
   EntryOutcome quantile;
   quantile.Value(0, -0.1, 0.0, 1.0);
   EXPECT_EQ(quantile.failure(), Failure::Impossible);
+}
+
+// In the full-accuracy mode a row without a method of its own yet gives
+// the classic results and says so first; a row with one stores its own.
+TEST_F(CycleTest, TheFullAccuracyModeSaysWhereItFallsBackOnTheClassicMethod) {
+  for (const RowRecord& record : Rows()) {
+    calculator.SetMethod(Method::Classic);
+    const Results classic = RunDefaults(record.index());
+    const CalculationReport classicReport = last;
+    calculator.SetMethod(Method::Accurate);
+    const Results accurate = RunDefaults(record.index());
+    ASSERT_EQ(last.kind, Kind::Accepted) << record.index();
+    if (record.accurate != nullptr) {
+      EXPECT_EQ(last.method, Method::Accurate);
+      EXPECT_EQ(last.note, "") << record.index();
+      continue;
+    }
+    EXPECT_EQ(last.method, Method::Classic);
+    EXPECT_EQ(accurate, classic) << record.index();
+    const std::string first =
+        "Full accuracy is not available for this row yet: these results come from the classic "
+        "method.";
+    EXPECT_EQ(last.note, classicReport.note.empty() ? first : first + "\n" + classicReport.note);
+    EXPECT_EQ(calculator.AcceptedMethod(record.index()), Method::Classic);
+  }
+}
+
+}  // namespace
+}  // namespace probcalc
+
+namespace probcalc {
+namespace {
+
+// An accepted calculation says which used boxes held more than the number
+// read from them; blanks after a number and the hidden boxes say nothing.
+TEST_F(CycleTest, TextReadPastIsSaidAfterAnAcceptedCalculation) {
+  struct Case {
+    Inputs inputs;  // of Normal: Mean, Sigma <> 0, X
+    const char* readPast;
+  };
+  const Case cases[] = {
+      {{"0", "1", "1.96"}, ""},
+      {{" 0 ", "1\t", "1.96  "}, ""},
+      {{"0", "1", "1,96"}, "Input 3 (X) was read as 1: the text after \"1\" was ignored."},
+      {{"0", "1", "1/3"}, "Input 3 (X) was read as 1: the text after \"1\" was ignored."},
+      {{"0", "1", "  2.50 kg"},
+       "Input 3 (X) was read as 2.5: the text after \"2.50\" was ignored."},
+      {{"abc", "1", "1"}, "Input 1 (Mean) was read as 0: its text does not start with a number."},
+      {{"1e-400x", "1", "1"},
+       "Input 1 (Mean) was read as 0: the text after \"1e-400\" was ignored."},
+      {{"0", "1", "1 2"}, "Input 3 (X) was read as 1: the text after \"1\" was ignored."},
+      {{"0", "2e", "1;"},
+       "Input 2 (Sigma <> 0) was read as 2: the text after \"2\" was ignored. Input 3 (X) was "
+       "read as 1: the text after \"1\" was ignored."},
+      {{"0", "1", "1.000000000000000000000000000001x"},
+       "Input 3 (X) was read as 1: the text after \"1.0000000000000000000...\" was ignored."},
+  };
+  for (const Case& c : cases) {
+    Run(13, c.inputs);
+    ASSERT_EQ(last.kind, Kind::Accepted) << c.inputs[2];
+    EXPECT_EQ(last.readPast, c.readPast) << c.inputs[0] << ' ' << c.inputs[1] << ' ' << c.inputs[2];
+    EXPECT_EQ(last.status, c.readPast);
+  }
+  // A hidden box is not read.
+  calculator.Select(20);
+  std::array<std::string, 4> texts = calculator.Selected().InputText;
+  texts[3] = "1,5";
+  EXPECT_EQ(calculator.Calculate(texts).readPast, "");
+  // Nothing is said of inputs that were not accepted.
+  Run(13, {"0", "0,5", "1"});
+  EXPECT_EQ(last.kind, Kind::Rejected);
+  EXPECT_EQ(last.readPast, "");
+}
+
+TEST_F(CycleTest, TheReadPastSentenceComesFirstAndTheAccuracyNoteOnTheNextLine) {
+  Run(22, {"9", "4", "2.0 "});
+  ASSERT_EQ(last.note, "Accurate to about 2 decimals for these inputs.");
+  EXPECT_EQ(last.status, last.note);
+  Run(22, {"9", "4,5", "2.0"});
+  EXPECT_EQ(last.status,
+            "Input 2 (2 <= K (No. Means) <= 200) was read as 4: the text after \"4\" was "
+            "ignored.\nAccurate to about 2 decimals for these inputs.");
+  // The accuracy note kept for the copy is the note alone.
+  EXPECT_EQ(calculator.AcceptedNote(22), "Accurate to about 2 decimals for these inputs.");
 }
 
 }  // namespace

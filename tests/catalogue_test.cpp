@@ -1,5 +1,5 @@
-// The catalogue as filled at start-up, checked against the usage tables and
-// the texts that are easy to get subtly wrong.
+// The catalogue as filled at start-up: which inputs and results each row
+// uses, and the texts that are easy to get subtly wrong.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -22,7 +22,12 @@ int Count(const DistributionEntry& entry, bool inputs) {
   return used;
 }
 
-TEST_F(CatalogueTest, InputsAndResultsInUseMatchTheUsageTables) {
+TEST_F(CatalogueTest, EachRowUsesItsInputsAndResults) {
+  // Four inputs for Beta, F and their inverses (two shapes or degrees of
+  // freedom, the noncentrality, X or P) and for Hypergeometric, two for
+  // Poisson, three for the others; three results for the four discrete rows
+  // and Normal, one for Bivariate Normal and for the inverses but Inverse
+  // Binomial and Inverse Normal, two for the others.
   const std::set<int> fourInputs = {1, 2, 9, 10, 17};
   const std::set<int> twoInputs = {19};
   const std::set<int> threeResults = {3, 13, 17, 18, 19};

@@ -1,6 +1,6 @@
 # Checks a built Debian package: it holds both programs, the plot pane, the
-# menu entry, the icon and the AppStream metadata, and it names the shared
-# libraries it needs.  Run as
+# menu entry, the icon, the AppStream metadata and the user guide with its
+# pictures, and it names the shared libraries it needs.  Run as
 #   cmake -DPACKAGE_DIR=<folder with probcalc_*.deb> -P tests/check_package.cmake
 # It says "no package built" and stops when the folder holds no package.
 file(GLOB packages "${PACKAGE_DIR}/probcalc_*.deb")
@@ -24,6 +24,10 @@ set(expected
   ./usr/share/applications/com.example.probcalc.desktop
   ./usr/share/icons/hicolor/scalable/apps/com.example.probcalc.svg
   ./usr/share/metainfo/com.example.probcalc.metainfo.xml
+  ./usr/share/doc/probcalc/guide.md
+  ./usr/share/doc/probcalc/images/1-main-window.png
+  ./usr/share/doc/probcalc/images/guide-plot.png
+  ./usr/share/doc/probcalc/images/guide-table.png
 )
 foreach(path IN LISTS expected)
   string(FIND "${contents}" " ${path}\n" at)

@@ -89,7 +89,8 @@ TEST(Cli, BatchAnswersEveryRowAndABadRowDoesNotStopIt) {
             "21,1,0.001,0.9,,error,,,,Weibull Value could not be computed: the computation has "
             "no finite result\n"
             "20,1,2,3,4,error,,,,\"too many fields; a row is entry,in1,in2,in3,in4\"\n"
-            "20,2,1,\"1,5\",,ok,0.8646647168,0.1353352832,,\n");
+            "20,2,1,\"1,5\",,ok,0.8646647168,0.1353352832,,\"Input 3 (0 <= T) was read as 1: the "
+            "text after \"\"1\"\" was ignored.\"\n");
 }
 
 TEST(Cli, ListShowsEveryEntryWithItsStartTexts) {
@@ -174,11 +175,84 @@ namespace {
 TEST(CliBatch, QuotedFieldsMayHoldSeparatorsQuotesAndLineBreaks) {
   const CliRun run =
       Cli({"--batch"}, "\"20\",\"2\",\"1\",\"0.3 \"\"T\"\"\"\r\n\"weird\r\nentry\",1\r\n");
-  EXPECT_EQ(run.out,
+  EXPECT_EQ(
+      run.out,
+      "entry,in1,in2,in3,in4,status,result1,result2,result3,message\n"
+      "20,2,1,\"0.3 \"\"T\"\"\",,ok,0.4511883639,0.5488116361,,\"Input 3 (0 <= T) was read as "
+      "0.3: the text after \"\"0.3\"\" was ignored.\"\n"
+      "\"weird\nentry\",1,,,,error,,,,unknown entry; give the index 1 to 24 or the entry's "
+      "name\n");
+}
+
+}  // namespace
+}  // namespace probcalc
+
+namespace probcalc {
+namespace {
+
+// Text after a number: a "note:" line before the accuracy note, and in the
+// batch's message column joined to the note by "; ".
+TEST(Cli, TextReadPastIsANoteBeforeTheAccuracyNote) {
+  const CliRun plain = Cli({"normal", "0", "1", "1,96"});
+  EXPECT_EQ(plain.code, kExitOk);
+  EXPECT_EQ(plain.out,
+            "Z Value\t1.0000000000\nProb(x <= X)\t0.8413447461\nProb(x >= X)\t0.1586552539\n");
+  EXPECT_EQ(plain.err, "note: Input 3 (X) was read as 1: the text after \"1\" was ignored.\n");
+
+  const CliRun coarse = Cli({"22", "9", "4,5"});
+  EXPECT_EQ(coarse.code, kExitOk);
+  EXPECT_EQ(coarse.err,
+            "note: Input 2 (2 <= K (No. Means) <= 200) was read as 4: the text after \"4\" was "
+            "ignored.\nnote: Accurate to about 2 decimals for these inputs.\n");
+
+  const CliRun batch = Cli({"--batch"}, "22,9,4,2\n22,9,\"4,5\",2\n22,9,4 ,2\n");
+  EXPECT_EQ(batch.out,
             "entry,in1,in2,in3,in4,status,result1,result2,result3,message\n"
-            "20,2,1,\"0.3 \"\"T\"\"\",,ok,0.4511883639,0.5488116361,,\n"
-            "\"weird\nentry\",1,,,,error,,,,unknown entry; give the index 1 to 24 or the entry's "
-            "name\n");
+            "22,9,4,2,,ok,0.4755557414,0.5244442586,,Accurate to about 2 decimals for these "
+            "inputs.\n"
+            "22,9,\"4,5\",2,,ok,0.4755557414,0.5244442586,,\"Input 2 (2 <= K (No. Means) <= 200) "
+            "was read as 4: the text after \"\"4\"\" was ignored.; Accurate to about 2 decimals "
+            "for these inputs.\"\n"
+            "22,9,4 ,2,,ok,0.4755557414,0.5244442586,,Accurate to about 2 decimals for these "
+            "inputs.\n");
+}
+
+}  // namespace
+}  // namespace probcalc
+
+namespace probcalc {
+namespace {
+
+// --accurate before the entry, --batch or --table: the full-accuracy
+// methods, the same columns and exit codes, far tails in significant digits.
+TEST(CliAccurate, EveryFormTakesTheFullAccuracyMethods) {
+  const CliRun single = Cli({"--accurate", "inverse-t", "300", "0", "0.975"});
+  EXPECT_EQ(single.code, kExitOk);
+  EXPECT_EQ(single.out, "T Value\t1.9679030113\n");
+  EXPECT_EQ(single.err, "");
+  const CliRun classic = Cli({"inverse-t", "300", "0", "0.975"});
+  EXPECT_EQ(classic.out, "T Value\t1.9599639846\n");
+  EXPECT_EQ(classic.err,
+            "note: The classic method is off by about 8e-3 here; --accurate gives 1.9679030113.\n");
+
+  const CliRun batch = Cli({"--accurate", "--batch"}, "13,0,1,-9\n6,2,0,200\n20,2,1,-1\n");
+  EXPECT_EQ(batch.code, kExitOk);
+  EXPECT_EQ(batch.out,
+            "entry,in1,in2,in3,in4,status,result1,result2,result3,message\n"
+            "13,0,1,-9,,ok,-9.0000000000,1.128588406e-19,1.0000000000,\n"
+            "6,2,0,200,,ok,1.0000000000,3.720075976e-44,,\n"
+            "20,2,1,-1,,rejected,,,,\"Inputs not accepted (0 < Lambda, 0 < Gamma, 0 <= T)\"\n");
+
+  const CliRun table = Cli({"--accurate", "--table", "normal", "--vary", "3", "-9", "-8", "1"});
+  EXPECT_EQ(table.code, kExitOk);
+  EXPECT_EQ(table.out,
+            "entry,in1,in2,in3,in4,status,result1,result2,result3,message\n"
+            "normal,0,1,-9,,ok,-9.0000000000,1.128588406e-19,1.0000000000,\n"
+            "normal,0,1,-8,,ok,-8.0000000000,6.220960574e-16,1.0000000000,\n");
+
+  const CliRun rejected = Cli({"--accurate", "weibull", "2", "1", "-0.3"});
+  EXPECT_EQ(rejected.code, kExitRejected);
+  EXPECT_EQ(Cli({"--accurate"}).code, kExitUsage);
 }
 
 }  // namespace

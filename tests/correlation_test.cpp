@@ -73,7 +73,11 @@ INSTANTIATE_TEST_SUITE_P(
                     // and what it leaves out is far below the tolerance.
                     CdfCase{0.3, 10, 3e-6, 1e-11}, CdfCase{0.3, 3, 1e-300, 1e-11}));
 
-TEST(CorrelationCdf, DocumentedValues) {
+// Ten-decimal values on each side of r = 0 and of rho = 0 (the reflected
+// path, a negative rho, the central t form, r = 0): ReferenceCdf gives the
+// same ten decimals, at r = 1e-10 for r = 0, which is evaluated at the
+// tolerance.
+TEST(CorrelationCdf, TenDecimalValuesOnEachSideOfZero) {
   EXPECT_NEAR(CorrelationCdf(-0.3, 10, 0.2), 0.0790985881, 5e-11);
   EXPECT_NEAR(CorrelationCdf(0.5, 10, -0.4), 0.9948775084, 5e-11);
   EXPECT_NEAR(CorrelationCdf(-0.3, 10, 0), 0.1998457344, 5e-11);

@@ -5,6 +5,7 @@
 
 #include "numeric/numeric.h"
 #include "tests/cycle_fixture.h"
+#include "tests/precision_scope.h"
 
 namespace probcalc {
 namespace {
@@ -95,6 +96,18 @@ TEST(InvIncGamma, ABudgetSpentBySearchingIsReported) {
   Convergence status;
   EXPECT_EQ(InvIncGamma(0.5, 3000, &status), 1501);
   EXPECT_TRUE(status.limitReached);
+}
+
+TEST(InvIncGamma, AClosedBracketIsAnAnswerWithTheBudgetSpent) {
+  // With a tolerance below the rounding of IncGamma the bisection closes on
+  // two neighbouring doubles long before its budget: their midpoint is the
+  // quantile as far as doubles allow, not reported, and the count is that of
+  // the spent budget, as if the midpoint had been evaluated until then.
+  const PrecisionScope tight(1e-17);
+  Convergence status;
+  EXPECT_NEAR(InvIncGamma(0.5, 10, &status), 9.6687146147141316, 1e-14);
+  EXPECT_EQ(status.count, 201);
+  EXPECT_FALSE(status.limitReached);
 }
 
 TEST(InvIncGamma, ASearchPastTheSixteenBitCountGivesNaN) {

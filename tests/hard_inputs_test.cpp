@@ -334,6 +334,84 @@ TEST_P(FoundFaultTest, NowShowWellFormedResultsOrSayWhy) {
 INSTANTIATE_TEST_SUITE_P(Regressions, FoundFaultTest,
                          testing::Range(0, static_cast<int>(std::size(kFoundFaults))));
 
+// Inputs of the classes that once took close to or beyond a second, each
+// with the outcome it must keep: the same whether the slow path or the
+// shortcut that now ends it gives it.  Their times are in the benchmarks
+// (bench/rows.cpp).
+struct SlowClass {
+  int row;
+  Inputs inputs;
+  // The result texts shown, or for a calculation not accepted its message.
+  Results shown;
+  const char* why;
+};
+
+const char* const kNoFiniteResult = "could not be computed: the computation has no finite result";
+
+const SlowClass kSlowClasses[] = {
+    {7,
+     {"1e307", "32767", "1e-10"},
+     {kNoFiniteResult},
+     "ln Gamma(DF/2) overflows: 32767 probes of a 16,000-term mixture, 4.7 s"},
+    {7,
+     {"6e305", "3e4", "1e-10"},
+     {kNoFiniteResult},
+     "the same at the low end of DF, NCP near the 30000-term limit"},
+    {7, {"3e307", "34000", "5e-324"}, {kNoFiniteResult}, "the same at the high end"},
+    {7, {"1e306", "1000", "1e-9"}, {kNoFiniteResult}, "the same below the far-probe check"},
+    {7, {"1e307", "32767", "0"}, {"1.0000000000"}, "P = 0 needs no search"},
+    {4, {"1e9", "0.5", "0.5"}, {kNoFiniteResult}, "30,000,000 terms, each 0"},
+    {4, {"1e300", "0.5", "0.5"}, {kNoFiniteResult}, "the running log stays at N ln q"},
+    {4,
+     {"1.0376048614825846e+100", "0.0010154405695638341", "0.001"},
+     {kNoFiniteResult},
+     "the same for a small P"},
+    {4, {"1e12", "0.5", "1e-300"}, {"0", "1000000000000"}, "reached by the first term"},
+    {4, {"1e9", "1e-9", "0.5"}, {"1", "999999999"}, "reached within a few terms"},
+    {18, {"1e300", "0.5", "1e300"}, {kNoFiniteResult}, "30,000,000 terms that cannot settle"},
+    {18,
+     {"1e30", "0.99999999999999978", "4.2911516839864211e+17"},
+     {kNoFiniteResult},
+     "the same with ln q near -36"},
+    {18, {"1e9", "0.5", "1e9"}, {kNoFiniteResult}, "the same at 1e9"},
+    {18,
+     {"1.7976931348623157e+308", "0.2", "30000000"},
+     {"0.0000000000", "0.0000000000", "1.0000000000"},
+     "R ln p overflows: 30,000,000 terms of exp(-inf)"},
+    {19, {"1e9", "1e9"}, {kNoFiniteResult}, "50,000,000 terms that cannot settle"},
+    {19, {"1e300", "1e300"}, {kNoFiniteResult}, "the same with an absorbing running log"},
+    {19,
+     {"3.5092013294069091e+23", "1.049843373217652e+200"},
+     {kNoFiniteResult},
+     "the same, the count far beyond the mean"},
+    {19, {"1e9", "49999999"}, {"0.0000000000", "0.0000000000", "1.0000000000"}, "every term 0"},
+    {24,
+     {"3", "-0.999999999", "0.95"},
+     {kNoFiniteResult},
+     "the work bound of the bisection, its F probabilities now taken in pairs: 0.66 s"},
+    {24, {"31", ".9", "0.95"}, {"0.9464498227"}, "F probabilities in pairs"},
+    {24, {"37", ".99", "0.95"}, {"could not be computed to the accuracy shown"}, "the same"},
+    {8, {"10", "0.3", "0"}, {"0.1850415612", "0.8149584388"}, "an F probability fixed at 1"},
+    {8, {"51", ".4", "0.5"}, {"0.8012772960", "0.1987227040"}, "F probabilities in pairs"},
+};
+
+class SlowClassTest : public CycleTest, public testing::WithParamInterface<int> {};
+
+TEST_P(SlowClassTest, KeepsItsOutcome) {
+  const SlowClass& c = kSlowClasses[GetParam()];
+  SCOPED_TRACE(c.why);
+  const Results shown = Run(c.row, c.inputs);
+  if (last.kind == CalculationReport::Kind::Accepted) {
+    EXPECT_EQ(shown, c.shown);
+  } else {
+    ASSERT_EQ(c.shown.size(), 1u) << last.message;
+    EXPECT_NE(last.message.find(c.shown[0]), std::string::npos) << last.message;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SlowClasses, SlowClassTest,
+                         testing::Range(0, static_cast<int>(std::size(kSlowClasses))));
+
 INSTANTIATE_TEST_SUITE_P(Rows, HardInputTest, testing::Range(1, 25),
                          [](const testing::TestParamInfo<int>& row) {
                            return "Row" + std::to_string(row.param);

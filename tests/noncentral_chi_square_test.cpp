@@ -10,6 +10,7 @@
 #include "app/core/number_text.h"
 #include "numeric/numeric.h"
 #include "tests/cycle_fixture.h"
+#include "tests/precision_scope.h"
 
 namespace probcalc {
 namespace {
@@ -21,18 +22,6 @@ double Reference(double x, double df, double lambda) {
 double ReferenceQuantile(double p, double df, double lambda) {
   return boost::math::quantile(boost::math::non_central_chi_squared(df, lambda), p);
 }
-
-// Precision set for one test, restored afterwards.
-class PrecisionScope {
- public:
-  explicit PrecisionScope(double value) : saved_(Precision) { Precision = value; }
-  ~PrecisionScope() { Precision = saved_; }
-  PrecisionScope(const PrecisionScope&) = delete;
-  PrecisionScope& operator=(const PrecisionScope&) = delete;
-
- private:
-  double saved_;
-};
 
 struct CdfCase {
   double x, df, lambda;

@@ -104,6 +104,47 @@ TEST(FormatValue, ShowsEveryIntegerDigit) {
   EXPECT_EQ(FormatValue(std::numeric_limits<double>::infinity(), ProbabilityFormat), "");
 }
 
+struct AccurateFormatCase {
+  double value;
+  const char* probability;
+  const char* count;
+};
+
+class AccurateFormatTable : public testing::TestWithParam<AccurateFormatCase> {};
+
+TEST_P(AccurateFormatTable, ExponentFormOnlyBelowTheThreshold) {
+  const AccurateFormatCase& c = GetParam();
+  EXPECT_EQ(FormatAccurateValue(c.value, ProbabilityFormat), c.probability) << c.value;
+  EXPECT_EQ(FormatAccurateValue(c.value, CountFormat), c.count) << c.value;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Accurate, AccurateFormatTable,
+    testing::Values(AccurateFormatCase{1.1285884059538406e-19, "1.128588406e-19", "0"},
+                    AccurateFormatCase{-1.1285884059538406e-19, "-1.128588406e-19", "0"},
+                    AccurateFormatCase{3.720075976020836e-44, "3.720075976e-44", "0"},
+                    // The threshold 1e-5 from both sides.
+                    AccurateFormatCase{1e-5, "0.0000100000", "0"},
+                    AccurateFormatCase{-1e-5, "-0.0000100000", "0"},
+                    AccurateFormatCase{std::nextafter(1e-5, 0.0), "1.000000000e-05", "0"},
+                    AccurateFormatCase{-std::nextafter(1e-5, 0.0), "-1.000000000e-05", "0"},
+                    AccurateFormatCase{std::nextafter(1e-5, 1.0), "0.0000100000", "0"},
+                    AccurateFormatCase{9.87654321012e-6, "9.876543210e-06", "0"},
+                    // Three-digit exponents, up to the least normal double and below.
+                    AccurateFormatCase{2.2250738585072014e-308, "2.225073859e-308", "0"},
+                    AccurateFormatCase{1e-300, "1.000000000e-300", "0"},
+                    AccurateFormatCase{-5.7255187e-300, "-5.725518700e-300", "0"},
+                    // Never "-0", and zero keeps its fixed form.
+                    AccurateFormatCase{0.0, "0.0000000000", "0"},
+                    AccurateFormatCase{-0.0, "0.0000000000", "0"},
+                    // The ten-decimal and whole-number formats elsewhere.
+                    AccurateFormatCase{0.5, "0.5000000000", "1"},
+                    AccurateFormatCase{-2.5, "-2.5000000000", "-3"},
+                    AccurateFormatCase{1.9679030112, "1.9679030112", "2"},
+                    AccurateFormatCase{0.99951171875, "0.9995117188", "1"},
+                    AccurateFormatCase{1e15 + 0.5, "1000000000000000.5000000000",
+                                       "1000000000000001"}));
+
 TEST(FormatValue, IgnoresADecimalCommaLocale) {
   const char* const names[] = {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8"};
   const char* chosen = nullptr;
@@ -120,8 +161,31 @@ TEST(FormatValue, IgnoresADecimalCommaLocale) {
   EXPECT_EQ(FormatValue(1234.5, CountFormat), "1235");
   EXPECT_EQ(ReadNumber("1.5").value, 1.5);
   EXPECT_EQ(ReadNumber("1,5").value, 1);
+  EXPECT_EQ(FormatAccurateValue(1.1285884059538406e-19, ProbabilityFormat), "1.128588406e-19");
+  EXPECT_EQ(FormatAccurateValue(0.25, ProbabilityFormat), "0.2500000000");
   std::locale::global(std::locale::classic());
   std::setlocale(LC_ALL, "C");
+}
+
+}  // namespace
+}  // namespace probcalc
+
+namespace probcalc {
+namespace {
+
+// Where the reader stops: after the number, the blanks before it counted;
+// at 0 when the text does not start with one.
+TEST(ReadNumber, SaysWhereTheNumberEnds) {
+  struct Case {
+    const char* text;
+    std::size_t end;
+  };
+  for (const Case& c : {Case{"", 0}, Case{"abc", 0}, Case{"  ", 0}, Case{"-", 0}, Case{"1", 1},
+                        Case{"1,96", 1}, Case{"1/3", 1}, Case{"  2.5 ", 5}, Case{"1e", 1},
+                        Case{"1e+", 1}, Case{"1e+5x", 4}, Case{"-.5e-3)", 6}, Case{"1e999", 5},
+                        Case{"1e-400 ", 6}, Case{"5.", 2}, Case{"\t+7 2", 3}}) {
+    EXPECT_EQ(ReadNumber(c.text).end, c.end) << '"' << c.text << '"';
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // integrated from the model's density by Boost's quadrature.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <boost/math/distributions/poisson.hpp>
 #include <boost/math/quadrature/tanh_sinh.hpp>
 #include <boost/math/special_functions/beta.hpp>
@@ -94,6 +95,7 @@ std::string CaseName(const testing::TestParamInfo<Case>& info) {
 
 struct Calculated {
   std::array<double, 4> inputs;
+  std::array<double, 3> values;
   std::array<std::string, 3> results;
   PlotData plot;
 };
@@ -108,14 +110,25 @@ Calculated Calculate(const Case& c) {
   EXPECT_EQ(report.kind, CalculationReport::Kind::Accepted) << report.message;
   Calculated out;
   out.inputs = calculator.AcceptedInputs(c.index);
+  out.values = calculator.AcceptedResults(c.index);
   out.results = calculator.Catalogue()[c.index].ResultText;
-  out.plot = BuildPlot(c.index, out.inputs, out.results);
+  out.plot = BuildPlot({c.index, out.inputs, out.values, out.results});
   return out;
 }
 
 double Read(const Calculated& c, Source source) {
-  return source.result ? ReadNumber(c.results[static_cast<std::size_t>(source.slot)]).value
-                       : c.inputs[static_cast<std::size_t>(source.slot)];
+  const auto slot = static_cast<std::size_t>(source.slot);
+  return source.result ? c.values[slot] : c.inputs[slot];
+}
+
+// The picture of a row whose results are the numbers their texts show.
+PlotData Build(int index, const std::array<double, 4>& inputs,
+               const std::array<std::string, 3>& texts) {
+  PlotRequest request{index, inputs, {}, texts};
+  for (std::size_t j = 0; j < texts.size(); ++j) {
+    if (!texts[j].empty()) request.results[j] = ReadNumber(texts[j]).value;
+  }
+  return BuildPlot(request);
 }
 
 double Integrate(const std::function<double(double)>& f, double a, double b) {
@@ -248,8 +261,193 @@ const Case kOtherCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Others, PlotOfRow, testing::ValuesIn(kOtherCases), CaseName);
 
+// The labels of each row's picture at its start values, placed on plot
+// areas of the pane's size at 1x and of a large window, with text sizes of
+// the window's font: each inside the area, no two overlapping, the
+// probability inside its shaded region or with a leader that points into
+// it, and every contour labelled.
+class LabelsOfRow : public testing::TestWithParam<Case> {};
+
+// The size of a label's box: about 7 pixels a character, 17 high.
+PixelSize SizeOf(const std::string& text) {
+  double characters = 0;
+  for (unsigned char c : text)
+    characters += (c & 0xC0) != 0x80 ? 1 : 0;
+  return {7.0 * characters + 6.0, 17.0};
+}
+
+struct Pixels {
+  const PlotData& plot;
+  PixelBox area;
+  double X(double x) const {
+    return area.left + (x - plot.xMin) / (plot.xMax - plot.xMin) * area.width;
+  }
+  double Y(double y) const {
+    return area.top + (plot.yMax - y) / (plot.yMax - plot.yMin) * area.height;
+  }
+  // The highest point of the curve over the pixel columns lo to hi.
+  double CurveTop(double lo, double hi) const {
+    double top = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 1; i < plot.curve.size(); ++i) {
+      const double a = X(plot.curve[i - 1].x);
+      const double b = X(plot.curve[i].x);
+      if (b >= lo && a <= hi) top = std::min({top, Y(plot.curve[i - 1].y), Y(plot.curve[i].y)});
+    }
+    return top;
+  }
+};
+
+bool Within(const PixelBox& outer, const PixelBox& inner) {
+  constexpr double kSlack = 1e-9;
+  return inner.left >= outer.left - kSlack && inner.top >= outer.top - kSlack &&
+         inner.right() <= outer.right() + kSlack && inner.bottom() <= outer.bottom() + kSlack;
+}
+
+bool OnEdge(const PixelBox& box, PixelPoint p) {
+  constexpr double kSlack = 1e-6;
+  const bool inside = p.x >= box.left - kSlack && p.x <= box.right() + kSlack &&
+                      p.y >= box.top - kSlack && p.y <= box.bottom() + kSlack;
+  const bool edge = std::fabs(p.x - box.left) < kSlack || std::fabs(p.x - box.right()) < kSlack ||
+                    std::fabs(p.y - box.top) < kSlack || std::fabs(p.y - box.bottom()) < kSlack;
+  return inside && edge;
+}
+
+// Whether the point lies in the shaded region of the picture.
+bool InShadedRegion(const Pixels& px, PixelPoint p) {
+  const PlotData& plot = px.plot;
+  constexpr double kSlack = 1.0;
+  switch (plot.kind) {
+    case PlotKind::Density: {
+      const double a = px.X(plot.shadedCurve.front().x);
+      const double b = px.X(plot.shadedCurve.back().x);
+      return p.x >= a && p.x <= b && p.y <= px.Y(0.0) + kSlack &&
+             p.y >= px.CurveTop(p.x, p.x) - kSlack;
+    }
+    case PlotKind::Bars:
+      for (const PlotBar& bar : plot.bars) {
+        const double half = bar.width == 1.0 ? 0.4 : 0.5 * bar.width;
+        if (bar.counted && p.x >= px.X(bar.x - half) && p.x <= px.X(bar.x + half) &&
+            p.y >= px.Y(bar.p) - kSlack && p.y <= px.Y(0.0) + kSlack)
+          return true;
+      }
+      return false;
+    case PlotKind::Contours:
+      return p.x <= px.X(plot.markX) && p.y >= px.Y(plot.markY);
+    case PlotKind::Message:
+      break;
+  }
+  return false;
+}
+
+// Whether the box lies wholly in the shaded region.
+bool BoxInShadedRegion(const Pixels& px, const PixelBox& box) {
+  const PlotData& plot = px.plot;
+  switch (plot.kind) {
+    case PlotKind::Density:
+      return box.left >= px.X(plot.shadedCurve.front().x) &&
+             box.right() <= px.X(plot.shadedCurve.back().x) && box.bottom() <= px.Y(0.0) &&
+             box.top >= px.CurveTop(box.left, box.right());
+    case PlotKind::Contours:
+      return box.right() <= px.X(plot.markX) && box.top >= px.Y(plot.markY);
+    case PlotKind::Bars:
+    case PlotKind::Message:
+      break;
+  }
+  return false;
+}
+
+TEST_P(LabelsOfRow, StayInsideApartAndTheProbabilityInItsRegion) {
+  const Calculated calculated = Calculate(GetParam());
+  const PlotData& plot = calculated.plot;
+  if (plot.kind == PlotKind::Message) GTEST_SKIP() << plot.message;
+  ASSERT_FALSE(plot.labels.empty());
+  std::vector<PixelSize> sizes;
+  for (const PlotLabel& label : plot.labels)
+    sizes.push_back(SizeOf(label.text));
+
+  const PixelBox areas[] = {{52, 38, 368, 242}, {60, 40, 1100, 640}};
+  for (const PixelBox& area : areas) {
+    SCOPED_TRACE(testing::Message() << "area " << area.width << " x " << area.height);
+    const Pixels px{plot, area};
+    const std::vector<PlacedLabel> placed = PlaceLabels(plot, sizes, area);
+    ASSERT_EQ(placed.size(), plot.labels.size());
+    int probabilities = 0;
+    int contours = 0;
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+      const PlotLabel& label = plot.labels[i];
+      const PixelBox& box = placed[i].box;
+      SCOPED_TRACE(label.text);
+      EXPECT_EQ(box.width, sizes[i].width);
+      EXPECT_EQ(box.height, sizes[i].height);
+      EXPECT_TRUE(Within(area, box)) << box.left << ", " << box.top;
+      for (std::size_t j = 0; j < i; ++j) {
+        EXPECT_FALSE(box.Overlaps(placed[j].box)) << "covers " << plot.labels[j].text;
+      }
+      if (label.role == LabelRole::Contour) ++contours;
+      if (label.role != LabelRole::Probability) continue;
+      ++probabilities;
+      EXPECT_EQ(label.text, plot.probabilityLabel);
+      if (placed[i].leader) {
+        EXPECT_TRUE(OnEdge(box, placed[i].from));
+        EXPECT_TRUE(InShadedRegion(px, placed[i].to)) << placed[i].to.x << ", " << placed[i].to.y;
+      } else {
+        EXPECT_TRUE(BoxInShadedRegion(px, box)) << box.left << ", " << box.top;
+      }
+    }
+    EXPECT_EQ(probabilities, 1);
+    EXPECT_EQ(contours, static_cast<int>(plot.contours.size()));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Defaults, LabelsOfRow, testing::ValuesIn(Defaults()), CaseName);
+
+TEST(PlotModel, TheProbabilityIsWrittenWithItsRegion) {
+  EXPECT_EQ(Build(13, {0, 1, 1.96, 0}, {"1.96", "0.9750021048", "0.0249978952"}).probabilityLabel,
+            "P(x \u2264 1.96) = 0.9750021048");
+  EXPECT_EQ(Build(13, {10, -2, 11, 0}, {"-0.5", "0.6914624613", "0.3085375387"}).probabilityLabel,
+            "P(x \u2265 11) = 0.6914624613");
+  EXPECT_EQ(Build(16, {10, 0, 0.95, 0}, {"1.8124611228", "", ""}).probabilityLabel,
+            "P(t \u2264 1.8124611228) = 0.9500000000");
+  EXPECT_EQ(Build(5, {1, 2, 0.5, 0}, {"0.8318608311", "", ""}).probabilityLabel,
+            "P(X \u2264 1, Y \u2264 2) = 0.8318608311");
+  EXPECT_EQ(
+      Build(19, {10, 3, 0, 0}, {"0.0075666550", "0.0103360507", "0.9896639493"}).probabilityLabel,
+      "P(x \u2264 3) = 0.0103360507");
+}
+
+// Inputs a row accepts but its distribution cannot be drawn with: Boost's
+// searches that cannot start, noncentral series past Boost's int index, a
+// Poisson mean past whole counts.  Each gives the row's message; nothing
+// throws.
+TEST(PlotModel, InputsBeyondTheDensitiesSayTheRowCannotBeDrawn) {
+  struct Extreme {
+    int index;
+    std::array<std::string, 4> inputs;
+  };
+  const Extreme cases[] = {
+      {1, {"1e300", "2", "0", "0.7"}}, {2, {"1e300", "2", "0", "0.05"}},
+      {9, {"1e300", "10", "0", "3"}},  {1, {"1", "2", "5e9", "0.7"}},
+      {9, {"1", "10", "5e9", "3"}},    {15, {"10", "1e5", "3", ""}},
+      {19, {"1e16", "3", "", ""}},
+  };
+  for (const Extreme& c : cases) {
+    Calculator calculator;
+    calculator.StartUp();
+    calculator.Select(c.index);
+    ASSERT_EQ(calculator.Calculate(c.inputs).kind, CalculationReport::Kind::Accepted) << c.index;
+    const PlotRequest request{c.index, calculator.AcceptedInputs(c.index),
+                              calculator.AcceptedResults(c.index),
+                              calculator.Catalogue()[c.index].ResultText};
+    PlotData plot;
+    EXPECT_NO_THROW(plot = BuildPlot(request)) << c.index;
+    EXPECT_EQ(plot.kind, PlotKind::Message) << c.index;
+    EXPECT_EQ(plot.message,
+              calculator.Catalogue()[c.index].Name + " cannot be drawn for these inputs.");
+  }
+}
+
 TEST(PlotModel, ARowWithoutResultsSaysSo) {
-  const PlotData plot = BuildPlot(11, {1, 10, 3, 0}, {"", "", ""});
+  const PlotData plot = Build(11, {1, 10, 3, 0}, {"", "", ""});
   EXPECT_EQ(plot.kind, PlotKind::Message);
   EXPECT_EQ(plot.message, "No results for Gamma yet: press Calculate to draw its distribution.");
 }
@@ -262,7 +460,7 @@ TEST(PlotModel, CorrelationDensityIsADensity) {
   const std::array<double, 4> rhos = {-0.9, 0, 0.2, 0.75};
   for (double n : ns) {
     for (double rho : rhos) {
-      const PlotData plot = BuildPlot(8, {n, rho, 0.1, 0}, {"0.5", "0.5", ""});
+      const PlotData plot = Build(8, {n, rho, 0.1, 0}, {"0.5", "0.5", ""});
       ASSERT_EQ(plot.kind, PlotKind::Density);
       EXPECT_NEAR(Integrate(plot.density, -1, 1), 1.0, 1e-9) << n << " " << rho;
       if (rho == 0) {
@@ -285,7 +483,7 @@ TEST(PlotModel, StudentizedRangeMatchesItsTables) {
       {10, 2, 3.151, 0.95}, {10, 3, 5.270, 0.99}, {60, 10, 4.646, 0.95},
   };
   for (const Point& point : points) {
-    const PlotData plot = BuildPlot(22, {point.df, point.k, point.q, 0}, {"0.5", "0.5", ""});
+    const PlotData plot = Build(22, {point.df, point.k, point.q, 0}, {"0.5", "0.5", ""});
     ASSERT_EQ(plot.kind, PlotKind::Density);
     EXPECT_NEAR(Integrate(plot.density, 0, point.q), point.p, 5e-4) << point.df << " " << point.k;
     EXPECT_NEAR(Integrate(plot.density, 0, kInf), 1.0, 1e-7);
@@ -294,7 +492,7 @@ TEST(PlotModel, StudentizedRangeMatchesItsTables) {
 
 TEST(PlotModel, APoleIsCutAtTheTopOfTheAxis) {
   // Chi-square with one degree of freedom: the density is infinite at 0.
-  const PlotData plot = BuildPlot(6, {1, 0, 3.98, 0}, {"0.9539", "0.0461", ""});
+  const PlotData plot = Build(6, {1, 0, 3.98, 0}, {"0.9539", "0.0461", ""});
   ASSERT_EQ(plot.kind, PlotKind::Density);
   EXPECT_EQ(plot.xMin, 0.0);
   EXPECT_TRUE(std::isinf(plot.density(0.0)));
@@ -304,13 +502,13 @@ TEST(PlotModel, APoleIsCutAtTheTopOfTheAxis) {
 }
 
 TEST(PlotModel, AFarMarkIsLeftOutOfTheRangeAndANearOneTakenIn) {
-  const PlotData far = BuildPlot(13, {0, 1, 100, 0}, {"100", "1", "0"});
+  const PlotData far = Build(13, {0, 1, 100, 0}, {"100", "1", "0"});
   EXPECT_FALSE(far.markInside);
   EXPECT_LT(far.xMax, 5.0);
-  const PlotData near = BuildPlot(13, {0, 1, 4.5, 0}, {"4.5", "1", "0"});
+  const PlotData near = Build(13, {0, 1, 4.5, 0}, {"4.5", "1", "0"});
   EXPECT_TRUE(near.markInside);
   EXPECT_GT(near.xMax, 4.5);
-  const PlotData count = BuildPlot(19, {10, 1000, 0, 0}, {"0", "1", "0"});
+  const PlotData count = Build(19, {10, 1000, 0, 0}, {"0", "1", "0"});
   EXPECT_FALSE(count.markInside);
   EXPECT_LT(count.bars.size(), 60u);
 }
@@ -321,7 +519,7 @@ TEST(PlotModel, AWideCountIsDrawnInGroups) {
   const double mean = 1e6;
   const double x = 1001234;
   const boost::math::poisson_distribution<> poisson(mean);
-  const PlotData plot = BuildPlot(19, {mean, x, 0, 0}, {"0", "0.5", "0.5"});
+  const PlotData plot = Build(19, {mean, x, 0, 0}, {"0", "0.5", "0.5"});
   ASSERT_EQ(plot.kind, PlotKind::Bars);
   ASSERT_GT(plot.bars.size(), 100u);
   ASSERT_LT(plot.bars.size(), 2000u);
@@ -343,9 +541,9 @@ TEST(PlotModel, AWideCountIsDrawnInGroups) {
 }
 
 TEST(PlotModel, TheTitleNamesTheRowAndItsParameters) {
-  EXPECT_EQ(BuildPlot(1, {1, 2, 0, 0.7}, {"0.9100000000", "0.0900000000", ""}).title,
+  EXPECT_EQ(Build(1, {1, 2, 0, 0.7}, {"0.9100000000", "0.0900000000", ""}).title,
             "Beta (A = 1, B = 2, NCP = 0)");
-  const PlotData inverse = BuildPlot(21, {2, 1, 0.95, 0}, {"1.4978661368", "", ""});
+  const PlotData inverse = Build(21, {2, 1, 0.95, 0}, {"1.4978661368", "", ""});
   EXPECT_EQ(inverse.title, "Inverse Weibull (Lambda = 2, Gamma = 1)");
   EXPECT_EQ(inverse.markXText, "T = 1.4978661368");
   EXPECT_EQ(inverse.probabilityText, "0.9500000000");

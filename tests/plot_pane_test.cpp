@@ -3,8 +3,14 @@
 // each accepted Calculate, and says so when a calculation has no results.
 #include <QFile>
 #include <QFontMetrics>
+#include <QGraphicsRectItem>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "app/windows/plot_pane.h"
 #include "tests/window_fixture.h"
@@ -134,6 +140,58 @@ TEST_F(PlotPaneTest, EveryRowIsDrawnFromItsStartValues) {
     EXPECT_TRUE(Shown().startsWith(QString::fromStdString(entry.Name + " ("))) << index;
     EXPECT_TRUE(Shown().contains("; Shaded: 0.")) << Shown().toStdString();
     EXPECT_FALSE(Find<QLabel>("Plot results")->text().isEmpty()) << index;
+  }
+}
+
+// The texts written on the picture, with the boxes they stand in, in the
+// scene's coordinates.
+std::vector<std::pair<QString, QRectF>> WrittenOnThePlot(QWidget* pane) {
+  std::vector<std::pair<QString, QRectF>> written;
+  auto* view = pane->findChild<QGraphicsView*>(QStringLiteral("PlotView"));
+  if (view == nullptr) return written;
+  for (QGraphicsItem* item : view->scene()->items()) {
+    auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item);
+    auto* box = text != nullptr ? dynamic_cast<QGraphicsRectItem*>(text->parentItem()) : nullptr;
+    if (box != nullptr && box->isVisible())
+      written.emplace_back(text->text(), box->sceneBoundingRect());
+  }
+  return written;
+}
+
+// What the reader sees on the picture: the probability with its region,
+// the marks and every contour's share, none covering another.
+TEST_F(PlotPaneTest, TheLabelsNameTheirRegionAndDoNotCoverEachOther) {
+  ShowPlot();
+  struct Shown {
+    int index;
+    std::vector<QString> texts;
+  };
+  const Shown rows[] = {
+      {13, {QStringLiteral("P(x \u2264 1.96) = 0.9750021048"), QStringLiteral("X = 1.96")}},
+      {19, {QStringLiteral("P(x \u2264 3) = 0.0103360507"), QStringLiteral("X = 3")}},
+      {5,
+       {QStringLiteral("P(X \u2264 1, Y \u2264 2) = 0.8318608311"), QStringLiteral("h = 1"),
+        QStringLiteral("k = 2"), QStringLiteral("25 %"), QStringLiteral("50 %"),
+        QStringLiteral("75 %"), QStringLiteral("95 %"), QStringLiteral("99 %")}},
+  };
+  for (const Shown& row : rows) {
+    window->opt[static_cast<std::size_t>(row.index)]->setValue(true);
+    Click("Calculate");
+    const auto written = WrittenOnThePlot(window->plotPane());
+    std::vector<QString> texts;
+    for (const auto& [text, box] : written)
+      texts.push_back(text);
+    for (const QString& expected : row.texts) {
+      EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end())
+          << row.index << " " << expected.toStdString();
+    }
+    EXPECT_EQ(written.size(), row.texts.size()) << row.index;
+    for (std::size_t i = 0; i < written.size(); ++i) {
+      for (std::size_t j = 0; j < i; ++j) {
+        EXPECT_FALSE(written[i].second.intersects(written[j].second))
+            << written[i].first.toStdString() << " covers " << written[j].first.toStdString();
+      }
+    }
   }
 }
 

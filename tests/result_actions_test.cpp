@@ -136,7 +136,9 @@ TEST_F(ResultActionsTest, ACoarseCalculationShowsItsNoteAndTheCopyCarriesIt) {
   Click("Calculate");
   EXPECT_EQ(Result(0), "-6.8724207536");
   const QString note = window->StatusLine->text();
-  EXPECT_TRUE(note.contains("close to 0 or 1")) << note.toStdString();
+  EXPECT_EQ(note.toStdString(),
+            "The classic method is off by about 0.2 here; Full accuracy (Alt+F) gives "
+            "-7.0344838253.");
   Actions()->CopyCalculation();
   EXPECT_TRUE(Clipboard().endsWith(QStringLiteral("Note\t") + note + QLatin1Char('\n')))
       << Clipboard().toStdString();
@@ -160,9 +162,9 @@ TEST_F(ResultActionsTest, TheResultMenuCopiesAndOffersATable) {
   std::unique_ptr<QMenu> menu(Actions()->ResultMenu(window->Text2[1]));
   QAction* copy = MenuAction(menu.get(), "CopyCalculation");
   ASSERT_NE(copy, nullptr);
-  EXPECT_EQ(copy->text(), "Copy Inputs and &Results");
+  EXPECT_EQ(copy->text(), "Copy &Inputs and Results");
   ASSERT_NE(MenuAction(menu.get(), "OpenTable"), nullptr);
-  EXPECT_EQ(MenuAction(menu.get(), "OpenTable")->text(), "&Table...");
+  EXPECT_EQ(MenuAction(menu.get(), "OpenTable")->text(), "Ta&ble...");
   // The box's own editing actions stay.
   EXPECT_GT(menu->actions().size(), 4);
   copy->trigger();
@@ -241,7 +243,8 @@ TEST_F(ResultActionsTest, TheTableCarriesNotesAndRefusesBadRanges) {
   table->Step->setText("0.25");
   table->MakeTable();
   ASSERT_EQ(table->Table->rowCount(), 3);
-  EXPECT_TRUE(table->Table->item(0, 3)->text().contains("close to 0 or 1"));
+  EXPECT_TRUE(
+      table->Table->item(0, 3)->text().contains("Full accuracy (Alt+F) gives -7.0344838253"));
   EXPECT_EQ(table->Table->item(2, 3)->text(), "");
   struct Bad {
     const char* from;
@@ -313,6 +316,53 @@ TEST_F(ResultActionsTest, TheTableDialogsControlsHaveNamesAndEnterMakesTheTable)
   QTest::keyClick(table->Step, Qt::Key_Return);
   EXPECT_EQ(table->Table->rowCount(), 3);
   QTest::mouseClick(table->CloseButton, Qt::LeftButton);
+  EXPECT_TRUE(WaitFor([&] { return Actions()->table() == nullptr; }));
+}
+
+}  // namespace
+}  // namespace probcalc
+
+namespace probcalc {
+namespace {
+
+// The window keeps one table dialog and opens it again for each table, with
+// the entry and the inputs of that moment, as a new dialog would be.
+TEST_F(ResultActionsTest, TheTableDialogOpensAgainForEachTable) {
+  Click("Weibull");
+  TableDialog* first = OpenTableFromMenu();
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return first->Finished(); }));
+  first->Vary->setCurrentIndex(0);
+  first->From->setText("5");
+  QTest::mouseClick(first->CloseButton, Qt::LeftButton);
+  EXPECT_TRUE(WaitFor([&] { return Actions()->table() == nullptr; }));
+  EXPECT_EQ(first->Table->rowCount(), 0);  // closed, its rows are gone
+
+  Click("Normal");
+  Type(Find<QLineEdit>("X"), "0.5");
+  TableDialog* again = OpenTableFromMenu();
+  ASSERT_EQ(again, first);
+  EXPECT_TRUE(again->isVisible());
+  EXPECT_EQ(again->windowTitle(), "Table of Values: Normal");
+  QStringList vary;
+  for (int i = 0; i < again->Vary->count(); ++i)
+    vary << again->Vary->itemText(i);
+  EXPECT_EQ(vary, (QStringList{"Mean", "Sigma <> 0", "X"}));
+  EXPECT_EQ(again->Vary->currentText(), "X");
+  EXPECT_EQ(again->From->text(), "0.05");  // X between 0 and 1
+  ASSERT_TRUE(WaitFor([&] { return again->Finished(); }));
+  EXPECT_EQ(again->Table->rowCount(), 19);
+  EXPECT_EQ(again->Table->item(0, 0)->text(), "0.05");
+  EXPECT_EQ(again->Table->horizontalHeaderItem(1)->text(), "Z Value");
+
+  // Opened while open, it starts over for the entry selected now.
+  Click("Weibull");
+  EXPECT_EQ(OpenTableFromMenu(), first);
+  EXPECT_EQ(first->windowTitle(), "Table of Values: Weibull");
+  // Esc closes it too.
+  first->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(first));
+  QTest::keyClick(first->From, Qt::Key_Escape);
   EXPECT_TRUE(WaitFor([&] { return Actions()->table() == nullptr; }));
 }
 

@@ -7,6 +7,7 @@
 #include "app/core/accuracy_notes.h"
 #include "app/core/catalogue.h"
 #include "app/core/number_text.h"
+#include "app/core/plot_rows.h"
 #include "app/core/row_table.h"
 
 namespace probcalc {
@@ -32,6 +33,7 @@ TEST_F(RowTableTest, RecordsFollowTheCatalogueOrder) {
     EXPECT_EQ(&RecordOf(record->row), record);
     EXPECT_NE(record->classic, nullptr) << index;
     EXPECT_NE(record->regions, nullptr) << index;
+    EXPECT_NE(BuilderOf(record->plot), nullptr) << index;
   }
   EXPECT_EQ(RecordAt(0), nullptr);
   EXPECT_EQ(RecordAt(kEntryCount + 1), nullptr);

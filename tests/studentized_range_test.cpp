@@ -129,9 +129,11 @@ INSTANTIATE_TEST_SUITE_P(
                     ProbabilityCase{6, 100, 30, 1e-5}, ProbabilityCase{3, 5, INFINITY, 3e-6},
                     ProbabilityCase{5, 50, INFINITY, 1e-5}));
 
-TEST(StudentizedRangeCdf, DocumentedValuesAndTheInfiniteDfForm) {
+TEST(StudentizedRangeCdf, SevenDecimalValuesAndTheInfiniteDfForm) {
+  // The rule's own value, 1.3e-6 below the reference.
   EXPECT_NEAR(StudentizedRangeCdf(2, 4, 9), 0.4782093, 5e-8);
-  // Above 120 DF the scale is taken as exactly 1.
+  // Above 120 DF the scale is taken as exactly 1: the range of five normals,
+  // which the reference gives at infinite DF to these seven decimals.
   EXPECT_NEAR(StudentizedRangeCdf(3, 5, 200), 0.7891235, 5e-8);
   EXPECT_EQ(StudentizedRangeCdf(3, 5, 121), StudentizedRangeCdf(3, 5, 200));
   EXPECT_EQ(StudentizedRangeCdf(3, 5, 1e300), StudentizedRangeCdf(3, 5, 200));

@@ -128,7 +128,13 @@ TEST_F(WindowAbuseTest, TextInOtherScriptsIsStoredAsShownAndReadAsItsLeadingNumb
           << c.text;
       EXPECT_EQ(Result(0), "1.9600000000");
     } else {
-      EXPECT_EQ(window->StatusLine->text(), "") << c.text;
+      // Text after the number is said to have been ignored.
+      const QString number = text.startsWith('4') ? "4" : "2";
+      EXPECT_EQ(window->StatusLine->text(), text == number ? QString()
+                                                           : "Input 2 (Sigma <> 0) was read as " +
+                                                                 number + ": the text after \"" +
+                                                                 number + "\" was ignored.")
+          << c.text;
       EXPECT_EQ(Result(0), c.z) << c.text;
     }
     Click("Poisson");

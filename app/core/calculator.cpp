@@ -6,6 +6,7 @@
 
 #include "app/core/accuracy_notes.h"
 #include "app/core/number_text.h"
+#include "app/core/read_past.h"
 #include "app/core/row_table.h"
 
 namespace probcalc {
@@ -56,10 +57,12 @@ constexpr std::string_view kNotAvailable =
 // 1e-9, relative above 1.
 constexpr double kAgreement = 1e-9;
 
-// A difference with one significant digit: "8e-3", "0.3", "20".
+// A difference with one significant digit, rounded up so that the note
+// never claims less than the difference: "8e-3", "0.2", "20", "7e6".
 std::string AboutText(double difference) {
   int exponent = static_cast<int>(std::floor(std::log10(difference)));
-  long long digit = std::llround(difference / std::pow(10.0, exponent));
+  auto digit =
+      static_cast<long long>(std::ceil(difference / std::pow(10.0, exponent) * (1 - 1e-12)));
   if (digit >= 10) {
     digit = 1;
     ++exponent;
@@ -180,7 +183,10 @@ CalculationReport Calculator::Calculate(const std::array<std::string, 4>& inputT
     if (method_ == Method::Accurate)
       report.note = std::string(kNotAvailable) + (report.note.empty() ? "" : "\n") + report.note;
   }
-  report.status = report.note;
+  report.readPast = ReadPastNote(entry);
+  report.status = report.readPast;
+  if (!report.status.empty() && !report.note.empty()) report.status += '\n';
+  report.status += report.note;
   acceptedNotes_.at(slot) = report.note;
   acceptedMethods_.at(slot) = report.method;
   return report;

@@ -32,8 +32,13 @@ struct CalculationReport {
   // values are coarser than their ten decimals, a short note on how many
   // decimals they hold (app/core/accuracy_notes.h); empty otherwise.
   std::string note;
+  // For an accepted calculation, a sentence for each used input whose text
+  // goes on past the number read from it (app/core/read_past.h); empty
+  // otherwise.
+  std::string readPast;
   // The window's status line: the message with a word on the results the
-  // boxes keep showing, or for an accepted calculation its note.
+  // boxes keep showing, or for an accepted calculation the read-past
+  // sentences and, on the next line, its note.
   std::string status;
   // The method whose values an accepted calculation stored: the classic one
   // where the row has no full-accuracy method yet.

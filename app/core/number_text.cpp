@@ -86,12 +86,12 @@ NumberRead ReadNumber(std::string_view text) {
   const auto [ptr, ec] = std::from_chars(first, last, magnitude, std::chars_format::general);
   if (ec == std::errc::result_out_of_range) {
     const std::string_view mantissa(first, mantissaEnd - mantissaStart);
-    if (LeadingExponent(mantissa, exponent) > 0) return {0.0, true};
+    if (LeadingExponent(mantissa, exponent) > 0) return {0.0, true, pos};
     magnitude = 0.0;  // too small for a double
   } else if (ec != std::errc() || ptr != last) {
     return {};
   }
-  return {negative ? -magnitude : magnitude, false};
+  return {negative ? -magnitude : magnitude, false, pos};
 }
 
 std::string FormatValue(double value, std::string_view format) {
@@ -145,15 +145,17 @@ std::string FormatValue(double value, std::string_view format) {
 }
 
 std::string FormatAccurateValue(double value, std::string_view format) {
-  constexpr double kExponentBelow = 1e-5;
-  constexpr int kSignificantDecimals = 9;
   const double magnitude = std::fabs(value);
-  if (format == CountFormat || !(magnitude > 0 && magnitude < kExponentBelow))
+  if (format != ProbabilityFormat || !(magnitude > 0 && magnitude < 1e-5)) {
     return FormatValue(value, format);
-  std::array<char, 32> text{};
-  const auto [end, ec] = std::to_chars(text.data(), text.data() + text.size(), value,
-                                       std::chars_format::scientific, kSignificantDecimals);
-  return std::string(text.data(), ec == std::errc() ? end : text.data());
+  }
+  // std::to_chars writes the exponent with its sign and at least two
+  // digits, and rounds to nearest; no value below 1e-5 lies exactly halfway
+  // between two ten-digit decimals.
+  std::array<char, 32> buffer;
+  const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                       std::chars_format::scientific, 9);
+  return ec == std::errc() ? std::string(buffer.data(), end) : std::string();
 }
 
 std::string ShortestText(double value) {

@@ -16,6 +16,9 @@ struct NumberRead {
   double value = 0.0;
   // The text's number lies beyond the double range; value is then 0.
   bool outOfRange = false;
+  // How many characters of the text were read, the blanks before the number
+  // included; 0 when the text does not start with a number.
+  std::size_t end = 0;
 };
 
 // The text-to-number rule: leading blanks are skipped, then an optional sign
@@ -30,11 +33,12 @@ NumberRead ReadNumber(std::string_view text);
 // grouping, and no sign on a value that rounds to zero.
 std::string FormatValue(double value, std::string_view format);
 
-// The full-accuracy mode's display: a value of the ten-decimal format whose
-// magnitude is above 0 and below 1e-5 is written with ten significant digits
-// in exponent form, "1.128588406e-19" (at least two exponent digits), so that
-// a far tail is read and not rounded to 0.0000000000; every other value, and
-// every count, exactly as FormatValue writes it.
+// The accurate mode's rule: a value shown with ProbabilityFormat whose
+// magnitude is above 0 and below 1e-5 (a far tail, a quantile near 0) is
+// written with ten significant digits in exponent form, "1.128588406e-19":
+// a sign where negative, one digit, "." and nine decimals, "e", the
+// exponent's sign and at least two exponent digits.  Every other value,
+// and every count, is written as FormatValue writes it.
 std::string FormatAccurateValue(double value, std::string_view format);
 
 // The shortest text that reads back to the same double, as tables write the

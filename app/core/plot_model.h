@@ -40,6 +40,22 @@ struct PlotBar {
   bool counted = false;
 };
 
+// A text written on the plot: the marked value (X, or h), the second mark
+// of the joint density (k), the shaded probability, or the share of the
+// mass a contour encloses.
+enum class LabelRole {
+  Mark,
+  SecondMark,
+  Probability,
+  Contour,
+};
+
+struct PlotLabel {
+  LabelRole role = LabelRole::Mark;
+  std::string text;
+  int contour = -1;  // the contour a Contour label names
+};
+
 enum class PlotKind {
   Message,   // nothing to draw; `message` says why
   Density,   // a continuous density with a shaded area
@@ -91,18 +107,72 @@ struct PlotData {
   double markY = std::numeric_limits<double>::quiet_NaN();
   std::string markYText;
 
-  // The shaded probability, written on the plot, and every result the row
-  // shows (with the given probability of an inverse row first), as
+  // The shaded probability, the same with its region to write on the
+  // plot, "P(x \u2264 1.96) = 0.9750021048", and every result the row shows
+  // (with the given probability of an inverse row first), as
   // "label = text".
   std::string probabilityText;
+  std::string probabilityLabel;
   std::vector<std::string> resultLines;
+
+  // The texts written on the plot, in the order they are placed.
+  std::vector<PlotLabel> labels;
 };
 
-// The picture of catalogue row `index` (1 to 24) from its accepted inputs
-// x(1) to x(4) and its result texts.  A row without results, or whose
+// A rectangle in the pixels of the plot's widget, y growing downwards.
+struct PixelBox {
+  double left = 0.0;
+  double top = 0.0;
+  double width = 0.0;
+  double height = 0.0;
+
+  double right() const { return left + width; }
+  double bottom() const { return top + height; }
+  bool Overlaps(const PixelBox& other) const {
+    return left < other.right() && other.left < right() && top < other.bottom() &&
+           other.top < bottom();
+  }
+};
+
+struct PixelPoint {
+  double x = 0.0;
+  double y = 0.0;
+};
+
+struct PixelSize {
+  double width = 0.0;
+  double height = 0.0;
+};
+
+// Where a label goes.  A label that stands outside the region it names has
+// a leader line from the edge of its box to a point inside the region.
+struct PlacedLabel {
+  PixelBox box;
+  bool leader = false;
+  PixelPoint from;
+  PixelPoint to;
+};
+
+// Places the plot's labels, whose texts measure `sizes` (one per label, in
+// pixels, padding included), on a plot whose range [xMin, xMax] x [yMin,
+// yMax] fills `area`: each beside what it names, inside the area, clear of
+// the other labels and, where there is room, of the curve, the bars, the
+// contours and the marks.  The probability goes inside its shaded region
+// where it fits there, and otherwise points into it.
+std::vector<PlacedLabel> PlaceLabels(const PlotData& plot, const std::vector<PixelSize>& sizes,
+                                     const PixelBox& area);
+
+// What a picture is drawn from: a row's last accepted calculation.
+struct PlotRequest {
+  int index = 0;                           // catalogue row 1 to 24
+  std::array<double, 4> inputs{};          // as the entry read them (counts truncated)
+  std::array<double, 3> results{};         // the values behind the shown results
+  std::array<std::string, 3> resultTexts;  // the texts shown
+};
+
+// The picture of the request's row.  A row without results, or whose
 // inputs cannot be drawn, gives a Message.
-PlotData BuildPlot(int index, const std::array<double, 4>& inputs,
-                   const std::array<std::string, 3>& resultTexts);
+PlotData BuildPlot(const PlotRequest& request);
 
 }  // namespace probcalc
 

@@ -2,6 +2,7 @@
 #include "app/core/row_table.h"
 
 #include "app/core/accuracy_notes.h"
+#include "numeric/accurate.h"
 
 namespace probcalc {
 
@@ -26,70 +27,84 @@ constexpr std::array<RowResult, 3> kPointAndTails = {kProbability, kProbability,
 constexpr std::array<RowResult, 3> kPositiveQuantile = {kPositiveValue, kNone, kNone};
 
 constexpr RowRecord Forward(Row row, std::uint8_t inputs, const std::array<RowResult, 3>& results,
-                            CalculationEntry classic, void (*regions)(RegionBuilder&)) {
+                            CalculationEntry classic, CalculationEntry accurate,
+                            void (*regions)(RegionBuilder&), PlotFamily plot) {
   RowRecord record;
   record.row = row;
   record.inverseOf = row;
   record.inputs = inputs;
   record.results = results;
   record.classic = classic;
+  record.accurate = accurate;
   record.regions = regions;
+  record.plot = plot;
   return record;
 }
 
 constexpr RowRecord Inverse(Row row, Row of, int probabilityInput, std::uint8_t inputs,
                             const std::array<RowResult, 3>& results, CalculationEntry classic,
-                            void (*regions)(RegionBuilder&)) {
-  RowRecord record = Forward(row, inputs, results, classic, regions);
+                            CalculationEntry accurate, void (*regions)(RegionBuilder&),
+                            PlotFamily plot) {
+  RowRecord record = Forward(row, inputs, results, classic, accurate, regions, plot);
   record.inverseOf = of;
   record.probabilityInput = probabilityInput;
   return record;
 }
 
-// clang-format off
 constexpr std::array<RowRecord, kEntryCount> kRecords = {{
-  Forward(Row::Beta, kIn1234, kTails, BetaEntry, notes::Beta),
-  Inverse(Row::InverseBeta, Row::Beta, 4, kIn1234, {{{Shown::Value, 0, 1}, kNone, kNone}},
-          InverseBetaEntry, notes::InverseBeta),
-  Forward(Row::Binomial, kIn123, kPointAndTails, BinomialEntry, notes::Binomial),
-  // X counts up from 0; N - X lies below N.
-  Inverse(Row::InverseBinomial, Row::Binomial, 3, kIn123,
-          {{{Shown::Count, 0, kInf}, {Shown::Count, -kInf, kInf}, kNone}},
-          InverseBinomialEntry, notes::InverseBinomial),
-  Forward(Row::BivariateNormal, kIn123, {{kProbability, kNone, kNone}}, BivariateNormalEntry,
-          notes::BivariateNormal),
-  Forward(Row::ChiSquare, kIn123, kTails, ChiSquareEntry, notes::ChiSquare),
-  Inverse(Row::InverseChiSquare, Row::ChiSquare, 3, kIn123, kPositiveQuantile,
-          InverseChiSquareEntry, notes::InverseChiSquare),
-  Forward(Row::Correlation, kIn123, kTails, CorrelationEntry, notes::Correlation),
-  Forward(Row::F, kIn1234, kTails, FEntry, notes::F),
-  Inverse(Row::InverseF, Row::F, 4, kIn1234, kPositiveQuantile, InverseFEntry, notes::InverseF),
-  Forward(Row::Gamma, kIn123, kTails, GammaEntry, notes::Gamma),
-  Inverse(Row::InverseGamma, Row::Gamma, 3, kIn123, kPositiveQuantile, InverseGammaEntry,
-          notes::InverseGamma),
-  Forward(Row::Normal, kIn123, {{kValue, kProbability, kProbability}}, NormalEntry,
-          notes::Normal),
-  Inverse(Row::InverseNormal, Row::Normal, 3, kIn123, {{kValue, kValue, kNone}},
-          InverseNormalEntry, notes::InverseNormal),
-  Forward(Row::T, kIn123, kTails, TEntry, notes::T),
-  Inverse(Row::InverseT, Row::T, 3, kIn123, {{kValue, kNone, kNone}}, InverseTEntry,
-          notes::InverseT),
-  Forward(Row::Hypergeometric, kIn1234, kPointAndTails, HypergeometricEntry,
-          notes::Hypergeometric),
-  Forward(Row::NegativeBinomial, kIn123, kPointAndTails, NegativeBinomialEntry,
-          notes::NegativeBinomial),
-  Forward(Row::Poisson, kIn12, kPointAndTails, PoissonEntry, notes::Poisson),
-  Forward(Row::Weibull, kIn123, kTails, WeibullEntry, notes::Weibull),
-  Inverse(Row::InverseWeibull, Row::Weibull, 3, kIn123, kPositiveQuantile, InverseWeibullEntry,
-          notes::InverseWeibull),
-  Forward(Row::StudentizedRange, kIn123, kTails, StudentizedRangeEntry, notes::StudentizedRange),
-  Inverse(Row::InverseStudentizedRange, Row::StudentizedRange, 3, kIn123, kPositiveQuantile,
-          InverseStudentizedRangeEntry, notes::InverseStudentizedRange),
-  Inverse(Row::InverseCorrelation, Row::Correlation, 3, kIn123,
-          {{{Shown::Value, -1, 1}, kNone, kNone}}, InverseCorrelationEntry,
-          notes::InverseCorrelation),
+    Forward(Row::Beta, kIn1234, kTails, BetaEntry, AccurateBetaEntry, notes::Beta,
+            PlotFamily::Beta),
+    Inverse(Row::InverseBeta, Row::Beta, 4, kIn1234, {{{Shown::Value, 0, 1}, kNone, kNone}},
+            InverseBetaEntry, AccurateInverseBetaEntry, notes::InverseBeta, PlotFamily::Beta),
+    Forward(Row::Binomial, kIn123, kPointAndTails, BinomialEntry, AccurateBinomialEntry,
+            notes::Binomial, PlotFamily::Binomial),
+    // X counts up from 0; N - X lies below N.
+    Inverse(Row::InverseBinomial, Row::Binomial, 3, kIn123,
+            {{{Shown::Count, 0, kInf}, {Shown::Count, -kInf, kInf}, kNone}}, InverseBinomialEntry,
+            AccurateInverseBinomialEntry, notes::InverseBinomial, PlotFamily::Binomial),
+    Forward(Row::BivariateNormal, kIn123, {{kProbability, kNone, kNone}}, BivariateNormalEntry,
+            nullptr, notes::BivariateNormal, PlotFamily::BivariateNormal),
+    Forward(Row::ChiSquare, kIn123, kTails, ChiSquareEntry, AccurateChiSquareEntry,
+            notes::ChiSquare, PlotFamily::ChiSquare),
+    Inverse(Row::InverseChiSquare, Row::ChiSquare, 3, kIn123, kPositiveQuantile,
+            InverseChiSquareEntry, AccurateInverseChiSquareEntry, notes::InverseChiSquare,
+            PlotFamily::ChiSquare),
+    Forward(Row::Correlation, kIn123, kTails, CorrelationEntry, nullptr, notes::Correlation,
+            PlotFamily::Correlation),
+    Forward(Row::F, kIn1234, kTails, FEntry, AccurateFEntry, notes::F, PlotFamily::F),
+    Inverse(Row::InverseF, Row::F, 4, kIn1234, kPositiveQuantile, InverseFEntry,
+            AccurateInverseFEntry, notes::InverseF, PlotFamily::F),
+    Forward(Row::Gamma, kIn123, kTails, GammaEntry, AccurateGammaEntry, notes::Gamma,
+            PlotFamily::Gamma),
+    Inverse(Row::InverseGamma, Row::Gamma, 3, kIn123, kPositiveQuantile, InverseGammaEntry,
+            AccurateInverseGammaEntry, notes::InverseGamma, PlotFamily::Gamma),
+    Forward(Row::Normal, kIn123, {{kValue, kProbability, kProbability}}, NormalEntry,
+            AccurateNormalEntry, notes::Normal, PlotFamily::Normal),
+    Inverse(Row::InverseNormal, Row::Normal, 3, kIn123, {{kValue, kValue, kNone}},
+            InverseNormalEntry, AccurateInverseNormalEntry, notes::InverseNormal,
+            PlotFamily::Normal),
+    Forward(Row::T, kIn123, kTails, TEntry, AccurateTEntry, notes::T, PlotFamily::T),
+    Inverse(Row::InverseT, Row::T, 3, kIn123, {{kValue, kNone, kNone}}, InverseTEntry,
+            AccurateInverseTEntry, notes::InverseT, PlotFamily::T),
+    Forward(Row::Hypergeometric, kIn1234, kPointAndTails, HypergeometricEntry,
+            AccurateHypergeometricEntry, notes::Hypergeometric, PlotFamily::Hypergeometric),
+    Forward(Row::NegativeBinomial, kIn123, kPointAndTails, NegativeBinomialEntry,
+            AccurateNegativeBinomialEntry, notes::NegativeBinomial, PlotFamily::NegativeBinomial),
+    Forward(Row::Poisson, kIn12, kPointAndTails, PoissonEntry, AccuratePoissonEntry, notes::Poisson,
+            PlotFamily::Poisson),
+    Forward(Row::Weibull, kIn123, kTails, WeibullEntry, AccurateWeibullEntry, notes::Weibull,
+            PlotFamily::Weibull),
+    Inverse(Row::InverseWeibull, Row::Weibull, 3, kIn123, kPositiveQuantile, InverseWeibullEntry,
+            AccurateInverseWeibullEntry, notes::InverseWeibull, PlotFamily::Weibull),
+    Forward(Row::StudentizedRange, kIn123, kTails, StudentizedRangeEntry, nullptr,
+            notes::StudentizedRange, PlotFamily::StudentizedRange),
+    Inverse(Row::InverseStudentizedRange, Row::StudentizedRange, 3, kIn123, kPositiveQuantile,
+            InverseStudentizedRangeEntry, nullptr, notes::InverseStudentizedRange,
+            PlotFamily::StudentizedRange),
+    Inverse(Row::InverseCorrelation, Row::Correlation, 3, kIn123,
+            {{{Shown::Value, -1, 1}, kNone, kNone}}, InverseCorrelationEntry, nullptr,
+            notes::InverseCorrelation, PlotFamily::Correlation),
 }};
-// clang-format on
 
 }  // namespace
 

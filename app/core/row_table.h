@@ -71,6 +71,27 @@ struct RowResult {
   double hi = std::numeric_limits<double>::infinity();
 };
 
+// The family whose picture a row draws; the plot model maps each to its
+// builder (app/core/plot_rows.h), so that the programs link the plot model
+// only where they draw.
+enum class PlotFamily : std::uint8_t {
+  Beta,
+  Binomial,
+  BivariateNormal,
+  ChiSquare,
+  Correlation,
+  F,
+  Gamma,
+  Normal,
+  T,
+  Hypergeometric,
+  NegativeBinomial,
+  Poisson,
+  Weibull,
+  StudentizedRange,
+};
+inline constexpr int kPlotFamilyCount = 14;
+
 struct RowRecord {
   Row row = Row::Beta;
   // For an inverse row, the row whose quantile it computes; a row that is
@@ -88,6 +109,8 @@ struct RowRecord {
   CalculationEntry accurate = nullptr;
   // Adds the row's accuracy-note regions (app/core/accuracy_notes.h).
   void (*regions)(RegionBuilder& builder) = nullptr;
+  // Whose picture the row draws.
+  PlotFamily plot = PlotFamily::Beta;
 
   int index() const { return IndexOf(row); }
   bool inverse() const { return inverseOf != row; }

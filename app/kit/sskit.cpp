@@ -1,5 +1,8 @@
 #include "app/kit/sskit.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleOptionButton>
@@ -16,6 +19,49 @@ QString VisibleText(const QString& caption) {
   QString text = caption;
   text.remove(QLatin1Char('&'));
   return text;
+}
+
+// An option button as a screen reader sees it: a radio button, checked or
+// not, named by its accessible name (or its caption), whose press and
+// toggle actions do what a click does, so that the selected one stays
+// selected.
+class SSOptionAccessible : public QAccessibleWidget {
+ public:
+  explicit SSOptionAccessible(SSOption* option)
+      : QAccessibleWidget(option, QAccessible::RadioButton) {}
+
+  QString text(QAccessible::Text type) const override {
+    if (type == QAccessible::Name && Option()->accessibleName().isEmpty())
+      return VisibleText(Option()->text());
+    return QAccessibleWidget::text(type);
+  }
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.checkable = true;
+    state.checked = Option()->isChecked();
+    return state;
+  }
+  QStringList actionNames() const override {
+    QStringList names;
+    if (Option()->isEnabled()) names << pressAction() << toggleAction();
+    return names + QAccessibleWidget::actionNames();
+  }
+  void doAction(const QString& action) override {
+    if (action == pressAction() || action == toggleAction()) {
+      if (Option()->isEnabled()) Option()->click();
+      return;
+    }
+    QAccessibleWidget::doAction(action);
+  }
+
+ private:
+  SSOption* Option() const { return static_cast<SSOption*>(widget()); }
+};
+
+QAccessibleInterface* OptionFactory(const QString& key, QObject* object) {
+  if (key == QLatin1String(SSOption::staticMetaObject.className()))
+    return new SSOptionAccessible(static_cast<SSOption*>(object));
+  return nullptr;
 }
 
 }  // namespace
@@ -57,6 +103,11 @@ void SSFrame::paintEvent(QPaintEvent*) {
 // ---------------------------------------------------------------------------
 
 SSOption::SSOption(const QString& caption, QWidget* parent) : QRadioButton(caption, parent) {
+  static const bool factoryInstalled = [] {
+    QAccessible::installFactory(OptionFactory);
+    return true;
+  }();
+  (void)factoryInstalled;
   setAutoExclusive(false);
   connect(this, &QAbstractButton::toggled, this, [this](bool checked) {
     if (!checked) return;
@@ -76,6 +127,40 @@ void SSOption::setValue(bool value) {
 
 void SSOption::nextCheckState() {
   if (!isChecked()) setChecked(true);
+}
+
+void SSOption::SetArrowOrder(const QList<SSOption*>& order) {
+  const qsizetype count = order.size();
+  for (qsizetype i = 0; i < count; ++i) {
+    order[i]->previous_ = order[(i + count - 1) % count];
+    order[i]->next_ = order[(i + 1) % count];
+  }
+}
+
+void SSOption::keyPressEvent(QKeyEvent* event) {
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  SSOption* target = nullptr;
+  if (modifiers == Qt::NoModifier) {
+    switch (event->key()) {
+      case Qt::Key_Down:
+      case Qt::Key_Right:
+        target = next_;
+        break;
+      case Qt::Key_Up:
+      case Qt::Key_Left:
+        target = previous_;
+        break;
+      default:
+        break;
+    }
+  }
+  if (target == nullptr) {
+    QRadioButton::keyPressEvent(event);
+    return;
+  }
+  target->setFocus(Qt::TabFocusReason);
+  target->click();
+  event->accept();
 }
 
 bool SSOption::hitButton(const QPoint& pos) const {

@@ -39,7 +39,8 @@ class SSFrame : public QFrame {
 // An option button.  Setting Value to true clears the other option buttons
 // of the same container and raises Click(true); a mouse click or the space
 // bar sets it to true.  An option button that is already selected stays
-// selected when clicked again.
+// selected when clicked again.  A screen reader sees one of a group of
+// exclusive choices (a radio button), and its press action is a click.
 class SSOption : public QRadioButton {
   Q_OBJECT
   Q_PROPERTY(bool Value READ value WRITE setValue)
@@ -50,6 +51,11 @@ class SSOption : public QRadioButton {
   void setValue(bool value);
   QSize sizeHint() const override;
 
+  // The order in which the arrow keys go through a group of option
+  // buttons: Down and Right click the next one, Up and Left the previous
+  // one, wrapping at the ends, and the focus goes with them.
+  static void SetArrowOrder(const QList<SSOption*>& order);
+
  signals:
   void Click(bool value);
 
@@ -57,6 +63,11 @@ class SSOption : public QRadioButton {
   void nextCheckState() override;
   void paintEvent(QPaintEvent* event) override;
   bool hitButton(const QPoint& pos) const override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  SSOption* previous_ = nullptr;
+  SSOption* next_ = nullptr;
 };
 
 // A panel with a raised 3-D bevel and a centred, wrapped caption.

@@ -471,6 +471,14 @@ void Form3::Command1Click(int index) {
   }
 }
 
+void Form3::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    Command1Click(2);
+    return;
+  }
+  InfoWindow::keyPressEvent(event);
+}
+
 void Form3::ShowPicture() {
   Picture2->setPicture(Picture1[static_cast<std::size_t>(PictureIndex)]->picture());
 }

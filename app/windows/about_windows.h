@@ -152,6 +152,11 @@ class Form3 : public InfoWindow {
   std::array<PictureBox*, kPictureCount> Picture1{};
   std::array<QPushButton*, 3> Command1{};  // 0: Previous, 1: Next, 2: Close
 
+ protected:
+  // Esc closes the viewer, as Close does, though Close is not its cancel
+  // button.
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   void Load();
   void Command1Click(int index);

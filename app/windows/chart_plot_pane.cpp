@@ -2,6 +2,7 @@
 
 #include <QBrush>
 #include <QFont>
+#include <QGraphicsLineItem>
 #include <QGraphicsRectItem>
 #include <QGraphicsSimpleTextItem>
 #include <QLabel>
@@ -38,9 +39,8 @@ const QColor kContour(0, 62, 126);
 constexpr double kBarHalfWidth = 0.4;
 // About this many ticks on an axis.
 constexpr double kTickCount = 6.0;
-// Padding around a note's text, and its gap from the point it marks.
+// Padding around a label's text.
 constexpr qreal kNotePadding = 2.0;
-constexpr qreal kNoteGap = 3.0;
 
 // A tick interval of 1, 2 or 5 times a power of ten.
 double NiceStep(double span) {
@@ -112,9 +112,12 @@ ChartPlotPane::~ChartPlotPane() {
 }
 
 void ChartPlotPane::Clear() {
-  for (const Note& note : notes_)
+  for (const Note& note : notes_) {
+    delete note.leader;
     delete note.box;
+  }
   notes_.clear();
+  plot_ = PlotData{};
   chart_->removeAllSeries();
   // Whatever area series did not take with them.
   for (const QPointer<QLineSeries>& edge : edges_)
@@ -122,9 +125,8 @@ void ChartPlotPane::Clear() {
   edges_.clear();
 }
 
-void ChartPlotPane::Draw(int index, const std::array<double, 4>& inputs,
-                         const std::array<std::string, 3>& resultTexts) {
-  Draw(BuildPlot(index, inputs, resultTexts));
+void ChartPlotPane::Draw(const PlotRequest& request) {
+  Draw(BuildPlot(request));
 }
 
 void ChartPlotPane::Draw(const PlotData& plot) {
@@ -157,6 +159,9 @@ void ChartPlotPane::Draw(const PlotData& plot) {
     case PlotKind::Message:
       break;
   }
+  plot_ = plot;
+  for (const PlotLabel& label : plot.labels)
+    AddNote(label);
 
   QStringList lines;
   for (const std::string& line : plot.resultLines)
@@ -231,20 +236,30 @@ void ChartPlotPane::MarkLine(double x0, double y0, double x1, double y1) {
   line->attachAxis(yAxis_);
 }
 
-void ChartPlotPane::AddNote(const QString& text, QPointF at, Qt::Alignment align, bool strong) {
+// A label's box: the probability in bold blue, the marks in red, a
+// contour's share in plain blue on a lighter box.
+void ChartPlotPane::AddNote(const PlotLabel& label) {
+  const bool strong = label.role == LabelRole::Probability;
+  const bool contour = label.role == LabelRole::Contour;
+  const QColor ink = strong ? kCurve : (contour ? kContour : kMark);
   auto* box = new QGraphicsRectItem(chart_);
-  box->setPen(QPen(strong ? kCurve : kMark, 0.8));
-  box->setBrush(QColor(255, 255, 255, 225));
+  box->setPen(contour ? QPen(Qt::NoPen) : QPen(ink, 0.8));
+  box->setBrush(contour ? QColor(255, 255, 255, 200) : QColor(255, 255, 255, 225));
   box->setZValue(10);
-  auto* label = new QGraphicsSimpleTextItem(text, box);
+  auto* text = new QGraphicsSimpleTextItem(Text(label.text), box);
   QFont f = font();
   f.setBold(strong);
-  label->setFont(f);
-  label->setBrush(strong ? kCurve : kMark);
-  label->setPos(kNotePadding, kNotePadding);
-  box->setRect(QRectF(QPointF(0, 0),
-                      label->boundingRect().size() + QSizeF(2 * kNotePadding, 2 * kNotePadding)));
-  notes_.push_back({box, at, align});
+  text->setFont(f);
+  text->setBrush(ink);
+  const qreal padding = contour ? 1.0 : kNotePadding;
+  text->setPos(padding, padding);
+  box->setRect(
+      QRectF(QPointF(0, 0), text->boundingRect().size() + QSizeF(2 * padding, 2 * padding)));
+  auto* leader = new QGraphicsLineItem(chart_);
+  leader->setPen(QPen(ink, 1.0));
+  leader->setZValue(9);
+  leader->hide();
+  notes_.push_back({box, leader});
 }
 
 void ChartPlotPane::DrawDensity(const PlotData& plot) {
@@ -254,42 +269,13 @@ void ChartPlotPane::DrawDensity(const PlotData& plot) {
   chart_->addSeries(curve);
   curve->attachAxis(xAxis_);
   curve->attachAxis(yAxis_);
-  if (plot.markInside) {
-    MarkLine(plot.markX, plot.yMin, plot.markX, plot.yMax);
-    const bool right = plot.markX > plot.xMin + 0.7 * (plot.xMax - plot.xMin);
-    AddNote(Text(plot.markXText), QPointF(plot.markX, plot.yMax),
-            Qt::AlignTop | (right ? Qt::AlignRight : Qt::AlignLeft), false);
-  }
-  if (plot.shadedCurve.empty()) return;
-  // The probability inside its area when the area is wide and tall enough;
-  // otherwise beside a narrow lower tail, right of its end, or just above
-  // the curve over the middle of the area.
-  const double a = plot.shadedCurve.front().x;
-  const double b = plot.shadedCurve.back().x;
-  const double middle = 0.5 * (a + b);
-  const auto nearest = std::min_element(plot.shadedCurve.begin(), plot.shadedCurve.end(),
-                                        [middle](PlotPoint p, PlotPoint q) {
-                                          return std::fabs(p.x - middle) < std::fabs(q.x - middle);
-                                        });
-  const double height = nearest->y;
-  const bool inside = b - a >= 0.25 * (plot.xMax - plot.xMin) && height >= 0.3 * plot.yMax;
-  if (inside) {
-    AddNote(Text(plot.probabilityText), QPointF(middle, 0.45 * height), Qt::AlignCenter, true);
-  } else if (a == plot.xMin) {
-    AddNote(Text(plot.probabilityText), QPointF(b, plot.shadedCurve.back().y),
-            Qt::AlignBottom | Qt::AlignLeft, true);
-  } else {
-    AddNote(Text(plot.probabilityText), QPointF(middle, height), Qt::AlignBottom | Qt::AlignHCenter,
-            true);
-  }
+  if (plot.markInside) MarkLine(plot.markX, plot.yMin, plot.markX, plot.yMax);
 }
 
 void ChartPlotPane::DrawBars(const PlotData& plot) {
   std::vector<PlotPoint> plain;
   std::vector<PlotPoint> counted;
   std::vector<PlotPoint> marked;
-  double countedLo = plot.xMax;
-  double countedHi = plot.xMin;
   for (const PlotBar& bar : plot.bars) {
     std::vector<PlotPoint>& pulses = bar.x == plot.markX ? marked : (bar.counted ? counted : plain);
     // Single counts stand apart; groups of counts touch.
@@ -298,26 +284,11 @@ void ChartPlotPane::DrawBars(const PlotData& plot) {
     pulses.push_back({bar.x - half, bar.p});
     pulses.push_back({bar.x + half, bar.p});
     pulses.push_back({bar.x + half, 0.0});
-    if (bar.counted) {
-      countedLo = std::min(countedLo, bar.x);
-      countedHi = std::max(countedHi, bar.x);
-    }
   }
   Fill(plain, 0.0, kBar);
   Fill(counted, 0.0, kCountedBar);
   Fill(marked, 0.0, kMarkedBar);
-  if (plot.markInside) {
-    MarkLine(plot.markX, plot.yMin, plot.markX, plot.yMax);
-    const bool right = plot.markX > plot.xMin + 0.7 * (plot.xMax - plot.xMin);
-    AddNote(Text(plot.markXText), QPointF(plot.markX, plot.yMax),
-            Qt::AlignTop | (right ? Qt::AlignRight : Qt::AlignLeft), false);
-  }
-  // The probability in the room above the bars, over the counted ones.
-  if (countedHi >= countedLo) {
-    const double middle = std::clamp(0.5 * (countedLo + countedHi), plot.xMin, plot.xMax);
-    AddNote(Text(plot.probabilityText), QPointF(middle, plot.yMax), Qt::AlignTop | Qt::AlignHCenter,
-            true);
-  }
+  if (plot.markInside) MarkLine(plot.markX, plot.yMin, plot.markX, plot.yMax);
 }
 
 void ChartPlotPane::DrawContours(const PlotData& plot) {
@@ -330,58 +301,28 @@ void ChartPlotPane::DrawContours(const PlotData& plot) {
     chart_->addSeries(contour);
     contour->attachAxis(xAxis_);
     contour->attachAxis(yAxis_);
-    // Every other contour's share of the mass, right of its rightmost
-    // point, where the labels of neighbours do not meet.
-    if (i % 2 == 0) {
-      const auto right = std::max_element(plot.contours[i].begin(), plot.contours[i].end(),
-                                          [](PlotPoint p, PlotPoint q) { return p.x < q.x; });
-      auto* box = new QGraphicsRectItem(chart_);
-      box->setPen(Qt::NoPen);
-      box->setBrush(QColor(255, 255, 255, 170));
-      auto* label = new QGraphicsSimpleTextItem(Text(plot.contourLabels[i]), box);
-      label->setFont(font());
-      label->setBrush(kContour);
-      box->setRect(label->boundingRect());
-      notes_.push_back({box, QPointF(right->x, right->y), Qt::AlignLeft | Qt::AlignVCenter});
-    }
   }
   if (plot.markInside) {
     MarkLine(plot.markX, plot.yMin, plot.markX, plot.yMax);
     MarkLine(plot.xMin, plot.markY, plot.xMax, plot.markY);
   }
-  AddNote(Text(plot.markXText), QPointF(h, plot.yMax), Qt::AlignTop | Qt::AlignLeft, false);
-  AddNote(Text(plot.markYText), QPointF(plot.xMax, k), Qt::AlignBottom | Qt::AlignRight, false);
-  AddNote(Text(plot.probabilityText), QPointF(0.5 * (plot.xMin + h), 0.5 * (plot.yMin + k)),
-          Qt::AlignCenter, true);
 }
 
-// Puts each note beside its point, inside the plot area, below any earlier
-// note it would cover.
+// Puts each label where the plot model places it for the plot area's
+// present size, with its leader line where it has one.
 void ChartPlotPane::PlaceNotes() {
-  if (chart_->series().isEmpty()) return;
-  QAbstractSeries* reference = chart_->series().constFirst();
+  if (notes_.empty()) return;
   const QRectF area = chart_->plotArea();
-  std::vector<QRectF> placed;
-  for (const Note& note : notes_) {
-    const QPointF at = chart_->mapToPosition(note.at, reference);
-    QRectF box = note.box->rect();
-    QPointF corner = at;
-    if (note.align & Qt::AlignLeft) corner.rx() += kNoteGap;
-    if (note.align & Qt::AlignRight) corner.rx() -= box.width() + kNoteGap;
-    if (note.align & Qt::AlignHCenter) corner.rx() -= box.width() / 2;
-    if (note.align & Qt::AlignTop) corner.ry() += kNoteGap;
-    if (note.align & Qt::AlignBottom) corner.ry() -= box.height() + kNoteGap;
-    if (note.align & Qt::AlignVCenter) corner.ry() -= box.height() / 2;
-    box.moveTopLeft(corner);
-    for (const QRectF& other : placed) {
-      if (box.intersects(other)) box.moveTop(other.bottom() + 1.0);
-    }
-    box.moveLeft(
-        std::clamp(box.left(), area.left(), std::max(area.left(), area.right() - box.width())));
-    box.moveTop(
-        std::clamp(box.top(), area.top(), std::max(area.top(), area.bottom() - box.height())));
-    note.box->setPos(box.topLeft() - note.box->rect().topLeft());
-    placed.push_back(box);
+  std::vector<PixelSize> sizes;
+  for (const Note& note : notes_)
+    sizes.push_back({note.box->rect().width(), note.box->rect().height()});
+  const std::vector<PlacedLabel> placed =
+      PlaceLabels(plot_, sizes, {area.left(), area.top(), area.width(), area.height()});
+  for (std::size_t i = 0; i < notes_.size() && i < placed.size(); ++i) {
+    const PlacedLabel& where = placed[i];
+    notes_[i].box->setPos(where.box.left, where.box.top);
+    notes_[i].leader->setLine(where.from.x, where.from.y, where.to.x, where.to.y);
+    notes_[i].leader->setVisible(where.leader);
   }
 }
 

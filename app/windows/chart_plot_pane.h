@@ -14,6 +14,7 @@
 
 class QChart;
 class QChartView;
+class QGraphicsLineItem;
 class QGraphicsRectItem;
 class QLabel;
 class QLineSeries;
@@ -27,17 +28,15 @@ class ChartPlotPane : public PlotPane {
  public:
   explicit ChartPlotPane(QWidget* parent = nullptr);
   ~ChartPlotPane() override;
-  void Draw(int index, const std::array<double, 4>& inputs,
-            const std::array<std::string, 3>& resultTexts) override;
+  void Draw(const PlotRequest& request) override;
   void Draw(const PlotData& plot);
 
  private:
-  // A text written on the plot, kept at a point given in the plot's
-  // values; `align` says which side of its box touches the point.
+  // A label written on the plot (PlotData::labels, in order), and the
+  // leader line from it into its region where it stands outside.
   struct Note {
     QGraphicsRectItem* box;
-    QPointF at;
-    Qt::Alignment align;
+    QGraphicsLineItem* leader;
   };
 
   void Clear();
@@ -45,7 +44,7 @@ class ChartPlotPane : public PlotPane {
   QLineSeries* Line(const std::vector<PlotPoint>& points);
   void Fill(const std::vector<PlotPoint>& upper, double floor, const QColor& color);
   void MarkLine(double x0, double y0, double x1, double y1);
-  void AddNote(const QString& text, QPointF at, Qt::Alignment align, bool strong);
+  void AddNote(const PlotLabel& label);
   void DrawDensity(const PlotData& plot);
   void DrawBars(const PlotData& plot);
   void DrawContours(const PlotData& plot);
@@ -58,6 +57,8 @@ class ChartPlotPane : public PlotPane {
   QLabel* message_ = nullptr;
   QLabel* results_ = nullptr;
   std::vector<Note> notes_;
+  // The picture drawn, whose labels PlaceNotes places.
+  PlotData plot_;
   // The line series under area series, deleted with each redraw.
   std::vector<QPointer<QLineSeries>> edges_;
 };

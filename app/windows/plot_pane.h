@@ -2,14 +2,15 @@
 // needs Qt Charts and the plot model with its Boost.Math densities, none of
 // which the window loads at start: the pane is built in a plugin
 // (chart_plot_pane.cpp) that the window loads the first time the pane is
-// shown (plot_pane_loader.h).  Only Qt Widgets appear here.
+// shown (plot_pane_loader.h).  Only Qt Widgets and the plot model's plain
+// request appear here.
 #ifndef PROBCALC_APP_WINDOWS_PLOT_PANE_H
 #define PROBCALC_APP_WINDOWS_PLOT_PANE_H
 
 #include <QWidget>
 #include <QtPlugin>
-#include <array>
-#include <string>
+
+#include "app/core/plot_model.h"
 
 namespace probcalc {
 
@@ -17,12 +18,11 @@ class PlotPane : public QWidget {
  public:
   using QWidget::QWidget;
 
-  // Draws catalogue row `index` (1 to 24) from its accepted inputs x(1) to
-  // x(4) and its result texts, or writes why it cannot in place of a
-  // picture.  The pane's accessible description then says what it shows:
-  // the message, or the title, the marks and the results.
-  virtual void Draw(int index, const std::array<double, 4>& inputs,
-                    const std::array<std::string, 3>& resultTexts) = 0;
+  // Draws the request's row from its accepted inputs and results, or
+  // writes why it cannot in place of a picture.  The pane's accessible
+  // description then says what it shows: the message, or the title, the
+  // marks and the results.
+  virtual void Draw(const PlotRequest& request) = 0;
 };
 
 // The plugin's root object.

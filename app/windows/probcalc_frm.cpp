@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QValidator>
 #include <algorithm>
 #include <exception>
@@ -13,6 +14,7 @@
 
 #include "app/kit/sskit.h"
 #include "app/windows/about_windows.h"
+#include "app/windows/accessible_widgets.h"
 #include "app/windows/center_form.h"
 #include "app/windows/plot_pane.h"
 #include "app/windows/plot_pane_loader.h"
@@ -113,6 +115,8 @@ ProbCalcFrm::ProbCalcFrm(std::function<void()> loadFault, QWidget* parent)
   setWindowIcon(ProgramIcon());
   ApplyWindowStyle(this);
   resize(Twips(kFormWidth), Twips(kFormHeight));
+  // Smaller, the window would cut off the status line and Show plot.
+  setMinimumSize(Twips(kFormWidth), Twips(kFormHeight));
   BuildControls();
   new ResultActions(this);  // Ctrl+C and the result boxes' context menu
   Load();
@@ -146,10 +150,12 @@ void ProbCalcFrm::BuildControls() {
     box->setMaxLength(std::numeric_limits<int>::max());
     box->setValidator(new InputLimit(
         [this, i] {
-          ShowStatus("Input " + std::to_string(i + 1) + " (" +
-                     Label1[static_cast<std::size_t>(i)]->text().toStdString() +
-                     ") holds at most " + std::to_string(kInputLimit) +
-                     " characters: the rest of the text put into it was dropped.");
+          const std::string message = "Input " + std::to_string(i + 1) + " (" +
+                                      Label1[static_cast<std::size_t>(i)]->text().toStdString() +
+                                      ") holds at most " + std::to_string(kInputLimit) +
+                                      " characters: the rest of the text put into it was dropped.";
+          // Typing on in a full box says it again only once.
+          ShowStatus(message, StatusLine->text() != Text(message));
         },
         box));
     PlaceTwips(box, 120, 480 + 600 * i, 2652, 288);
@@ -170,7 +176,7 @@ void ProbCalcFrm::BuildControls() {
     Text2[static_cast<std::size_t>(j)] = box;
   }
 
-  StatusLine = new QLabel(this);
+  StatusLine = new StatusLabel(this);
   StatusLine->setObjectName(QStringLiteral("StatusLine"));
   StatusLine->setAccessibleName(QStringLiteral("Status"));
   StatusLine->setWordWrap(true);
@@ -196,7 +202,9 @@ void ProbCalcFrm::BuildControls() {
   PlotButton->setCheckable(true);
   PlotButton->setAutoDefault(false);
   PlaceTwips(PlotButton, kPlotButtonLeft, kStatusTop, kPlotButtonWidth, kPlotButtonHeight);
-  connect(PlotButton, &QPushButton::clicked, this, [this](bool checked) { PlotClick(checked); });
+  // Toggled, not clicked: a screen reader's toggle action checks the button
+  // without a click, and must show the pane as a click and Alt+P do.
+  connect(PlotButton, &QPushButton::toggled, this, [this](bool checked) { PlotClick(checked); });
   PlotPluginDirs = DefaultPlotPluginDirs();
 
   // The option buttons, design state: opt(13) selected.
@@ -207,11 +215,15 @@ void ProbCalcFrm::BuildControls() {
     opt[static_cast<std::size_t>(place.index)] = option;
   }
   opt[kStartEntry]->setValue(true);
+  QList<SSOption*> order;
   for (const OptionPlace& place : kOptions) {
     const int index = place.index;
     connect(opt[static_cast<std::size_t>(index)], &SSOption::Click, this,
             [this, index](bool) { OptClick(index); });
+    order << opt[static_cast<std::size_t>(index)];
   }
+  // The arrow keys go through the options in the tab order.
+  SSOption::SetArrowOrder(order);
 
   // Tab order: input boxes, result boxes, the three buttons, then the
   // option buttons in the order of kOptions.
@@ -236,9 +248,14 @@ void ProbCalcFrm::Load() {
   try {
     calculator_.StartUp(loadFault_);
     // The names of the uncaptioned inverse buttons come from the catalogue.
+    // Where a caption is not the name ("Student's T" for "T"), a screen
+    // reader gets the caption as the description.
     for (const OptionPlace& place : kOptions) {
       SSOption* option = opt[static_cast<std::size_t>(place.index)];
-      option->setAccessibleName(Text(calculator_.Catalogue()[place.index].Name));
+      const QString name = Text(calculator_.Catalogue()[place.index].Name);
+      const QString caption = QString::fromUtf8(place.caption);
+      option->setAccessibleName(name);
+      option->setAccessibleDescription(caption.isEmpty() || caption == name ? QString() : caption);
     }
     SSOption* selected = opt[static_cast<std::size_t>(calculator_.SelectedEntry())];
     selected->setValue(false);
@@ -280,7 +297,8 @@ void ProbCalcFrm::OptClick(int index) {
       Text2[slot]->setVisible(false);
     }
   }
-  ShowStatus({});
+  ShowStale(stale_[static_cast<std::size_t>(index)]);
+  ShowStatus({}, !StatusLine->text().isEmpty());
   RedrawPlot();
 }
 
@@ -296,8 +314,15 @@ void ProbCalcFrm::ButtClick(int index) {
         const auto slot = static_cast<std::size_t>(j);
         if (entry.UsesResult(j)) Text2[slot]->setText(Text(entry.ResultText[slot]));
       }
-      ShowStatus(report.status);
-      if (report.kind == CalculationReport::Kind::Accepted) RedrawPlot();
+      const bool accepted = report.kind == CalculationReport::Kind::Accepted;
+      bool& stale = stale_[static_cast<std::size_t>(calculator_.SelectedEntry())];
+      bool shown = false;
+      for (const std::string& text : entry.ResultText)
+        shown = shown || !text.empty();
+      stale = !accepted && shown;
+      ShowStale(stale);
+      ShowStatus(report.status, true);
+      if (accepted) RedrawPlot();
       break;
     }
     case 1:
@@ -323,8 +348,24 @@ void ProbCalcFrm::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
 }
 
-void ProbCalcFrm::ShowStatus(const std::string& text) {
-  StatusLine->setText(Text(text));
+void ProbCalcFrm::ShowStatus(const std::string& text, bool announce) {
+  StatusLine->ShowMessage(Text(text), announce);
+}
+
+void ProbCalcFrm::ShowStale(bool stale) {
+  for (QLineEdit* box : Text2) {
+    if (stale) {
+      QPalette palette;
+      const QColor grey = this->palette().color(QPalette::Disabled, QPalette::Text);
+      palette.setColor(QPalette::Active, QPalette::Text, grey);
+      palette.setColor(QPalette::Inactive, QPalette::Text, grey);
+      box->setPalette(palette);
+      box->setAccessibleDescription(QStringLiteral("from the last accepted calculation"));
+    } else {
+      box->setPalette(QPalette());
+      box->setAccessibleDescription(QString());
+    }
+  }
 }
 
 void ProbCalcFrm::resizeEvent(QResizeEvent* event) {
@@ -335,25 +376,49 @@ void ProbCalcFrm::resizeEvent(QResizeEvent* event) {
 // Checking Show plot widens the window by the pane, loading the pane's
 // plugin the first time; unchecking gives back the width the window had.
 void ProbCalcFrm::PlotClick(bool checked) {
+  const bool shown = plotPane_ != nullptr && !plotPane_->isHidden();
   if (!checked) {
-    if (plotPane_ != nullptr) plotPane_->hide();
+    if (!shown) return;
+    plotPane_->hide();
     resize(widthBeforePlot_, height());
+    // Back where it stood, unless it has been moved since.
+    if (pos() == posWithPlot_) move(posBeforePlot_);
     return;
   }
+  if (shown) return;
   if (plotPane_ == nullptr) {
     QString error;
     plotPane_ = LoadPlotPane(PlotPluginDirs, this, &error);
     if (plotPane_ == nullptr) {
       PlotButton->setChecked(false);
-      StatusLine->setText(error);
+      ShowStatus(error.toStdString(), true);
       return;
     }
   }
   widthBeforePlot_ = width();
-  resize(widthBeforePlot_ + Twips(kPlotPaneWidth), height());
+  posBeforePlot_ = pos();
+  WidenOnScreen(widthBeforePlot_ + Twips(kPlotPaneWidth));
+  posWithPlot_ = pos();
   PlacePlotPane();
   plotPane_->show();
   RedrawPlot();
+}
+
+void ProbCalcFrm::WidenOnScreen(int wanted) {
+  const QScreen* screen = this->screen();
+  if (screen == nullptr) {
+    resize(wanted, height());
+    return;
+  }
+  const QRect area = screen->availableGeometry();
+  const QRect frame = frameGeometry();
+  const int frameWidth = frame.width() - width();
+  const int width = std::max(minimumWidth(), std::min(wanted, area.width() - frameWidth));
+  int left = frame.left();
+  if (left + width + frameWidth > area.right() + 1)
+    left = std::max(area.left(), area.right() + 1 - width - frameWidth);
+  resize(width, height());
+  if (left != frame.left()) move(left, frame.top());
 }
 
 void ProbCalcFrm::PlacePlotPane() {
@@ -369,8 +434,8 @@ void ProbCalcFrm::PlacePlotPane() {
 void ProbCalcFrm::RedrawPlot() {
   if (plotPane_ == nullptr || !PlotButton->isChecked()) return;
   const int index = calculator_.SelectedEntry();
-  plotPane_->Draw(index, calculator_.AcceptedInputs(index),
-                  calculator_.Catalogue()[index].ResultText);
+  plotPane_->Draw({index, calculator_.AcceptedInputs(index), calculator_.AcceptedResults(index),
+                   calculator_.Catalogue()[index].ResultText});
 }
 
 }  // namespace probcalc

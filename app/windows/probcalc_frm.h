@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "app/core/calculator.h"
+#include "app/windows/accessible_widgets.h"
 
 class QLabel;
 class QLineEdit;
@@ -43,7 +44,7 @@ class ProbCalcFrm : public QDialog {
   SSFrame* SSFrame2 = nullptr;
   SSFrame* InputFrame = nullptr;
   SSFrame* OutFrame = nullptr;
-  QLabel* StatusLine = nullptr;
+  StatusLabel* StatusLine = nullptr;
   QPushButton* AccuracyButton = nullptr;
   QPushButton* PlotButton = nullptr;
 
@@ -64,8 +65,15 @@ class ProbCalcFrm : public QDialog {
   void Load();
   void OptClick(int index);
   void ButtClick(int index);
-  void ShowStatus(const std::string& text);
+  // Shows a status; with `announce`, a screen reader hears it.
+  void ShowStatus(const std::string& text, bool announce);
+  // Shows the result boxes as stale (the disabled text colour and a
+  // description saying whose results they are) or as current.
+  void ShowStale(bool stale);
   void PlotClick(bool checked);
+  // Widens the window to `width`, or as far as its screen allows, and moves
+  // it left where that keeps it on the screen.
+  void WidenOnScreen(int width);
   void PlacePlotPane();
   void RedrawPlot();
 
@@ -73,6 +81,12 @@ class ProbCalcFrm : public QDialog {
   std::function<void()> loadFault_;
   PlotPane* plotPane_ = nullptr;
   int widthBeforePlot_ = 0;
+  // Where the window stood before the pane moved it, and where it put it.
+  QPoint posBeforePlot_;
+  QPoint posWithPlot_;
+  // Per entry: its result boxes show the results of an earlier calculation
+  // than the last one asked for.
+  std::array<bool, 25> stale_{};
 };
 
 }  // namespace probcalc

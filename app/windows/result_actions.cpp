@@ -86,26 +86,36 @@ TableDialog* ResultActions::OpenTable() {
   std::array<std::string, 4> boxTexts;
   for (std::size_t i = 0; i < 4; ++i)
     boxTexts[i] = window_->Text1[i]->text().toStdString();
-  if (table_ != nullptr) table_->close();
-  table_ = new TableDialog(window_->calculator().SelectedEntry(), boxTexts, window_);
-  table_->setAttribute(Qt::WA_DeleteOnClose);
+  // One dialog, opened again for each table (TableDialog::Open).
+  const int index = window_->calculator().SelectedEntry();
+  if (table_ == nullptr) {
+    table_ = new TableDialog(index, boxTexts, window_);
+  } else {
+    table_->Open(index, boxTexts);
+  }
   table_->show();
+  table_->raise();
   return table_;
 }
 
 TableDialog* ResultActions::table() const {
-  return table_;
+  return table_ != nullptr && table_->isVisible() ? table_.data() : nullptr;
 }
 
 QMenu* ResultActions::ResultMenu(QLineEdit* box) {
   QMenu* menu = box->createStandardContextMenu();
   menu->setObjectName(QStringLiteral("ResultMenu"));
   menu->setAccessibleName(QStringLiteral("Result box menu"));
+  // The window's font, which a menu, a window of its own, does not take
+  // from its box.
+  menu->setFont(window_->font());
   menu->addSeparator();
-  QAction* copy = menu->addAction(QStringLiteral("Copy Inputs and &Results"));
+  // Access keys free in the box's own entries (&Undo, &Redo, Cu&t, &Copy,
+  // &Paste, Delete, Select All).
+  QAction* copy = menu->addAction(QStringLiteral("Copy &Inputs and Results"));
   copy->setObjectName(QStringLiteral("CopyCalculation"));
   connect(copy, &QAction::triggered, this, &ResultActions::CopyCalculation);
-  QAction* table = menu->addAction(QStringLiteral("&Table..."));
+  QAction* table = menu->addAction(QStringLiteral("Ta&ble..."));
   table->setObjectName(QStringLiteral("OpenTable"));
   connect(table, &QAction::triggered, this, [this] { OpenTable(); });
   return menu;

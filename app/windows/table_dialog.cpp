@@ -16,6 +16,7 @@
 
 #include "app/core/calculator.h"
 #include "app/core/number_text.h"
+#include "app/windows/accessible_widgets.h"
 #include "app/windows/window_style.h"
 
 namespace probcalc {
@@ -32,6 +33,18 @@ bool ReadArgument(const QString& text, double& value) {
   return ReadWholeNumber(text.trimmed().toStdString(), value);
 }
 
+// The height of a row of one line of text: what the table's delegate asks
+// for such a cell.
+int RowHeight(QTableWidget* table) {
+  struct Probe : QTableWidget {
+    Probe() : QTableWidget(1, 1) {}
+    using QTableWidget::sizeHintForRow;
+  } probe;
+  probe.setFont(table->font());
+  probe.setItem(0, 0, new QTableWidgetItem(QStringLiteral("0.9750021048")));
+  return probe.sizeHintForRow(0);
+}
+
 QLineEdit* NumberBox(const QString& name, QWidget* parent) {
   auto* box = new QLineEdit(parent);
   box->setObjectName(name);
@@ -42,25 +55,13 @@ QLineEdit* NumberBox(const QString& name, QWidget* parent) {
 }  // namespace
 
 TableDialog::TableDialog(int index, const std::array<std::string, 4>& inputTexts, QWidget* parent)
-    : QDialog(parent), index_(index), inputTexts_(inputTexts) {
-  Catalogue catalogue;
-  FillCatalogue(catalogue);
-  const DistributionEntry& entry = catalogue[index];
+    : QDialog(parent) {
   setObjectName(QStringLiteral("TableDialog"));
-  setWindowTitle(QStringLiteral("Table of Values: ") + Text(entry.Name));
   ApplyWindowStyle(this);
 
-  Vary = new QComboBox(this);
+  Vary = new NamedComboBox(this);
   Vary->setObjectName(QStringLiteral("Vary"));
   Vary->setAccessibleName(QStringLiteral("Vary"));
-  int last = 0;
-  for (int i = 0; i < 4; ++i) {
-    if (!entry.UsesInput(i)) continue;
-    Vary->addItem(Text(entry.InputLabel[static_cast<std::size_t>(i)]), i);
-    last = Vary->count() - 1;
-  }
-  // The last input is the value or probability in most entries.
-  Vary->setCurrentIndex(last);
   From = NumberBox(QStringLiteral("From"), this);
   To = NumberBox(QStringLiteral("To"), this);
   Step = NumberBox(QStringLiteral("Step"), this);
@@ -74,6 +75,9 @@ TableDialog::TableDialog(int index, const std::array<std::string, 4>& inputTexts
   Table->setAccessibleName(QStringLiteral("Table"));
   Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   Table->verticalHeader()->setVisible(false);
+  // Rows as tall as one line of their text, not the style's taller default.
+  Table->verticalHeader()->setMinimumSectionSize(1);
+  Table->verticalHeader()->setDefaultSectionSize(RowHeight(Table));
   Table->horizontalHeader()->setStretchLastSection(true);
 
   Status = new QLabel(this);
@@ -123,6 +127,28 @@ TableDialog::TableDialog(int index, const std::array<std::string, 4>& inputTexts
     Status->clear();
   });
 
+  resize(720, 420);
+  Open(index, inputTexts);
+}
+
+void TableDialog::Open(int index, const std::array<std::string, 4>& inputTexts) {
+  index_ = index;
+  inputTexts_ = inputTexts;
+  Catalogue catalogue;
+  FillCatalogue(catalogue);
+  const DistributionEntry& entry = catalogue[index];
+  setWindowTitle(QStringLiteral("Table of Values: ") + Text(entry.Name));
+  {
+    const QSignalBlocker quiet(Vary);
+    Vary->clear();
+    for (int i = 0; i < 4; ++i) {
+      if (!entry.UsesInput(i)) continue;
+      Vary->addItem(Text(entry.InputLabel[static_cast<std::size_t>(i)]), i);
+    }
+    // The last input is the value or probability in most entries.
+    Vary->setCurrentIndex(Vary->count() - 1);
+  }
+
   // A first range: probabilities and other values between 0 and 1 from
   // 0.05 to 0.95, anything else ten steps of 1 upwards.
   const double value = std::strtod(
@@ -136,8 +162,16 @@ TableDialog::TableDialog(int index, const std::array<std::string, 4>& inputTexts
     To->setText(Text(ShortestText(value + 10)));
     Step->setText(QStringLiteral("1"));
   }
-  resize(720, 420);
   MakeTable();
+}
+
+void TableDialog::done(int result) {
+  // Closed (Close, Esc or the title bar): the rows still being made stop,
+  // and the rows made go.
+  ++generation_;
+  Table->setRowCount(0);
+  made_ = rows_ = 0;
+  QDialog::done(result);
 }
 
 void TableDialog::MakeTable() {
@@ -209,8 +243,14 @@ void TableDialog::MakeRows(int generation) {
       Table->setItem(i, columnOf_[j],
                      new QTableWidgetItem(accepted ? Text(entry.ResultText[j]) : QString()));
     }
-    Table->setItem(i, Table->columnCount() - 1,
-                   new QTableWidgetItem(Text(accepted ? report.note : report.message)));
+    // The message as probcalc-cli --table writes it.
+    std::string message = report.message;
+    if (accepted) {
+      message = report.readPast;
+      if (!message.empty() && !report.note.empty()) message += "; ";
+      message += report.note;
+    }
+    Table->setItem(i, Table->columnCount() - 1, new QTableWidgetItem(Text(message)));
     ++made_;
   }
   if (made_ < rows_) {
@@ -221,7 +261,10 @@ void TableDialog::MakeRows(int generation) {
     return;
   }
   CopyButton->setEnabled(true);
-  Table->resizeColumnsToContents();
+  // Every column as wide as its texts, the message column stretched over
+  // the rest of the width.
+  for (int c = 0; c + 1 < Table->columnCount(); ++c)
+    Table->resizeColumnToContents(c);
   Status->setText(rows_ == 1 ? QStringLiteral("1 row.") : QStringLiteral("%1 rows.").arg(rows_));
 }
 

@@ -32,6 +32,13 @@ class TableDialog : public QDialog {
   // `inputTexts`; it is made at once from a first choice of range.
   TableDialog(int index, const std::array<std::string, 4>& inputTexts, QWidget* parent = nullptr);
 
+  // The dialog again, for entry `index` with the other inputs at
+  // `inputTexts`, as the constructor leaves it.  The window keeps one
+  // dialog and opens it again this way: Qt's style caches its drawings of
+  // each dialog under that dialog's palette, so a new dialog each time
+  // would leave some 100 KB behind in the cache for every table.
+  void Open(int index, const std::array<std::string, 4>& inputTexts);
+
   // Makes the table again from the Vary, From, To and Step boxes.  Rows
   // that take long are made in slices between which the window goes on
   // responding; the status line counts them until the table is done.
@@ -51,12 +58,15 @@ class TableDialog : public QDialog {
   QPushButton* CopyButton = nullptr;
   QPushButton* CloseButton = nullptr;
 
+ public slots:
+  void done(int result) override;
+
  private:
   // Makes rows until the table is done or a slice of time is spent, then
   // asks to be called again for the rest.
   void MakeRows(int generation);
 
-  int index_;
+  int index_ = 0;
   std::array<std::string, 4> inputTexts_;
   // The table being made: a new MakeTable or another Vary ends the old one.
   int generation_ = 0;

@@ -24,6 +24,9 @@ ORANGE = "#dd7a26"
 GREEN = "#3a944a"
 RED = "#c0392b"
 PURPLE = "#7450a0"
+# Nothing is written smaller than this, in pixels: smaller text does not
+# read in the window at 1x.
+SMALLEST_TEXT = 10
 
 
 class Random:
@@ -85,8 +88,9 @@ class Chart:
         self.parts.append(element)
 
     # Marks.
-    def text(self, x, y, text, size=9.5, anchor="start", weight=None, fill=INK, rotate=None,
-             italic=False):
+    def text(self, x, y, text, size=SMALLEST_TEXT, anchor="start", weight=None, fill=INK,
+             rotate=None, italic=False):
+        size = max(size, SMALLEST_TEXT)
         attrs = 'x="%s" y="%s" font-size="%s"' % (fmt(x), fmt(y), fmt(size))
         if anchor != "start":
             attrs += ' text-anchor="%s"' % anchor
@@ -526,12 +530,12 @@ def survival():
             c.line(x, y - 4, x, y + 4, colour, width=1.4)
     c.frame_box()
     c.labels("Months since treatment", "Survival probability")
-    c.legend(c.right - 140, c.top + 8, [
+    c.legend(c.right - 166, c.top + 8, [
         ("line", BLUE, "Treatment (n = 30)"),
         ("line", ORANGE, "Control (n = 30)"),
         ("tick", INK, "Censored"),
         ("text", INK, "Log-rank \u03c7\u00b2 = %.2f, p = %.3f" % (chi2, p)),
-    ], 132)
+    ], 158)
     return c
 
 
@@ -645,8 +649,8 @@ def contour():
         # towards the upper right, so that the labels stand in a row.
         sx, sy = c.px(175 + 15 * us), c.py(50 + 18 * vs)
         lx, ly = min(points, key=lambda p: abs(math.atan2(sy - p[1], p[0] - sx) - LABEL_RAY))
-        c.rect(lx - 7, ly - 6, 14, 11, shades[k + 1])
-        c.text(lx, ly + 3, "%d" % level, size=8, anchor="middle",
+        c.rect(lx - 8, ly - 7, 16, 13, shades[k + 1])
+        c.text(lx, ly + 3.5, "%d" % level, anchor="middle",
                fill=INK if k < 3 else "white")
     # The runs of a central composite design.
     alpha = math.sqrt(2)
@@ -657,7 +661,9 @@ def contour():
     sx, sy = c.px(175 + 15 * us), c.py(50 + 18 * vs)
     c.line(sx - 5, sy, sx + 5, sy, "white", width=1.8)
     c.line(sx, sy - 5, sx, sy + 5, "white", width=1.8)
-    c.text(sx + 7, sy + 14, "Maximum %.1f%%" % top, size=8.5, fill="white", weight="bold")
+    # In two lines, so that it stays clear of the run right of the maximum.
+    c.text(sx + 7, sy + 14, "Maximum", fill="white", weight="bold")
+    c.text(sx + 7, sy + 25, "%.1f%%" % top, fill="white", weight="bold")
     c.grid(frange(150, 200, 10), frange(20, 80, 10), xgrid=False, ygrid=False)
     # The colour key.
     kx, ky = c.right + 12, c.top + 4

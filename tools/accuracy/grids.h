@@ -1,7 +1,8 @@
 // The inputs at which the accuracy tool measures each row: products of
 // parameter values that reach every region of app/core/accuracy_notes.cpp,
-// denser near the documented coarse spots (probabilities near 0 and 1, the
-// degree-of-freedom thresholds, large noncentralities and shapes).
+// denser where the methods are coarser (probabilities near 0 and 1, the
+// degree-of-freedom thresholds, large noncentralities and shapes; the
+// regions of docs/accuracy.md).
 #ifndef PROBCALC_TOOLS_ACCURACY_GRIDS_H
 #define PROBCALC_TOOLS_ACCURACY_GRIDS_H
 

@@ -3,6 +3,11 @@
 //
 //   probcalc-accuracy [--rows 1,4-6] [--threads N] [--write] [--dump FILE]
 //                     [--self-check]
+//   probcalc-accuracy --write-data | --cross-check
+//
+// --write-data writes the accurate mode's 50-digit case tables
+// (tests/data/accurate_*.tsv); --cross-check compares the references of the
+// accurate mode's families with quadratures of their densities.
 //
 // --dump writes every point: row, region, inputs, error and scaled error.
 //
@@ -44,6 +49,7 @@
 #include "app/core/calculator.h"
 #include "app/core/number_text.h"
 #include "app/core/row_table.h"
+#include "tools/accuracy/accurate_reference.h"
 #include "tools/accuracy/grids.h"
 #include "tools/accuracy/reference.h"
 
@@ -564,16 +570,25 @@ int Run(int argc, char** argv) {
       write = true;
     } else if (arg == "--self-check") {
       selfCheckOnly = true;
+    } else if (arg == "--write-data") {
+      WriteAccurateData(kSourceDir);
+      return 0;
+    } else if (arg == "--cross-check") {
+      for (const std::string& line : CrossCheckParameterisations())
+        std::cout << line << "\n";
+      return 0;
     } else if (arg == "--dump" && i + 1 < argc) {
       static std::ofstream dump(argv[++i]);
       dumpFile = &dump;
     } else {
       std::cerr << "usage: probcalc-accuracy [--rows 1,4-6] [--threads N] [--write] "
-                   "[--dump FILE] [--self-check]\n";
+                   "[--dump FILE] [--self-check]\n"
+                   "       probcalc-accuracy --write-data | --cross-check\n";
       return 64;
     }
   }
-  Precision = 1e-10;
+  // The tolerance, as every program that calculates sets it.
+  Calculator().StartUp();
   if (selfCheckOnly) {
     SelfCheck();
     return 0;

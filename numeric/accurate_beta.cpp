@@ -1,0 +1,193 @@
+// Accurate beta and F distributions, central and noncentral (rows 1, 2, 9
+// and 10).
+//
+// Method: Boost.Math in long double.  The central beta is the regularised
+// incomplete beta function, I_x(a, b) below and 1 - I_x(a, b) computed as
+// itself above (Boost's ibeta and ibetac: DiDonato and Morris, ACM TOMS 18
+// (1992) 360-373, with Temme's asymptotic expansions for large shapes); its
+// quantile is ibeta_inv or, from P = 1/2 up, ibetac_inv of 1 - P (Temme's
+// starting values, Halley steps).  The noncentral beta is Boost's
+// non_central_beta_distribution, the Poisson mixture
+//   sum over j of e^-c c^j / j! I_x(a + j, b),  c = NCP / 2,
+// as row 1 uses it, summed outward from the Poisson mode (Benton and
+// Krishnamoorthy, CSDA 43 (2003) 249-267) and its upper tail as a tail of its
+// own; its quantile is a root search on the smaller tail.  The F
+// distributions are Boost's fisher_f_distribution and
+// non_central_f_distribution, which reach the beta ones through
+// y = DF1 F / (DF1 F + DF2) with shapes DF1 / 2 and DF2 / 2.
+#include <boost/math/distributions/fisher_f.hpp>
+#include <boost/math/distributions/non_central_beta.hpp>
+#include <boost/math/distributions/non_central_f.hpp>
+#include <boost/math/special_functions/beta.hpp>
+#include <limits>
+
+#include "numeric/accurate.h"
+#include "numeric/accurate_internal.h"
+
+namespace probcalc {
+
+namespace {
+
+using accurate_detail::Guard;
+using accurate_detail::Policy;
+using accurate_detail::Positive;
+using accurate_detail::Real;
+
+using NoncentralBeta = boost::math::non_central_beta_distribution<Real, Policy>;
+using FisherF = boost::math::fisher_f_distribution<Real, Policy>;
+using NoncentralF = boost::math::non_central_f_distribution<Real, Policy>;
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+// The two tails of a distribution at a point inside its support.
+template <typename Dist>
+AccurateTails TailsOf(const Dist& dist, Real x, Convergence* status) {
+  AccurateTails t;
+  t.lower = Positive(Guard([&] { return boost::math::cdf(dist, x); }, status), status);
+  t.upper = Positive(
+      Guard([&] { return boost::math::cdf(boost::math::complement(dist, x)); }, status), status);
+  return t;
+}
+
+// The quantile of 0 < p < 1, from the complement above 1/2.
+template <typename Dist>
+Real QuantileOf(const Dist& dist, double p, Convergence* status) {
+  if (p <= 0.5) return Guard([&] { return boost::math::quantile(dist, Real(p)); }, status);
+  return Guard([&] { return boost::math::quantile(boost::math::complement(dist, Real(1 - p))); },
+               status);
+}
+
+}  // namespace
+
+AccurateTails AccurateBetaTails(double x, double a, double b, double ncp, Convergence* status) {
+  AccurateTails t;
+  if (x <= 0) {
+    t.upper = 1;
+    return t;
+  }
+  if (x >= 1) {
+    t.lower = 1;
+    return t;
+  }
+  if (accurate_detail::ShapesBeyondReach(a, b, status)) return t;
+  if (ncp == 0) {
+    t.lower = Positive(
+        Guard([&] { return boost::math::ibeta(Real(a), Real(b), Real(x), Policy()); }, status),
+        status);
+    t.upper = Positive(
+        Guard([&] { return boost::math::ibetac(Real(a), Real(b), Real(x), Policy()); }, status),
+        status);
+    return t;
+  }
+  return TailsOf(NoncentralBeta(a, b, ncp), x, status);
+}
+
+double AccurateBetaQuantile(double p, double a, double b, double ncp, Convergence* status) {
+  if (p <= 0) return 0;
+  if (p >= 1) return 1;
+  if (accurate_detail::ShapesBeyondReach(a, b, status)) return 0;
+  Real q;
+  if (ncp == 0) {
+    q = p <= 0.5
+            ? Guard([&] { return boost::math::ibeta_inv(Real(a), Real(b), Real(p), Policy()); },
+                    status)
+            : Guard(
+                  [&] { return boost::math::ibetac_inv(Real(a), Real(b), Real(1 - p), Policy()); },
+                  status);
+  } else {
+    q = QuantileOf(NoncentralBeta(a, b, ncp), p, status);
+  }
+  return Positive(q, status);
+}
+
+AccurateTails AccurateFTails(double f, double df1, double df2, double ncp, Convergence* status) {
+  AccurateTails t;
+  if (f <= 0) {
+    t.upper = 1;
+    return t;
+  }
+  if (accurate_detail::ShapesBeyondReach(Real(df1) / 2, Real(df2) / 2, status)) return t;
+  if (ncp == 0) return TailsOf(FisherF(df1, df2), f, status);
+  return TailsOf(NoncentralF(df1, df2, ncp), f, status);
+}
+
+double AccurateFQuantile(double p, double df1, double df2, double ncp, Convergence* status) {
+  if (p <= 0) return 0;
+  if (accurate_detail::ShapesBeyondReach(Real(df1) / 2, Real(df2) / 2, status)) return 0;
+  if (ncp != 0) return Positive(QuantileOf(NoncentralF(df1, df2, ncp), p, status), status);
+  // The central quantile as Boost's fisher_f forms it, from the beta
+  // quantile x and its complement y = 1 - x, both given by the inverse:
+  // F = (DF2 / DF1) x / y.
+  const Real a = Real(df1) / 2;
+  const Real b = Real(df2) / 2;
+  Real y = 0;
+  const Real xq =
+      p <= 0.5
+          ? Guard([&] { return boost::math::ibeta_inv(a, b, Real(p), &y, Policy()); }, status)
+          : Guard([&] { return boost::math::ibetac_inv(a, b, Real(1 - p), &y, Policy()); }, status);
+  return Positive(Real(df2) / df1 * (xq / y), status);
+}
+
+EntryOutcome AccurateBetaEntry(InputVector& x) {
+  const double a = x(1);
+  const double b = x(2);
+  const double ncp = x(3);
+  const double value = x(4);
+  if (!(a > 0 && b > 0 && ncp >= 0 && value >= 0 && value <= 1)) {
+    return EntryOutcome::Rejected("0 < A, 0 < B, 0 <= NCP, 0 <= X <= 1");
+  }
+  return accurate_detail::Shielded([&] {
+    Convergence status;
+    return accurate_detail::Tails(AccurateBetaTails(value, a, b, ncp, &status), status);
+  });
+}
+
+EntryOutcome AccurateInverseBetaEntry(InputVector& x) {
+  const double a = x(1);
+  const double b = x(2);
+  const double ncp = x(3);
+  const double p = x(4);
+  if (!(a > 0 && b > 0 && ncp >= 0 && p >= 0 && p <= 1)) {
+    return EntryOutcome::Rejected("0 < A, 0 < B, 0 <= NCP, 0 <= P <= 1");
+  }
+  return accurate_detail::Shielded([&] {
+    Convergence status;
+    const double q = AccurateBetaQuantile(p, a, b, ncp, &status);
+    EntryOutcome out;
+    out.Value(0, q, 0.0, 1.0, status);
+    return out;
+  });
+}
+
+EntryOutcome AccurateFEntry(InputVector& x) {
+  const double df1 = x(1);
+  const double df2 = x(2);
+  const double ncp = x(3);
+  const double f = x(4);
+  if (!(df1 >= 1 && df2 >= 1 && ncp >= 0 && f >= 0)) {
+    return EntryOutcome::Rejected("1 <= DF1, 1 <= DF2, 0 <= NCP, 0 <= F");
+  }
+  return accurate_detail::Shielded([&] {
+    Convergence status;
+    return accurate_detail::Tails(AccurateFTails(f, df1, df2, ncp, &status), status);
+  });
+}
+
+EntryOutcome AccurateInverseFEntry(InputVector& x) {
+  const double df1 = x(1);
+  const double df2 = x(2);
+  const double ncp = x(3);
+  const double p = x(4);
+  if (!(df1 >= 1 && df2 >= 1 && ncp >= 0 && p >= 0 && p < 1)) {
+    return EntryOutcome::Rejected("1 <= DF1, 1 <= DF2, 0 <= NCP, 0 <= P < 1");
+  }
+  return accurate_detail::Shielded([&] {
+    Convergence status;
+    const double q = AccurateFQuantile(p, df1, df2, ncp, &status);
+    EntryOutcome out;
+    out.Value(0, q, 0.0, kInfinity, status);
+    return out;
+  });
+}
+
+}  // namespace probcalc

@@ -1,0 +1,187 @@
+// Accurate binomial distribution and its inverse (rows 3 and 4).
+//
+// Method: the incomplete beta identities, with Boost.Math's ibeta, ibetac and
+// ibeta_derivative in long double (DiDonato and Morris, ACM TOMS 18 (1992)
+// 360-373).  At N and p as read, also for a non-whole N or X as the classic
+// row takes them,
+//   Prob(x <= X) = 1 - I_p(X + 1, N - X)   (ibetac, computed as itself),
+//   Prob(x > X)  = I_p(X + 1, N - X)       (ibeta),
+// 1 and 0 from X = N on, and Prob(x = X), the difference of the distribution
+// function at X and X - 1, in closed form: by I_z(a, b + 1) - I_z(a + 1, b) =
+// z^a (1 - z)^b (a + b) / (a b B(a, b)) it is
+//   ibeta_derivative(X, N - X, p) p (1 - p) N / (X (N - X))
+// for 1 <= X < N, the distribution function itself below X = 1 and
+// I_p(N, 1) at X = N.
+//
+// The inverse is the smallest count k whose distribution function reaches
+// Prob, found by bisection over the counts (a normal approximation narrows
+// the first bracket), each test on the smaller tail: F(k) >= Prob below
+// Prob = 1/2, Prob(x > k) <= 1 - Prob above.  Where a test falls within a
+// relative 1e-14 of equality (Prob on a step of the distribution: N 5,
+// p 0.5, Prob 0.8125), it is decided again in 50 digits
+// (boost::multiprecision::cpp_bin_float_50).
+#include <boost/math/special_functions/beta.hpp>
+#include <boost/multiprecision/cpp_bin_float.hpp>
+#include <cmath>
+#include <limits>
+
+#include "numeric/accurate.h"
+#include "numeric/accurate_internal.h"
+
+namespace probcalc {
+
+namespace {
+
+using accurate_detail::Guard;
+using accurate_detail::Policy;
+using accurate_detail::Positive;
+using accurate_detail::Real;
+
+using Wide = boost::multiprecision::cpp_bin_float_50;
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+// Where a long double test is too close to call.
+constexpr Real kTieWindow = 1e-14L;
+
+Real Lower(Real k, Real n, Real p, Convergence* status) {
+  if (k < 0) return 0;
+  if (k >= n) return 1;
+  if (accurate_detail::ShapesBeyondReach(k + 1, n - k, status)) return 0;
+  return Guard([&] { return boost::math::ibetac(k + 1, n - k, p, Policy()); }, status);
+}
+
+Real Upper(Real k, Real n, Real p, Convergence* status) {
+  if (k < 0) return 1;
+  if (k >= n) return 0;
+  if (accurate_detail::ShapesBeyondReach(k + 1, n - k, status)) return 0;
+  return Guard([&] { return boost::math::ibeta(k + 1, n - k, p, Policy()); }, status);
+}
+
+// Whether the distribution function at the count k reaches prob (0 < prob < 1).
+class Reaches {
+ public:
+  Reaches(double prob, double n, double p, Convergence* status)
+      : prob_(prob), n_(n), p_(p), status_(status) {}
+
+  bool operator()(double k) const {
+    if (k < 0) return false;
+    if (k >= n_) return true;
+    if (prob_ <= 0.5) {
+      const Real f = Lower(k, n_, p_, status_);
+      if (std::fabs(f - prob_) > kTieWindow * prob_) return f >= prob_;
+      return Wide50(k) >= Wide(prob_);
+    }
+    const double complement = 1 - prob_;
+    const Real u = Upper(k, n_, p_, status_);
+    if (std::fabs(u - complement) > kTieWindow * complement) return u <= complement;
+    return Wide(1) - Wide50(k) <= Wide(complement);
+  }
+
+ private:
+  // The distribution function at k in 50 digits.
+  Wide Wide50(double k) const {
+    try {
+      return boost::math::ibetac(Wide(k) + 1, Wide(n_) - Wide(k), Wide(p_), Policy());
+    } catch (...) {
+      if (status_ != nullptr) status_->limitReached = true;
+      return Wide(0);
+    }
+  }
+
+  double prob_;
+  double n_;
+  double p_;
+  Convergence* status_;
+};
+
+}  // namespace
+
+AccurateMasses AccurateBinomial(double x, double n, double p, Convergence* status) {
+  AccurateMasses out;
+  const Real rn = n;
+  const Real rp = p;
+  if (x >= n) {
+    out.lower = 1;
+    out.point = Positive(Upper(rn - 1, rn, rp, status), status);
+    return out;
+  }
+  out.lower = Positive(Lower(x, rn, rp, status), status);
+  out.upper = Positive(Upper(x, rn, rp, status), status);
+  if (x < 1) {
+    out.point = out.lower;
+  } else {
+    const Real rest = rn - x;
+    const Real d =
+        Guard([&] { return boost::math::ibeta_derivative(Real(x), rest, rp, Policy()); }, status);
+    out.point = Positive(d * rp * (1 - rp) * rn / (x * rest), status);
+  }
+  return out;
+}
+
+double AccurateBinomialQuantile(double prob, double n, double p, Convergence* status) {
+  const double top = std::ceil(n);
+  if (prob <= 0) return 0;
+  if (prob >= 1) return top;
+  const Reaches reaches(prob, n, p, status);
+  // The answer lies in (lo, hi].
+  double lo = -1;
+  double hi = top;
+  const double mean = n * p;
+  const double sd = std::sqrt(n * p * (1 - p));
+  const double z = AccurateNormalQuantile(prob);
+  const double guess = mean + z * sd;
+  if (std::isfinite(guess)) {
+    for (const double spread : {3.0, -3.0}) {
+      const double k = std::floor(guess + spread * (sd + 1));
+      if (k > lo && k < hi) {
+        if (reaches(k)) {
+          hi = k;
+        } else {
+          lo = k;
+        }
+      }
+    }
+  }
+  while (hi - lo > 1) {
+    const double mid = std::floor(lo + (hi - lo) / 2);
+    if (reaches(mid)) {
+      hi = mid;
+    } else {
+      lo = mid;
+    }
+  }
+  return hi;
+}
+
+EntryOutcome AccurateBinomialEntry(InputVector& x) {
+  const double n = x(1);
+  const double p = x(2);
+  const double count = x(3);
+  if (!(1 <= n && p > 0 && p < 1 && count >= 0 && count <= n)) {
+    return EntryOutcome::Rejected("1 <= N, 0 < P < 1, 0 <= X <= N");
+  }
+  return accurate_detail::Shielded([&] {
+    Convergence status;
+    return accurate_detail::Masses(AccurateBinomial(count, n, p, &status), status);
+  });
+}
+
+EntryOutcome AccurateInverseBinomialEntry(InputVector& x) {
+  const double n = x(1);
+  const double p = x(2);
+  const double prob = x(3);
+  if (!(1 <= n && 0 < p && p < 1 && 0 <= prob && prob <= 1)) {
+    return EntryOutcome::Rejected("1 <= N, 0 < P < 1, 0 <= Prob <= 1");
+  }
+  return accurate_detail::Shielded([&] {
+    Convergence status;
+    const double count = AccurateBinomialQuantile(prob, n, p, &status);
+    EntryOutcome out;
+    out.Count(0, count, 0.0, kInfinity, status);
+    out.Count(1, n - count, -kInfinity, n, status);
+    return out;
+  });
+}
+
+}  // namespace probcalc

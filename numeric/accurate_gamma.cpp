@@ -1,0 +1,243 @@
+// Accurate gamma and chi-square distributions, central and noncentral
+// (rows 6, 7, 11 and 12).
+//
+// Method: Boost.Math in long double.  The gamma distribution with shape A and
+// scale B is the regularised incomplete gamma function, P(A, X / B) below and
+// Q(A, X / B) above, each computed as itself (Boost's gamma_p and gamma_q:
+// series, continued fraction, Temme's uniform asymptotic expansion for large
+// shapes; DiDonato and Morris, ACM TOMS 12 (1986) 377-393).  Its quantile is
+// gamma_p_inv or, from P = 1/2 up, gamma_q_inv of 1 - P (DiDonato and Morris's
+// starting values refined by Halley steps).  The central chi-square is the
+// gamma with shape DF / 2 and scale 2.  The noncentral chi-square is Boost's
+// non_central_chi_squared_distribution: the Poisson mixture with mean NCP / 2
+// (Ding, Applied Statistics 41 (1992) 478-482, below NCP 200; Benton and
+// Krishnamoorthy, CSDA 43 (2003) 249-267, summing outward from the Poisson
+// mode, above), its upper tail summed as a tail; its quantile is a root search
+// on the tail that is the smaller.
+//
+// Where Boost falls short: from X = 1000 on with X above the shape it sums
+// the asymptotic series in 1 / X, which for shapes of 1e14 and more does
+// not converge in its million terms (shape 5e14 at 5.00000005e14).  From
+// shape 1e5 on, within 30 % of the shape, the smaller tail is therefore
+// Temme's uniform expansion itself (Boost's igamma_temme_large for 64-bit
+// long double; N. M. Temme, "The asymptotic expansion of the incomplete
+// gamma functions", SIAM J. Math. Anal. 10 (1979) 757-766), the larger one
+// its complement; farther out both tails are beyond the double range.  In
+// long double the expansion's erfc argument keeps its digits down to tails
+// of 1e-300.  The quantile there is Newton's iteration on the smaller tail
+// from the Wilson-Hilferty start.
+//
+// X / B is formed in long double, whose eleven extra bits keep the rounding
+// of the quotient below what the shown digits see even where the density is
+// steep (shape 1e15).
+#include <boost/math/distributions/non_central_chi_squared.hpp>
+#include <boost/math/special_functions/gamma.hpp>
+#include <cmath>
+#include <limits>
+
+#include "numeric/accurate.h"
+#include "numeric/accurate_internal.h"
+
+namespace probcalc {
+
+namespace {
+
+using accurate_detail::Guard;
+using accurate_detail::Policy;
+using accurate_detail::Positive;
+using accurate_detail::Real;
+
+using NoncentralChiSquare = boost::math::non_central_chi_squared_distribution<Real, Policy>;
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+static_assert(std::numeric_limits<Real>::digits == 64, "Temme's expansion is taken for 64 bits");
+
+// From this shape on, within kTemmeSpread of it, the tails come from
+// Temme's expansion.
+constexpr Real kTemmeShape = 1e5L;
+constexpr Real kTemmeSpread = 0.3L;
+
+bool InTemmeRegion(Real a, Real v) {
+  return a >= kTemmeShape && std::fabs((v - a) / a) < kTemmeSpread;
+}
+
+// The smaller of P(a, v) and Q(a, v) (Q from v = a on) by Temme's expansion.
+Real SmallerTailByTemme(Real a, Real v, Convergence* status) {
+  return Guard(
+      [&] {
+        return boost::math::detail::igamma_temme_large(
+            a, v, Policy(), static_cast<const boost::integral_constant<int, 64>*>(nullptr));
+      },
+      status);
+}
+
+// The v with P(a, v) = p (from the complement 1 - p above 1/2) for a shape
+// in Temme's region: Newton's iteration on the smaller tail.
+Real GammaQuantileByNewton(Real a, double p, Convergence* status) {
+  const Real z = AccurateNormalQuantile(p);
+  const Real c = 1 / (9 * a);
+  const Real root = 1 - c + z * std::sqrt(c);
+  Real v = a * root * root * root;
+  for (int i = 0; i < 40; ++i) {
+    if (!InTemmeRegion(a, v)) break;
+    const Real s = SmallerTailByTemme(a, v, status);
+    // The residual P(a, v) - p, formed from the tail that keeps its digits.
+    Real residual;
+    if (p <= 0.5) {
+      residual = v < a ? s - p : (1 - s) - p;
+    } else {
+      residual = (Real(1 - p)) - (v >= a ? s : 1 - s);
+    }
+    const Real density =
+        Guard([&] { return boost::math::gamma_p_derivative(a, v, Policy()); }, status);
+    if (!(density > 0)) break;
+    const Real step = residual / density;
+    v -= step;
+    if (std::fabs(step) <= 1e-19L * v) return v;
+  }
+  if (status != nullptr) status->limitReached = true;
+  return v;
+}
+
+}  // namespace
+
+namespace accurate_detail {
+
+// P(a, v) and Q(a, v) for v >= 0.
+AccurateTails GammaTailsOf(Real a, Real v, Convergence* status) {
+  AccurateTails t;
+  if (v == 0) {
+    t.upper = 1;
+    return t;
+  }
+  if (InTemmeRegion(a, v)) {
+    const Real s = SmallerTailByTemme(a, v, status);
+    t.lower = Positive(v >= a ? 1 - s : s, status);
+    t.upper = Positive(v >= a ? s : 1 - s, status);
+    return t;
+  }
+  t.lower = Positive(Guard([&] { return boost::math::gamma_p(a, v, Policy()); }, status), status);
+  t.upper = Positive(Guard([&] { return boost::math::gamma_q(a, v, Policy()); }, status), status);
+  return t;
+}
+
+}  // namespace accurate_detail
+
+namespace {
+
+using accurate_detail::GammaTailsOf;
+
+// The v with P(a, v) = p, for 0 < p < 1.
+Real GammaQuantileOf(Real a, double p, Convergence* status) {
+  if (a >= kTemmeShape) return GammaQuantileByNewton(a, p, status);
+  if (p <= 0.5)
+    return Guard([&] { return boost::math::gamma_p_inv(a, Real(p), Policy()); }, status);
+  return Guard([&] { return boost::math::gamma_q_inv(a, Real(1 - p), Policy()); }, status);
+}
+
+// A quantile at 0 < P: 0 or a subnormal is a quantile below what the double
+// shows with its digits.
+double QuantileValue(Real v, Convergence* status) {
+  return Positive(v, status);
+}
+
+}  // namespace
+
+AccurateTails AccurateGammaTails(double x, double shape, double scale, Convergence* status) {
+  return GammaTailsOf(shape, Real(x) / scale, status);
+}
+
+double AccurateGammaQuantile(double p, double shape, double scale, Convergence* status) {
+  if (p <= 0) return 0;
+  return QuantileValue(GammaQuantileOf(shape, p, status) * scale, status);
+}
+
+AccurateTails AccurateChiSquareTails(double x, double df, double ncp, Convergence* status) {
+  if (ncp == 0) return GammaTailsOf(Real(df) / 2, Real(x) / 2, status);
+  AccurateTails t;
+  if (x == 0) {
+    t.upper = 1;
+    return t;
+  }
+  const NoncentralChiSquare dist(df, ncp);
+  t.lower = Positive(Guard([&] { return boost::math::cdf(dist, Real(x)); }, status), status);
+  t.upper = Positive(
+      Guard([&] { return boost::math::cdf(boost::math::complement(dist, Real(x))); }, status),
+      status);
+  return t;
+}
+
+double AccurateChiSquareQuantile(double p, double df, double ncp, Convergence* status) {
+  if (p <= 0) return 0;
+  if (ncp == 0) return QuantileValue(2 * GammaQuantileOf(Real(df) / 2, p, status), status);
+  const NoncentralChiSquare dist(df, ncp);
+  const Real q =
+      p <= 0.5
+          ? Guard([&] { return boost::math::quantile(dist, Real(p)); }, status)
+          : Guard([&] { return boost::math::quantile(boost::math::complement(dist, Real(1 - p))); },
+                  status);
+  return QuantileValue(q, status);
+}
+
+EntryOutcome AccurateChiSquareEntry(InputVector& x) {
+  const double df = x(1);
+  const double ncp = x(2);
+  const double value = x(3);
+  if (!(1 <= df && 0 <= ncp && 0 <= value)) {
+    return EntryOutcome::Rejected("1 <= DF, 0 <= NCP, 0 <= X");
+  }
+  return accurate_detail::Shielded([&] {
+    Convergence status;
+    const AccurateTails t = AccurateChiSquareTails(value, df, ncp, &status);
+    return accurate_detail::Tails(t, status);
+  });
+}
+
+EntryOutcome AccurateInverseChiSquareEntry(InputVector& x) {
+  const double df = x(1);
+  const double ncp = x(2);
+  const double p = x(3);
+  if (!(1 <= df && 0 <= ncp && 0 <= p && p < 1)) {
+    return EntryOutcome::Rejected("1 <= DF, 0 <= NCP, 0 <= P < 1");
+  }
+  return accurate_detail::Shielded([&] {
+    Convergence status;
+    const double q = AccurateChiSquareQuantile(p, df, ncp, &status);
+    EntryOutcome out;
+    out.Value(0, q, 0.0, kInfinity, status);
+    return out;
+  });
+}
+
+EntryOutcome AccurateGammaEntry(InputVector& x) {
+  const double shape = x(1);
+  const double scale = x(2);
+  const double value = x(3);
+  if (!(0 < shape && 0 < scale && 0 <= value)) {
+    return EntryOutcome::Rejected("0 < A, 0 < B, 0 <= X");
+  }
+  return accurate_detail::Shielded([&] {
+    Convergence status;
+    const AccurateTails t = AccurateGammaTails(value, shape, scale, &status);
+    return accurate_detail::Tails(t, status);
+  });
+}
+
+EntryOutcome AccurateInverseGammaEntry(InputVector& x) {
+  const double shape = x(1);
+  const double scale = x(2);
+  const double p = x(3);
+  if (!(0 < shape && 0 < scale && 0 <= p && p < 1)) {
+    return EntryOutcome::Rejected("0 < A, 0 < B, 0 <= P < 1");
+  }
+  return accurate_detail::Shielded([&] {
+    Convergence status;
+    const double q = AccurateGammaQuantile(p, shape, scale, &status);
+    EntryOutcome out;
+    out.Value(0, q, 0.0, kInfinity, status);
+    return out;
+  });
+}
+
+}  // namespace probcalc

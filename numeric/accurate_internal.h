@@ -1,0 +1,131 @@
+// What the accurate methods share: the Boost.Math policy under which every
+// call reports a failure as a value, the guard that turns such a report (or
+// any exception) into a Convergence flag, and the checks that keep a value
+// beyond the reach of the method from being shown.  Not part of the
+// library's interface.
+#ifndef PROBCALC_NUMERIC_ACCURATE_INTERNAL_H
+#define PROBCALC_NUMERIC_ACCURATE_INTERNAL_H
+
+#include <algorithm>
+#include <boost/math/policies/policy.hpp>
+#include <cerrno>
+#include <cmath>
+#include <limits>
+
+#include "numeric/accurate.h"
+#include "numeric/numeric.h"
+
+namespace probcalc::accurate_detail {
+
+namespace bp = boost::math::policies;
+
+// Domain, pole, evaluation and indeterminate-result errors set errno to EDOM
+// and give back a value (NaN, or the last iterate of a series); an overflow
+// gives infinity; underflow and denormals are results, not errors.  The
+// calls work in long double throughout, so nothing is promoted further.
+using Policy =
+    bp::policy<bp::domain_error<bp::errno_on_error>, bp::pole_error<bp::errno_on_error>,
+               bp::overflow_error<bp::errno_on_error>, bp::underflow_error<bp::ignore_error>,
+               bp::denorm_error<bp::ignore_error>, bp::evaluation_error<bp::errno_on_error>,
+               bp::rounding_error<bp::errno_on_error>,
+               bp::indeterminate_result_error<bp::errno_on_error>, bp::promote_float<false>,
+               bp::promote_double<false>>;
+
+using Real = long double;
+
+// The smallest positive normal double: a nonzero value below it has lost
+// digits in the double that the entry shows.
+inline constexpr double kLeastNormal = std::numeric_limits<double>::min();
+
+// Boost's incomplete beta in long double keeps the digits the rows show
+// while the smaller shape is at most this; beyond it (both shapes huge: F
+// with both DF above 4e9, a binomial with N above 4e9 near its centre) its
+// power terms lose them (1e-8 relative at 1e12), and the rows report the
+// value as beyond reach.
+inline constexpr Real kShapeReach = 2e9L;
+
+// Records in status that the shapes of an incomplete beta lie beyond
+// kShapeReach; returns whether they do.
+inline bool ShapesBeyondReach(Real a, Real b, Convergence* status) {
+  if (!(std::min(a, b) > kShapeReach)) return false;
+  if (status != nullptr) status->limitReached = true;
+  return true;
+}
+
+// Runs f (a call of Boost.Math under Policy) and records in status every way
+// it can have failed: an EDOM report, a non-finite value or an exception.
+template <typename F>
+Real Guard(F f, Convergence* status) {
+  errno = 0;
+  Real v = std::numeric_limits<Real>::quiet_NaN();
+  try {
+    v = f();
+  } catch (...) {
+    v = std::numeric_limits<Real>::quiet_NaN();
+  }
+  const bool failed = errno == EDOM || !std::isfinite(static_cast<double>(v));
+  errno = 0;
+  if (failed && status != nullptr) status->limitReached = true;
+  return v;
+}
+
+// A probability that the distribution cannot give exactly 0 here (its point
+// lies inside the support): a 0 or a subnormal double is a value below the
+// least the double shows with all its digits, not an answer.
+inline double Positive(Real v, Convergence* status) {
+  const double d = static_cast<double>(v);
+  if (!(d >= kLeastNormal) && status != nullptr) status->limitReached = true;
+  return d;
+}
+
+// A value that may be 0 exactly (a tail at the end of the support), but
+// whose nonzero values must be normal doubles.
+inline double NormalOrZero(Real v, Convergence* status) {
+  const double d = static_cast<double>(v);
+  if (d != 0 && !(std::fabs(d) >= kLeastNormal) && status != nullptr) status->limitReached = true;
+  return d;
+}
+
+// P(a, v) and Q(a, v), v >= 0, each as itself (accurate_gamma.cpp).
+AccurateTails GammaTailsOf(Real a, Real v, Convergence* status);
+
+// An outcome that failed because the value lies beyond the method's reach.
+inline EntryOutcome BeyondReach() {
+  Convergence status;
+  status.limitReached = true;
+  EntryOutcome out;
+  out.Probability(0, 0.0, status);
+  return out;
+}
+
+// The two complementary probabilities of a continuous row in results 1
+// and 2, each computed as itself.
+inline EntryOutcome Tails(const AccurateTails& t, const Convergence& status) {
+  EntryOutcome out;
+  out.Probability(0, t.lower, status);
+  out.Probability(1, t.upper, status);
+  return out;
+}
+
+// Point probability, distribution function and upper tail of a discrete row.
+inline EntryOutcome Masses(const AccurateMasses& m, const Convergence& status) {
+  EntryOutcome out;
+  out.Probability(0, m.point, status);
+  out.Probability(1, m.lower, status);
+  out.Probability(2, m.upper, status);
+  return out;
+}
+
+// Runs an entry's body so that no exception leaves it.
+template <typename F>
+EntryOutcome Shielded(F body) {
+  try {
+    return body();
+  } catch (...) {
+    return BeyondReach();
+  }
+}
+
+}  // namespace probcalc::accurate_detail
+
+#endif  // PROBCALC_NUMERIC_ACCURATE_INTERNAL_H

@@ -1,0 +1,188 @@
+// The accurate methods against 50-digit references (tests/data/accurate_*.tsv,
+// written by probcalc-accuracy --write-data): a table per family.  Each
+// result is written as the accurate mode shows it and judged at the inputs as
+// the row reads them:
+//   - a ten-decimal text within 0.5e-10 + 1e-12 max(1, |true|);
+//   - an exponent-form text within half a unit of its tenth significant digit
+//     plus 1e-11 |true|;
+//   - a count exactly.
+// Where a true value lies below 1e-300 the row may say that it could not
+// compute it; below the least normal double it must.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/core/calculator.h"
+#include "app/core/number_text.h"
+#include "app/core/row_table.h"
+#include "numeric/accurate.h"
+
+namespace probcalc {
+namespace {
+
+struct DataCase {
+  std::string where;  // file and line, for the messages
+  int row = 0;
+  std::array<std::string, 4> typed;
+  std::array<std::string, 3> truth;  // "-" where the row does not use the result
+  std::string known;                 // why the row cannot give the values, or empty
+};
+
+void PrintTo(const DataCase& c, std::ostream* os) {
+  *os << c.where;
+}
+
+std::vector<DataCase> Load(const std::string& family) {
+  const std::string path = std::string(PROBCALC_TEST_DATA) + "/accurate_" + family + ".tsv";
+  std::ifstream in(path);
+  std::vector<DataCase> cases;
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> fields;
+    std::stringstream split(line);
+    for (std::string field; std::getline(split, field, '\t');)
+      fields.push_back(field);
+    if (fields.size() < 8) continue;
+    DataCase c;
+    c.where = "accurate_" + family + ".tsv:" + std::to_string(number);
+    c.row = std::atoi(fields[0].c_str());
+    for (std::size_t i = 0; i < 4; ++i)
+      c.typed[i] = fields[1 + i];
+    for (std::size_t j = 0; j < 3; ++j)
+      c.truth[j] = fields[5 + j];
+    if (fields.size() > 8) c.known = fields[8];
+    cases.push_back(c);
+  }
+  return cases;
+}
+
+CalculationEntry AccurateEntryFor(int row) {
+  return RecordAt(row)->accurate;
+}
+
+// How far a shown text may lie from the true value.
+long double Allowance(const std::string& text, long double truth) {
+  const std::size_t e = text.find('e');
+  if (e == std::string::npos) return 0.5e-10L + 1e-12L * std::max(1.0L, std::fabs(truth));
+  const int exponent = std::atoi(text.c_str() + e + 1);
+  return 0.5L * std::pow(10.0L, exponent - 9) + 1e-11L * std::fabs(truth);
+}
+
+class AccurateTable : public testing::TestWithParam<DataCase> {};
+
+TEST_P(AccurateTable, EveryShownDigitIsRight) {
+  const DataCase& c = GetParam();
+  const CalculationEntry entry = AccurateEntryFor(c.row);
+  ASSERT_NE(entry, nullptr) << c.where;
+  InputVector x;
+  for (int i = 0; i < 4; ++i)
+    x(i + 1) = ReadNumber(c.typed[static_cast<std::size_t>(i)]).value;
+  // A true value below 1e-300 need not be shown; below the least normal
+  // double it cannot be.
+  bool mayFail = false;
+  bool mustFail = false;
+  for (const std::string& t : c.truth) {
+    if (t == "-") continue;
+    // Far below the long double range a nonzero value reads as 0.
+    const long double v = std::fabs(std::strtold(t.c_str(), nullptr));
+    const bool nonzero = v != 0 || t != "0";
+    if (nonzero && v < 1e-300L) mayFail = true;
+    if (nonzero && v < std::numeric_limits<double>::min()) mustFail = true;
+  }
+  // A value beyond the method's reach, tagged in the table, must be
+  // reported as such or be right.
+  if (!c.known.empty()) mayFail = true;
+  const EntryOutcome outcome = entry(x);
+  ASSERT_NE(outcome.kind(), EntryOutcome::Kind::Rejected) << c.where;
+  if (mustFail) {
+    EXPECT_EQ(outcome.kind(), EntryOutcome::Kind::Failed) << c.where;
+    EXPECT_EQ(outcome.failure(), Failure::NotConverged) << c.where;
+    return;
+  }
+  if (outcome.kind() == EntryOutcome::Kind::Failed && mayFail) {
+    EXPECT_EQ(outcome.failure(), Failure::NotConverged) << c.where;
+    return;
+  }
+  ASSERT_EQ(outcome.kind(), EntryOutcome::Kind::Accepted)
+      << c.where << ": slot " << outcome.failedSlot() << " failed";
+  for (std::size_t j = 0; j < 3; ++j) {
+    const EntryOutcome::Slot& slot = outcome.results()[j];
+    EXPECT_EQ(slot.used, c.truth[j] != "-") << c.where << " result " << j + 1;
+    if (!slot.used) continue;
+    const long double truth = std::strtold(c.truth[j].c_str(), nullptr);
+    const bool count = slot.format == ResultFormat::Count;
+    const std::string text =
+        FormatAccurateValue(slot.value, count ? CountFormat : ProbabilityFormat);
+    const long double shown = std::strtold(text.c_str(), nullptr);
+    if (count) {
+      // N - X of a non-whole N is shown rounded as every count is.
+      EXPECT_EQ(text, FormatValue(static_cast<double>(truth), CountFormat))
+          << c.where << " result " << j + 1;
+    } else {
+      EXPECT_LE(std::fabs(shown - truth), Allowance(text, truth))
+          << c.where << " result " << j + 1 << ": shown " << text << ", true " << c.truth[j];
+    }
+  }
+}
+
+std::string CaseName(const testing::TestParamInfo<DataCase>& info) {
+  return "line" + info.param.where.substr(info.param.where.rfind(':') + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Beta, AccurateTable, testing::ValuesIn(Load("beta")), CaseName);
+INSTANTIATE_TEST_SUITE_P(Binomial, AccurateTable, testing::ValuesIn(Load("binomial")), CaseName);
+INSTANTIATE_TEST_SUITE_P(Gamma, AccurateTable, testing::ValuesIn(Load("gamma")), CaseName);
+INSTANTIATE_TEST_SUITE_P(Normal, AccurateTable, testing::ValuesIn(Load("normal")), CaseName);
+INSTANTIATE_TEST_SUITE_P(T, AccurateTable, testing::ValuesIn(Load("t")), CaseName);
+INSTANTIATE_TEST_SUITE_P(Discrete, AccurateTable, testing::ValuesIn(Load("discrete")), CaseName);
+INSTANTIATE_TEST_SUITE_P(Weibull, AccurateTable, testing::ValuesIn(Load("weibull")), CaseName);
+
+// The accurate entries check their inputs, reject with the classic texts and
+// truncate the counts as the classic entries do.
+struct SameChecksCase {
+  int row;
+  std::array<double, 4> x;
+};
+
+class AccurateChecks : public testing::TestWithParam<SameChecksCase> {};
+
+TEST_P(AccurateChecks, RejectAndTruncateAsTheClassicEntry) {
+  const SameChecksCase& c = GetParam();
+  InputVector classicX(c.x);
+  InputVector accurateX(c.x);
+  const CalculationEntry classic = RecordAt(c.row)->classic;
+  const EntryOutcome expected = classic(classicX);
+  const EntryOutcome got = AccurateEntryFor(c.row)(accurateX);
+  EXPECT_EQ(got.kind() == EntryOutcome::Kind::Rejected,
+            expected.kind() == EntryOutcome::Kind::Rejected)
+      << "row " << c.row;
+  EXPECT_EQ(got.conditions(), expected.conditions()) << "row " << c.row;
+  EXPECT_EQ(accurateX.values(), classicX.values()) << "row " << c.row;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, AccurateChecks,
+    testing::Values(SameChecksCase{1, {0, 3, 0, 0.5}}, SameChecksCase{2, {2, 3, -1, 0.5}},
+                    SameChecksCase{3, {10, 0.5, 11, 0}}, SameChecksCase{4, {0.5, 0.5, 0.5, 0}},
+                    SameChecksCase{6, {0.5, 0, 1, 0}}, SameChecksCase{7, {2, 0, 1, 0}},
+                    SameChecksCase{9, {1, 0.5, 0, 1}}, SameChecksCase{10, {1, 1, 0, 1}},
+                    SameChecksCase{11, {1, 0, 1, 0}}, SameChecksCase{12, {1, 1, 1, 0}},
+                    SameChecksCase{13, {0, 0, 1, 0}}, SameChecksCase{14, {0, 1, 0, 0}},
+                    SameChecksCase{15, {0.5, 0, 1, 0}}, SameChecksCase{16, {2, 0, 1, 0}},
+                    SameChecksCase{17, {3.7, 20.2, 10.9, 8.5}}, SameChecksCase{17, {9, 20, 10, 8}},
+                    SameChecksCase{18, {10.7, 0.5, 3.9, 0}}, SameChecksCase{18, {3, 0.5, 4, 0}},
+                    SameChecksCase{19, {10, 3.7, 0, 0}}, SameChecksCase{19, {0, 3, 0, 0}},
+                    SameChecksCase{20, {1, 0, 1, 0}}, SameChecksCase{21, {1, 1, 1, 0}}));
+
+}  // namespace
+}  // namespace probcalc

@@ -1,0 +1,647 @@
+// References for the accurate methods, the tests' case tables and the
+// cross-check of the parameterisations.  Everything is computed in
+// cpp_bin_float_50; each upper tail is Boost's complement (or a sum of its
+// own terms), never 1 - P.
+#include "tools/accuracy/accurate_reference.h"
+
+#include <algorithm>
+#include <boost/math/distributions.hpp>
+#include <boost/math/quadrature/exp_sinh.hpp>
+#include <boost/math/quadrature/tanh_sinh.hpp>
+#include <boost/math/special_functions/beta.hpp>
+#include <boost/math/special_functions/gamma.hpp>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <limits>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "app/core/number_text.h"
+
+namespace probcalc::accuracy {
+
+namespace {
+
+namespace bm = boost::math;
+namespace bq = boost::math::quadrature;
+
+Real Phi(const Real& x) {
+  return bm::erfc(-x / bm::constants::root_two<Real>()) / 2;
+}
+
+template <typename Dist>
+std::array<Real, 3> Tails(const Dist& dist, const Real& x) {
+  return {bm::cdf(dist, x), bm::cdf(bm::complement(dist, x)), 0};
+}
+
+// The hypergeometric probability of k (sample r of n, m marked) by log
+// gamma functions in 50 digits.
+Real HypergeometricTerm(const Real& k, const Real& n, const Real& r, const Real& m) {
+  using bm::lgamma;
+  return exp(lgamma(m + 1) - lgamma(k + 1) - lgamma(m - k + 1) + lgamma(n - m + 1) -
+             lgamma(r - k + 1) - lgamma(n - m - r + k + 1) - lgamma(n + 1) + lgamma(r + 1) +
+             lgamma(n - r + 1));
+}
+
+// Prob(x = X), Prob(x <= X), Prob(x > X), each tail summed term by term
+// from X outward until the terms past the mode no longer count.
+std::array<Real, 3> Hypergeometric(const Real& x, const Real& n, const Real& r, const Real& m) {
+  const Real lo = std::max(Real(0), r + m - n);
+  const Real hi = std::min(m, r);
+  const Real mode = floor((r + 1) * (m + 1) / (n + 2));
+  static const Real negligible("1e-60");
+  const Real point = HypergeometricTerm(x, n, r, m);
+  Real lower = point;
+  Real term = point;
+  for (Real k = x; k > lo; k -= 1) {
+    term = term * k * (n - m - r + k) / ((m - k + 1) * (r - k + 1));
+    lower += term;
+    if (k <= mode && term < negligible * lower) break;
+  }
+  Real upper = 0;
+  if (x < hi) {
+    term = HypergeometricTerm(x + 1, n, r, m);
+    upper = term;
+    for (Real k = x + 1; k < hi; k += 1) {
+      term = term * (m - k) * (r - k) / ((k + 1) * (n - m - r + k + 1));
+      upper += term;
+      if (k >= mode && term < negligible * upper) break;
+    }
+  }
+  return {point, lower, upper};
+}
+
+// The smallest count whose binomial distribution function reaches prob;
+// a value within a relative 1e-40 of prob counts as reaching it (prob on a
+// step of the distribution).
+Real BinomialQuantile(const Real& prob, const Real& n, const Real& p) {
+  if (prob <= 0) return 0;
+  const Real top = ceil(n);
+  if (prob >= 1) return top;
+  static const Real slack("1e-40");
+  const auto reaches = [&](const Real& k) {
+    if (k < 0) return false;
+    if (k >= n) return true;
+    if (prob <= Real(0.5)) return bm::ibetac(k + 1, n - k, p) >= prob * (1 - slack);
+    return bm::ibeta(k + 1, n - k, p) <= (1 - prob) * (1 + slack);
+  };
+  Real lo = -1;
+  Real hi = top;
+  while (hi - lo > 1) {
+    const Real mid = floor((lo + hi) / 2);
+    (reaches(mid) ? hi : lo) = mid;
+  }
+  return hi;
+}
+
+// Boost's incomplete gamma in 50 digits overflows its gamma function from
+// shapes of about 1e9 on; there the tails are quadratures of the density
+// exp((a - 1) ln t - t - ln Gamma(a)), over 60 standard deviations from v
+// on the side of the smaller tail.
+constexpr double kBoostShapeBound = 1e8;
+
+std::array<Real, 2> GammaTails(const Real& a, const Real& v) {
+  if (a <= kBoostShapeBound) return {bm::gamma_p(a, v), bm::gamma_q(a, v)};
+  static bq::tanh_sinh<Real> integrator(15);
+  const Real lg = bm::lgamma(a);
+  const auto density = [&](const Real& t) -> Real {
+    return t <= 0 ? Real(0) : exp((a - 1) * log(t) - t - lg);
+  };
+  const Real width = 60 * sqrt(a);
+  static const Real tolerance("1e-35");
+  if (v <= a) {
+    const Real lower = integrator.integrate(density, std::max(Real(0), v - width), v, tolerance);
+    return {lower, 1 - lower};
+  }
+  const Real upper = integrator.integrate(density, v, v + width, tolerance);
+  return {1 - upper, upper};
+}
+
+// The v with P(a, v) = p, by bisection on GammaTails.
+Real GammaQuantile(const Real& a, const Real& p) {
+  if (a <= kBoostShapeBound) return bm::gamma_p_inv(a, p);
+  Real lo = std::max(Real(0), a - 80 * sqrt(a));
+  Real hi = a + 80 * sqrt(a);
+  for (int i = 0; i < 200 && hi - lo > Real("1e-45") * hi; ++i) {
+    const Real mid = (lo + hi) / 2;
+    const std::array<Real, 2> t = GammaTails(a, mid);
+    const bool below = p <= Real(0.5) ? t[0] < p : t[1] > 1 - p;
+    (below ? lo : hi) = mid;
+  }
+  return (lo + hi) / 2;
+}
+
+}  // namespace
+
+std::array<Real, 3> AccurateReference(int row, const EntryInputs& in) {
+  const Real x1 = in[0];
+  const Real x2 = in[1];
+  const Real x3 = in[2];
+  const Real x4 = in[3];
+  switch (row) {
+    case 1:  // Beta: A, B, NCP, X
+      if (x4 == 0) return {0, 1, 0};
+      if (x4 == 1) return {1, 0, 0};
+      if (x3 == 0) return {bm::ibeta(x1, x2, x4), bm::ibetac(x1, x2, x4), 0};
+      return Tails(bm::non_central_beta_distribution<Real>(x1, x2, x3), x4);
+    case 2: {  // Inverse Beta: A, B, NCP, P
+      if (x4 == 0 || x4 == 1) return {x4, 0, 0};
+      if (x3 == 0) return {bm::ibeta_inv(x1, x2, x4), 0, 0};
+      return {bm::quantile(bm::non_central_beta_distribution<Real>(x1, x2, x3), x4), 0, 0};
+    }
+    case 3: {  // Binomial: N, P, X as read
+      const auto lower = [&](const Real& k) -> Real {
+        if (k < 0) return 0;
+        if (k >= x1) return 1;
+        return bm::ibetac(k + 1, x1 - k, x2);
+      };
+      const auto upper = [&](const Real& k) -> Real {
+        if (k < 0) return 1;
+        if (k >= x1) return 0;
+        return bm::ibeta(k + 1, x1 - k, x2);
+      };
+      const Real c = lower(x3);
+      const Real u = upper(x3);
+      // The point probability as the difference on the smaller side.
+      const Real point = c < Real(0.5) ? Real(c - lower(x3 - 1)) : Real(upper(x3 - 1) - u);
+      return {point, c, u};
+    }
+    case 4: {  // Inverse Binomial: N, P, Prob
+      const Real count = BinomialQuantile(x3, x1, x2);
+      return {count, x1 - count, 0};
+    }
+    case 6:  // Chi-Square: DF, NCP, X
+      if (x3 == 0) return {0, 1, 0};
+      if (x2 == 0) {
+        const std::array<Real, 2> tails = GammaTails(x1 / 2, x3 / 2);
+        return {tails[0], tails[1], 0};
+      }
+      return Tails(bm::non_central_chi_squared_distribution<Real>(x1, x2), x3);
+    case 7:  // Inverse Chi-Square: DF, NCP, P
+      if (x3 == 0) return {0, 0, 0};
+      if (x2 == 0) return {2 * GammaQuantile(x1 / 2, x3), 0, 0};
+      return {bm::quantile(bm::non_central_chi_squared_distribution<Real>(x1, x2), x3), 0, 0};
+    case 9:  // F: DF1, DF2, NCP, F
+      if (x4 == 0) return {0, 1, 0};
+      if (x3 == 0) return Tails(bm::fisher_f_distribution<Real>(x1, x2), x4);
+      return Tails(bm::non_central_f_distribution<Real>(x1, x2, x3), x4);
+    case 10:  // Inverse F: DF1, DF2, NCP, P
+      if (x4 == 0) return {0, 0, 0};
+      if (x3 == 0) return {bm::quantile(bm::fisher_f_distribution<Real>(x1, x2), x4), 0, 0};
+      return {bm::quantile(bm::non_central_f_distribution<Real>(x1, x2, x3), x4), 0, 0};
+    case 11: {  // Gamma: shape A, scale B, X
+      if (x3 == 0) return {0, 1, 0};
+      const std::array<Real, 2> t = GammaTails(x1, x3 / x2);
+      return {t[0], t[1], 0};
+    }
+    case 12:  // Inverse Gamma: shape A, scale B, P
+      if (x3 == 0) return {0, 0, 0};
+      return {GammaQuantile(x1, x3) * x2, 0, 0};
+    case 13: {  // Normal: mean, sigma, X
+      const Real z = (x3 - x1) / x2;
+      return {z, Phi(z), Phi(-z)};
+    }
+    case 14: {  // Inverse Normal: mean, sigma, P
+      const Real z = -bm::constants::root_two<Real>() * bm::erfc_inv(2 * x3);
+      return {z, z * x2 + x1, 0};
+    }
+    case 15:  // T: DF, NCP, T
+      if (x2 == 0) return Tails(bm::students_t_distribution<Real>(x1), x3);
+      return Tails(bm::non_central_t_distribution<Real>(x1, x2), x3);
+    case 16:  // Inverse T: DF, NCP, P
+      if (x2 == 0) return {bm::quantile(bm::students_t_distribution<Real>(x1), x3), 0, 0};
+      return {bm::quantile(bm::non_central_t_distribution<Real>(x1, x2), x3), 0, 0};
+    case 17:  // Hypergeometric: X, N, R (sample), M (marked)
+      return Hypergeometric(x1, x2, x3, x4);
+    case 18: {  // Negative Binomial: R, P, X
+      const bm::negative_binomial_distribution<Real> dist(x1, x2);
+      return {bm::pdf(dist, x3), bm::cdf(dist, x3), bm::cdf(bm::complement(dist, x3))};
+    }
+    case 19: {  // Poisson: mean, X
+      if (x2 + 1 > kBoostShapeBound) {
+        const std::array<Real, 2> tails = GammaTails(x2 + 1, x1);
+        return {exp(-x1 + x2 * log(x1) - bm::lgamma(x2 + 1)), tails[1], tails[0]};
+      }
+      const bm::poisson_distribution<Real> dist(x1);
+      return {bm::pdf(dist, x2), bm::cdf(dist, x2), bm::cdf(bm::complement(dist, x2))};
+    }
+    case 20: {  // Weibull: rate Lambda, shape Gamma, T
+      if (x3 == 0) return {0, 1, 0};
+      const Real u = pow(x1 * x3, x2);
+      return {-expm1(-u), exp(-u), 0};
+    }
+    case 21:  // Inverse Weibull: rate Lambda, shape Gamma, P
+      if (x3 == 0) return {0, 0, 0};
+      return {pow(-log1p(-x3), 1 / x2) / x1, 0, 0};
+    default:
+      throw std::runtime_error("no accurate reference for this row");
+  }
+}
+
+namespace {
+
+struct Case {
+  int row;
+  EntryInputs x;
+  // Why the row cannot give this value (it must then say so), or nullptr.
+  const char* known = nullptr;
+};
+
+constexpr const char* kHugeShapes =
+    "both incomplete-beta shapes above 2e9: beyond the long double method's reach";
+
+constexpr double kBelowOne = 1 - 0x1p-53;
+
+// The cases of each family's table: far tails, quantiles at P 1e-15, 1e-300
+// and 1 - 2^-53, large noncentralities and shapes, huge counts, and the
+// row's start values.
+const std::map<std::string, std::vector<Case>>& Cases() {
+  static const std::map<std::string, std::vector<Case>> cases = {
+      {"beta", {{1, {2, 3, 0, 0.4}},        {1, {2, 3, 0, 1e-6}},
+                {1, {2, 3, 0, 0.999999}},   {1, {0.5, 0.5, 0, 1e-300}},
+                {1, {1e6, 1e6, 0, 0.5004}}, {1, {1e15, 1e15, 0, 0.5000001}, kHugeShapes},
+                {1, {2, 3, 10, 0.2}},       {1, {2, 3, 50, 0.01}},
+                {1, {5, 5, 1e4, 0.9}},      {1, {2, 3, 1e5, 0.999}},
+                {1, {2, 3, 1e5, 0.9999}},   {2, {2, 3, 0, 0.5}},
+                {2, {2, 3, 0, 1e-15}},      {2, {2, 3, 0, 1e-300}},
+                {2, {2, 3, 0, kBelowOne}},  {2, {0.5, 0.5, 0, 0.3}},
+                {2, {1e6, 1e6, 0, 0.975}},  {2, {2, 3, 20, 0.5}},
+                {2, {2, 3, 1e4, 1e-15}},    {2, {2, 3, 100, kBelowOne}},
+                {9, {5, 10, 0, 3}},         {9, {5, 10, 0, 1e4}},
+                {9, {1e6, 1e6, 0, 1.01}},   {9, {1e15, 1e15, 0, 1.0000001}, kHugeShapes},
+                {9, {5, 10, 20, 3}},        {9, {5, 10, 1e4, 100}},
+                {9, {5, 10, 1e4, 5000}},    {10, {5, 10, 0, 0.95}},
+                {10, {5, 10, 0, 1e-15}},    {10, {5, 10, 0, kBelowOne}},
+                {10, {5, 10, 0, 1e-300}},   {10, {5, 10, 20, 0.5}},
+                {10, {5, 10, 1e4, 0.999}},  {10, {1e6, 1e6, 0, 0.5}}}},
+      {"binomial", {{3, {10, 0.5, 3}},           {3, {1000, 0.5, 10}},
+                    {3, {1000, 0.5, 990}},       {3, {1e9, 0.3, 3e8}},
+                    {3, {1e9, 0.3, 2.99e8}},     {3, {9e15, 0.5, 4.5e15}, kHugeShapes},
+                    {3, {5.5, 0.3, 2.5}},        {3, {5.5, 0.3, 0.5}},
+                    {3, {5.5, 0.3, 5.5}},        {3, {1e12, 1e-12, 3}},
+                    {3, {100, 0.01, 0}},         {3, {20, 0.3, 20}},
+                    {4, {5, 0.5, 0.8125}},       {4, {10, 0.3, 0.5}},
+                    {4, {1e9, 0.3, 0.5}},        {4, {1000, 0.5, 1e-15}},
+                    {4, {1000, 0.5, kBelowOne}}, {4, {9e15, 0.5, 0.975}, kHugeShapes},
+                    {4, {5.5, 0.3, 0.9}},        {4, {100, 0.5, 0}},
+                    {4, {100, 0.5, 1}},          {4, {1e6, 0.001, 1e-300}}}},
+      {"gamma", {{6, {2, 0, 200}},           {6, {10, 0, 0.5}},
+                 {6, {1e6, 0, 1e6}},         {6, {1e15, 0, 1.00000001e15}},
+                 {6, {1, 0, 1e-12}},         {6, {4, 1e4, 1e4}},
+                 {6, {10, 1e5, 102000}},     {6, {3, 50, 200}},
+                 {6, {3, 50, 1e-3}},         {6, {10, 2, 8}},
+                 {7, {10, 0, 0.9999999999}}, {7, {10, 0, 1e-15}},
+                 {7, {10, 0, 1e-300}},       {7, {10, 0, kBelowOne}},
+                 {7, {5, 1e4, 0.5}},         {7, {5, 1e4, 1e-15}},
+                 {7, {5, 100, kBelowOne}},   {7, {1e15, 0, 0.5}},
+                 {7, {10, 2, 0.5}},          {11, {3, 2, 4}},
+                 {11, {1e15, 1, 1e15}},      {11, {0.5, 1, 800}},
+                 {11, {2, 3, 1e-6}},         {11, {1e6, 2, 2.002e6}},
+                 {12, {3, 2, 0.5}},          {12, {3, 2, 1e-300}},
+                 {12, {3, 2, kBelowOne}},    {12, {1e15, 1, 0.3}},
+                 {12, {0.01, 1, 1e-15}},     {12, {0.5, 1, 1e-15}}}},
+      {"normal",
+       {{13, {0, 1, 1.96}},
+        {13, {0, 1, 9}},
+        {13, {0, 1, -9}},
+        {13, {0, 1, 38}},
+        {13, {0, 1, -38}},
+        {13, {0, 1, 37}},
+        {13, {0, 1, -37}},
+        {13, {1, -2, 3}},
+        {13, {0, 1, 1e-6}},
+        {13, {5, 2, 5}},
+        {13, {0, 1, -20}},
+        {14, {0, 1, 0.975}},
+        {14, {0, 1, 1e-15}},
+        {14, {0, 1, 1e-300}},
+        {14, {0, 1, kBelowOne}},
+        {14, {3, -2, 0.1}},
+        {14, {0, 1, 0.5000001}}}},
+      {"t",
+       {{15, {10, 0, 3}},
+        {15, {10, 0, 50}},
+        {15, {10, 0, -50}},
+        {15, {300, 0, 1.96}},
+        {15, {1e15, 0, 3}},
+        {15, {10, 2, 3}},
+        {15, {10, 1e3, 900}},
+        {15, {10, 5, -3}},
+        {15, {1e6, 0, 8}},
+        {16, {300, 0, 0.975}},
+        {16, {10, 0, 1e-15}},
+        {16, {10, 0, 1e-300}},
+        {16, {10, 0, kBelowOne}},
+        {16, {10, 3, 0.5}},
+        {16, {1e6, 0, 0.975}},
+        {16, {10, 100, 0.9}},
+        {16, {10, 0, 0.5}}}},
+      {"discrete",
+       {{17, {3, 20, 10, 8}},
+        {17, {0, 1000, 100, 100}},
+        {17, {1, 1000, 100, 500}},
+        {17, {60, 100, 60, 60}},
+        {17, {500000, 1e7, 1e6, 5e6}},
+        {17, {490000, 1e7, 1e6, 5e6}},
+        {17, {98, 100, 99, 99}},
+        {17, {20, 1e9, 1000, 1e6}},
+        {18, {10, 0.5, 3}},
+        {18, {1000, 0.5, 10}},
+        {18, {1000, 0.01, 1000}},
+        {18, {1e9, 0.5, 9.9e8}},
+        {18, {1e15, 0.5, 1e15}, kHugeShapes},
+        {18, {1e9, 0.5, 1e9}},
+        {18, {5, 0.9, 5}},
+        {19, {10, 3}},
+        {19, {10, 60}},
+        {19, {1e9, 1e9}},
+        {19, {1e9, 9.99e8}},
+        {19, {1e15, 1.00000001e15}},
+        {19, {0.5, 0}},
+        {19, {1e-3, 5}}}},
+      {"weibull",
+       {{20, {1, 2, 0.5}},
+        {20, {1, 1, 700}},
+        {20, {2, 1e15, 0.5}},
+        {20, {1, 1e15, 1.0000000000000002}},
+        {20, {1e-3, 0.5, 1e-300}},
+        {20, {3, 0.5, 2}},
+        {21, {1, 2, 0.5}},
+        {21, {1, 2, 1e-300}},
+        {21, {1, 2, kBelowOne}},
+        {21, {3, 1e15, 0.5}},
+        {21, {2, 0.001, 0.5}},
+        {21, {1, 1, 1e-15}}}},
+  };
+  return cases;
+}
+
+// The inputs as the entry reads them.
+EntryInputs AsRead(int row, EntryInputs x) {
+  if (row == 17) {
+    for (double& v : x)
+      v = std::floor(v);
+  } else if (row == 18) {
+    x[0] = std::floor(x[0]);
+    x[2] = std::floor(x[2]);
+  } else if (row == 19) {
+    x[1] = std::floor(x[1]);
+  }
+  return x;
+}
+
+int UsedResults(int row) {
+  switch (row) {
+    case 3:
+    case 13:
+    case 17:
+    case 18:
+    case 19:
+      return 3;
+    case 4:
+    case 14:
+      return 2;
+    case 2:
+    case 7:
+    case 10:
+    case 12:
+    case 16:
+    case 21:
+      return 1;
+    default:
+      return 2;
+  }
+}
+
+std::string Text(const Real& v) {
+  if (v == 0) return "0";
+  return v.str(40, std::ios::scientific);
+}
+
+}  // namespace
+
+void WriteAccurateData(const std::string& sourceDir) {
+  for (const auto& [family, cases] : Cases()) {
+    const std::string path = sourceDir + "/tests/data/accurate_" + family + ".tsv";
+    std::ofstream out(path);
+    out << "# Accurate mode, " << family
+        << ": 50-digit references written by probcalc-accuracy --write-data.\n"
+           "# row, the four inputs as typed, the results' true values at the inputs as the\n"
+           "# row reads them (\"-\" for an unused result), and where the row cannot give\n"
+           "# them (it must say so), why.\n";
+    for (const Case& c : cases) {
+      const EntryInputs read = AsRead(c.row, c.x);
+      std::array<Real, 3> ref{};
+      try {
+        ref = AccurateReference(c.row, read);
+      } catch (const std::exception& e) {
+        std::cerr << family << " row " << c.row << ": no reference (" << e.what() << ")\n";
+        continue;
+      }
+      out << c.row;
+      for (double v : c.x)
+        out << '\t' << ShortestText(v);
+      for (int j = 0; j < 3; ++j)
+        out << '\t' << (j < UsedResults(c.row) ? Text(ref[static_cast<std::size_t>(j)]) : "-");
+      if (c.known != nullptr) out << '\t' << c.known;
+      out << '\n';
+    }
+    std::cerr << "wrote " << path << "\n";
+  }
+}
+
+namespace {
+
+Real Tolerance() {
+  return Real("1e-30");
+}
+
+// integral of f from a to b (finite), tanh-sinh.
+template <typename F>
+Real Integral(F f, const Real& a, const Real& b) {
+  static bq::tanh_sinh<Real> integrator(12);
+  return integrator.integrate(f, a, b, Tolerance());
+}
+
+// integral of f from a to infinity.
+template <typename F>
+Real IntegralToInfinity(F f, const Real& a) {
+  static bq::exp_sinh<Real> integrator(12);
+  return integrator.integrate([&](const Real& t) { return f(a + t); }, Tolerance());
+}
+
+Real ChiSquareDensity(const Real& v, const Real& df) {
+  if (v <= 0) return 0;
+  const Real k = df / 2;
+  return exp((k - 1) * log(v) - v / 2 - k * log(Real(2)) - bm::lgamma(k));
+}
+
+Real PoissonWeight(int j, const Real& c) {
+  return exp(-c + j * log(c) - bm::lgamma(Real(j + 1)));
+}
+
+}  // namespace
+
+std::vector<std::string> CrossCheckParameterisations() {
+  std::vector<std::string> lines;
+  Real worst = 0;
+  const auto add = [&](const std::string& what, const Real& boost, const Real& independent) {
+    const Real difference = abs(boost - independent) / std::max(abs(independent), Real("1e-300"));
+    worst = std::max(worst, difference);
+    std::ostringstream line;
+    line << what << "\t" << boost.str(20) << "\t" << independent.str(20) << "\t"
+         << difference.str(3);
+    lines.push_back(line.str());
+  };
+  const auto ref = [](int row, EntryInputs x, int slot) {
+    return AccurateReference(row, x)[static_cast<std::size_t>(slot)];
+  };
+  // Normal: the density integrated from X up gives the upper tail.
+  for (double z : {-3.0, 1.5, 9.0}) {
+    const Real upper = IntegralToInfinity(
+        [](const Real& t) { return exp(-t * t / 2) / bm::constants::root_two_pi<Real>(); }, z);
+    add("normal upper tail, z " + ShortestText(z), ref(13, {0, 1, z, 0}, 2), upper);
+  }
+  // Gamma, shape A and scale B: density x^(A-1) e^(-x/B) / (Gamma(A) B^A).
+  for (const auto& [a, b, x] :
+       {std::tuple{3.0, 2.0, 4.0}, std::tuple{0.5, 3.0, 0.2}, std::tuple{40.0, 0.5, 25.0}}) {
+    const Real ra = a, rb = b;
+    const Real lower = Integral(
+        [&](const Real& t) {
+          return t <= 0 ? Real(0) : exp((ra - 1) * log(t) - t / rb - bm::lgamma(ra) - ra * log(rb));
+        },
+        0, Real(x));
+    add("gamma lower tail, A " + ShortestText(a) + ", B " + ShortestText(b) + ", X " +
+            ShortestText(x),
+        ref(11, {a, b, x, 0}, 0), lower);
+  }
+  // Beta and noncentral beta: the Poisson mixture of beta densities with
+  // mean NCP / 2, integrated.
+  for (const auto& [a, b, ncp, x] :
+       {std::tuple{2.0, 3.0, 0.0, 0.4}, std::tuple{2.0, 3.0, 10.0, 0.6},
+        std::tuple{0.7, 4.0, 3.0, 0.2}}) {
+    const Real ra = a, rb = b, c = Real(ncp) / 2;
+    const auto density = [&](const Real& t) -> Real {
+      if (t <= 0 || t >= 1) return 0;
+      Real sum = 0;
+      for (int j = 0; j < 400; ++j) {
+        const Real w = ncp == 0 ? Real(j == 0 ? 1 : 0) : PoissonWeight(j, c);
+        if (ncp == 0 && j > 0) break;
+        sum += w * exp((ra + j - 1) * log(t) + (rb - 1) * log1p(-t) - log(bm::beta(ra + j, rb)));
+      }
+      return sum;
+    };
+    add("beta lower tail, A " + ShortestText(a) + ", B " + ShortestText(b) + ", NCP " +
+            ShortestText(ncp) + ", X " + ShortestText(x),
+        ref(1, {a, b, ncp, x}, 0), Integral(density, 0, Real(x)));
+  }
+  // Chi-square: the central density integrated; with DF 1 the noncentral
+  // one is (Z + sqrt NCP)^2, P = Phi(sqrt x - sqrt NCP) - Phi(-sqrt x - sqrt NCP).
+  add("chi-square upper tail, DF 5, X 12", ref(6, {5, 0, 12, 0}, 1),
+      IntegralToInfinity([](const Real& t) { return ChiSquareDensity(t, 5); }, 12));
+  for (const auto& [ncp, x] : {std::pair{4.0, 2.0}, std::pair{100.0, 90.0}}) {
+    const Real s = sqrt(Real(x)), d = sqrt(Real(ncp));
+    add("noncentral chi-square, DF 1, NCP " + ShortestText(ncp) + ", X " + ShortestText(x),
+        ref(6, {1, ncp, x, 0}, 0), Phi(s - d) - Phi(-s - d));
+  }
+  // F: (DF1 / DF2)^(DF1/2) f^(DF1/2 - 1) (1 + DF1 f / DF2)^(-(DF1+DF2)/2) / B(DF1/2, DF2/2).
+  for (const auto& [d1, d2, f] : {std::tuple{5.0, 10.0, 3.0}, std::tuple{1.0, 4.0, 0.5}}) {
+    const Real a = Real(d1) / 2, b = Real(d2) / 2, r = Real(d1) / Real(d2);
+    const Real lower = Integral(
+        [&](const Real& t) {
+          return t <= 0 ? Real(0)
+                        : exp(a * log(r) + (a - 1) * log(t) - (a + b) * log1p(r * t) -
+                              log(bm::beta(a, b)));
+        },
+        0, Real(f));
+    add("F lower tail, DF1 " + ShortestText(d1) + ", DF2 " + ShortestText(d2) + ", F " +
+            ShortestText(f),
+        ref(9, {d1, d2, 0, f}, 0), lower);
+  }
+  // Noncentral F through the noncentral chi-square: P(F <= f) = integral
+  // over the denominator chi-square of P(chi2'(DF1, NCP) <= f DF1 v / DF2).
+  {
+    const Real d1 = 5, d2 = 10, ncp = 20, f = 3;
+    const Real lower = IntegralToInfinity(
+        [&](const Real& v) {
+          if (v <= 0) return Real(0);
+          return ChiSquareDensity(v, d2) *
+                 bm::cdf(bm::non_central_chi_squared_distribution<Real>(d1, ncp), f * d1 * v / d2);
+        },
+        0);
+    add("noncentral F lower tail, DF1 5, DF2 10, NCP 20, F 3", ref(9, {5, 10, 20, 3}, 0), lower);
+  }
+  // t: the density integrated; noncentral t as the average over the
+  // chi-square V of Phi(T sqrt(V / DF) - NCP).
+  {
+    const Real df = 10;
+    const Real upper = IntegralToInfinity(
+        [&](const Real& t) {
+          return exp(bm::lgamma((df + 1) / 2) - bm::lgamma(df / 2) -
+                     log(df * bm::constants::pi<Real>()) / 2 - (df + 1) / 2 * log1p(t * t / df));
+        },
+        3);
+    add("t upper tail, DF 10, T 3", ref(15, {10, 0, 3, 0}, 1), upper);
+  }
+  for (const auto& [df, ncp, t] : {std::tuple{10.0, 2.0, 3.0}, std::tuple{4.0, 1.0, -0.5}}) {
+    const Real rdf = df, rncp = ncp, rt = t;
+    const Real lower = IntegralToInfinity(
+        [&](const Real& v) {
+          if (v <= 0) return Real(0);
+          return ChiSquareDensity(v, rdf) * Phi(rt * sqrt(v / rdf) - rncp);
+        },
+        0);
+    add("noncentral t lower tail, DF " + ShortestText(df) + ", NCP " + ShortestText(ncp) + ", T " +
+            ShortestText(t),
+        ref(15, {df, ncp, t, 0}, 0), lower);
+  }
+  // Weibull in rate form: density gamma lambda (lambda t)^(gamma-1) e^(-(lambda t)^gamma).
+  for (const auto& [lambda, g, t] : {std::tuple{2.0, 1.5, 0.4}, std::tuple{0.5, 0.7, 3.0}}) {
+    const Real l = lambda, rg = g;
+    const Real lower = Integral(
+        [&](const Real& s) {
+          return s <= 0 ? Real(0) : rg * l * pow(l * s, rg - 1) * exp(-pow(l * s, rg));
+        },
+        0, Real(t));
+    add("Weibull lower tail, Lambda " + ShortestText(lambda) + ", Gamma " + ShortestText(g) +
+            ", T " + ShortestText(t),
+        ref(20, {lambda, g, t, 0}, 0), lower);
+  }
+  // The discrete rows: their terms summed in 50 digits.
+  {
+    const Real n = 30, p = Real(0.3);
+    Real sum = 0;
+    for (int k = 0; k <= 7; ++k)
+      sum += bm::binomial_coefficient<Real>(30, static_cast<unsigned>(k)) * pow(p, k) *
+             pow(1 - p, n - k);
+    add("binomial Prob(x <= 7), N 30, p 0.3", ref(3, {30, 0.3, 7, 0}, 1), sum);
+  }
+  {
+    const Real mean = Real(12.5);
+    Real sum = 0;
+    for (int k = 0; k <= 9; ++k)
+      sum += exp(-mean + k * log(mean) - bm::lgamma(Real(k + 1)));
+    add("Poisson Prob(x <= 9), mean 12.5", ref(19, {12.5, 9, 0, 0}, 1), sum);
+  }
+  {
+    // Row 18's terms: C(k + R - 1, k) p^R (1 - p)^k.
+    const Real r = 7, p = Real(0.4);
+    Real sum = 0;
+    for (int k = 0; k <= 6; ++k)
+      sum += exp(bm::lgamma(k + r) - bm::lgamma(Real(k + 1)) - bm::lgamma(r) + r * log(p) +
+                 k * log1p(-p));
+    add("negative binomial Prob(x <= 6), R 7, p 0.4", ref(18, {7, 0.4, 6, 0}, 1), sum);
+  }
+  {
+    const bm::hypergeometric_distribution<Real> dist(8, 10, 20);
+    add("hypergeometric Prob(x <= 3), N 20, R 10, M 8 (Boost's 32-bit distribution)",
+        ref(17, {3, 20, 10, 8}, 1), bm::cdf(dist, 3u));
+  }
+  lines.push_back("largest relative difference\t" + worst.str(3));
+  return lines;
+}
+
+}  // namespace probcalc::accuracy
