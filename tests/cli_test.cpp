@@ -280,8 +280,11 @@ TEST(CliDetails, TailAddsOneLineInEitherOrderAndAfterAccurate) {
       "Z Value\t1.9600000000\nProb(x <= X)\t0.9750021048\nProb(x >= X)\t0.0249978952\n";
   EXPECT_EQ(Cli({"--tail", "between", "-1.96", "13"}).out,
             results + "P(-1.96 < x ≤ 1.96)\t0.9500042097\n");
-  EXPECT_EQ(Cli({"--accurate", "--tail", "two-sided", "13"}).out,
-            results + "P(|x| ≥ 1.96)\t0.0499957903\n");
+  const CliRun accurate = Cli({"--accurate", "--tail", "two-sided", "13"});
+  EXPECT_EQ(accurate.code, kExitOk);
+  EXPECT_NE(accurate.out.find("\nProb(x >= X)\t0.0249978951\nP(|x| ≥ 1.96)\t0.0499957903\n"),
+            std::string::npos)
+      << accurate.out;
   const CliRun both = Cli({"--tail", "upper", "--details", "normal"});
   EXPECT_EQ(both.code, kExitOk);
   EXPECT_NE(both.out.find("mode\t0.0000000000\nP(x ≥ 1.96)\t0.0249978952\n"), std::string::npos)

@@ -48,6 +48,7 @@
 #include <boost/math/quadrature/gauss_kronrod.hpp>
 #include <boost/math/quadrature/tanh_sinh.hpp>
 #include <boost/math/special_functions/gamma.hpp>
+#include <boost/math/tools/minima.hpp>
 #include <boost/math/tools/roots.hpp>
 
 #include "app/core/number_text.h"
@@ -140,6 +141,29 @@ LD RefineMode(const Dist& d, LD x, LD scale, LD lo, LD hi) {
   return x;
 }
 
+// The mode of a unimodal continuous distribution: Brent's search for the
+// largest log density within three interquartile ranges of the median (where
+// the mode of such a distribution lies), to about half the digits, then the
+// Newton steps above.  An end of the support where the search ends there.
+template <class Dist>
+LD FindMode(const Dist& d, LD lo, LD hi) {
+  const LD median = bm::quantile(d, 0.5L);
+  const LD spread = bm::quantile(d, 0.75L) - bm::quantile(d, 0.25L);
+  if (!std::isfinite(median) || !(spread > 0)) return std::numeric_limits<LD>::quiet_NaN();
+  const LD a = std::max(lo, median - 3 * spread);
+  const LD b = std::min(hi, median + 3 * spread);
+  std::uintmax_t iterations = 500;
+  const auto found = bm::tools::brent_find_minima(
+      [&](LD t) {
+        const LD p = bm::pdf(d, t);
+        return p > 0 ? -std::log(p) : std::numeric_limits<LD>::max();
+      },
+      a, b, 32, iterations);
+  const LD x = found.first;
+  if (x - a < 1e-9L * spread && a == lo) return lo;
+  return RefineMode(d, x, spread, lo, hi);
+}
+
 // The smallest count whose cdf reaches 1/2, walking from a start near it; a
 // count whose cdf is 1/2 (to rounding) makes the median the pair of it and
 // the next.
@@ -180,7 +204,9 @@ double IntegratePieces(const std::function<double(double)>& f, const std::vector
     double error = 0;
     double l1 = 0;
     const double v = Rule::integrate(f, a, b, 0, 0.0, &error, &l1);
-    return Piece{a, b, v, error, l1};
+    // Boost 1.74 gives the one-rule error estimate of the integral over
+    // [-1, 1] it maps the piece to: the piece's own is (b - a) / 2 times it.
+    return Piece{a, b, v, error * (b - a) / 2, l1};
   };
   std::vector<Piece> pieces;
   for (std::size_t i = 1; i < at.size(); ++i) {
@@ -198,7 +224,8 @@ double IntegratePieces(const std::function<double(double)>& f, const std::vector
       if (pieces[i].e > pieces[worst].e) worst = i;
     }
     if (!std::isfinite(sum)) return kNaN;
-    if (error <= 1e-13 * size || error < 1e-300) return sum;
+    // Errors below 1e-280 are those of values next to the underflow.
+    if (error <= 1e-13 * size || error < 1e-280) return sum;
     if (round == 300) return error <= 1e-11 * size ? sum : kNaN;
     const Piece w = pieces[worst];
     const double mid = (w.a + w.b) / 2;
@@ -403,8 +430,18 @@ double NormalDensity(double x) {
   return std::exp(-0.5 * x * x) / 2.5066282746310005024;
 }
 
-// Phi(b) - Phi(a) for a <= b, from whichever tail keeps its digits.
+// Phi(b) - Phi(a) for a <= b, from whichever tail keeps its digits; a
+// narrow interval by the Taylor series about its middle m,
+// phi(m) w (1 + (m^2 - 1) w^2 / 24 + (m^4 - 6 m^2 + 3) w^4 / 1920).
 double NormalBetween(double a, double b) {
+  const double w = b - a;
+  if (w < 1e-3) {
+    const double m = (a + b) / 2;
+    const double m2 = m * m;
+    const double w2 = w * w;
+    return NormalDensity(m) * w *
+           (1 + (m2 - 1) * w2 / 24 + (m2 * m2 - 6 * m2 + 3) * w2 * w2 / 1920);
+  }
   if (a >= 0) return 0.5 * (std::erfc(a / kSqrt2) - std::erfc(b / kSqrt2));
   if (b <= 0) return 0.5 * (std::erfc(-b / kSqrt2) - std::erfc(-a / kSqrt2));
   return 1 - 0.5 * std::erfc(-a / kSqrt2) - 0.5 * std::erfc(b / kSqrt2);
@@ -450,10 +487,21 @@ class RangeDistribution {
     return k_ * IntegratePieces(g, at);
   }
 
-  // Density of S.
+  // Density of S.  For large nu the constant and the exponent are taken
+  // together through Stirling's series, so that they do not cancel: with
+  // u = s - 1, ln f = ln 2 + ln(nu/2) / 2 - ln(2 pi) / 2 - e(nu/2) - ln s
+  //                   + nu (ln(1 + u) - u - u^2 / 2).
   double ScaleDensity(double s) const {
     if (s <= 0) return 0;
-    return std::exp(logScale_ + (nu_ - 1) * std::log(s) - nu_ * s * s / 2);
+    if (nu_ <= 40) return std::exp(logScale_ + (nu_ - 1) * std::log(s) - nu_ * s * s / 2);
+    const double x = nu_ / 2;
+    const double x2 = x * x;
+    const double stirling =
+        (1.0 / 12 - (1.0 / 360 - (1.0 / 1260 - 1.0 / (1680 * x2)) / x2) / x2) / x;
+    const double u = s - 1;
+    const double log = std::log(2.0) + std::log(x) / 2 - std::log(2 * kPi) / 2 - stirling -
+                       std::log(s) + nu_ * (std::log1p(u) - u - u * u / 2);
+    return std::exp(log);
   }
   std::vector<double> ScalePieces() const {
     std::vector<double> at = {0};
@@ -677,7 +725,7 @@ Quantities BetaDetails(LD a, LD b, LD ncp, LD x) {
   } else if (b < 1) {
     out.mode = Value(1);
   } else {
-    out.mode = Value(RefineMode(d, bm::mode(d), std::sqrt(m2), 0, 1));
+    out.mode = Value(FindMode(d, 0.0L, 1.0L));
   }
   return out;
 }
@@ -699,8 +747,7 @@ Quantities ChiSquareDetails(LD df, LD ncp, LD x) {
   if (df < 2) {
     out.mode = Value(0);
   } else {
-    out.mode = Value(RefineMode(d, bm::mode(d), bm::standard_deviation(d), 0,
-                                std::numeric_limits<LD>::infinity()));
+    out.mode = Value(FindMode(d, 0.0L, std::numeric_limits<LD>::infinity()));
   }
   return out;
 }
@@ -726,8 +773,7 @@ Quantities FDetails(LD df1, LD df2, LD ncp, LD x) {
   if (df1 < 2) {
     out.mode = Value(0);
   } else {
-    const LD scale = variance ? bm::standard_deviation(d) : 1 + bm::quantile(d, 0.5L);
-    out.mode = Value(RefineMode(d, bm::mode(d), scale, 0, std::numeric_limits<LD>::infinity()));
+    out.mode = Value(FindMode(d, 0.0L, std::numeric_limits<LD>::infinity()));
   }
   return out;
 }
@@ -762,9 +808,8 @@ Quantities TDetails(LD df, LD ncp, LD x) {
   out.density = Value(bm::pdf(d, x));
   Moments(d, out, mean, variance, skewness, kurtosis);
   out.median = Value(bm::quantile(d, 0.5L));
-  const LD scale = variance ? bm::standard_deviation(d) : 1;
   const LD inf = std::numeric_limits<LD>::infinity();
-  out.mode = Value(RefineMode(d, bm::mode(d), scale, -inf, inf));
+  out.mode = Value(FindMode(d, -inf, inf));
   return out;
 }
 
@@ -827,7 +872,7 @@ Quantities HypergeometricDetails(LD x, LD n, LD r, LD m) {
   const LD variance = bm::variance(d);
   if (!(variance > 0)) {
     out.skewness = out.kurtosis = NoneQ();
-  } else if (last - first <= 100000) {
+  } else if (last - first <= 2000) {
     LD fourth = 0;
     for (LD k = first; k <= last; k += 1) {
       const LD gap = k - mean;
