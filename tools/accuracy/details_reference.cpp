@@ -375,15 +375,16 @@ std::vector<Item> Reference(probcalc::Row row, const std::array<double, 4>& in) 
       const Real m2 = raw[2] - mean * mean;
       const Real m3 = raw[3] - 3 * mean * raw[2] + 2 * pow(mean, 3);
       const Real m4 = raw[4] - 4 * mean * raw[3] + 6 * mean * mean * raw[2] - 3 * pow(mean, 4);
-      bm::tools::eps_tolerance<Real> tol(100);
+      // The cdf holds some 30 digits: the searches stop well above that.
+      bm::tools::eps_tolerance<Real> tol(60);
       std::uintmax_t it = 100;
       const auto median = bm::tools::toms748_solve(
           [&](const Real& q) { return cdf(q) - Real(0.5); }, Real(0.5), Real(8), tol, it);
       const Real med = (median.first + median.second) / 2;
-      const Real g = Real(1e-12);
+      const Real g = Real(1e-8);
       const auto slope = [&](const Real& q) { return cdf(q + g) - 2 * cdf(q) + cdf(q - g); };
       std::uintmax_t it2 = 100;
-      bm::tools::eps_tolerance<Real> tol2(70);
+      bm::tools::eps_tolerance<Real> tol2(45);
       const auto mode = bm::tools::toms748_solve(slope, med / 4, med, tol2, it2);
       const bool m1 = x0 > 1, v = x0 > 2, sk = x0 > 3, ku = x0 > 4;
       return {V("density", density(x2)),
