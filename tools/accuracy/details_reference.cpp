@@ -194,8 +194,8 @@ Real RangeCdf50(const Real& w, int k) {
     return exp(-z * z / 2) / sqrt(2 * boost::math::constants::pi<Real>()) * pow(between, k - 1);
   };
   Real sum = 0;
-  const Real c = -w / 2;
-  for (Real a = c - 12; a < c + 12; a += Real(0.5))
+  // phi(z) takes z past 12 out; the difference of Phi takes z below -w - 12.
+  for (Real a = -w - 12; a < 12; a += Real(0.5))
     sum += bm::quadrature::gauss<Real, 20>::integrate(g, a, a + Real(0.5));
   return k * sum;
 }
@@ -358,18 +358,28 @@ std::vector<Item> Reference(probcalc::Row row, const std::array<double, 4>& in) 
       };
       const Real h = Real(1e-15);
       const auto density = [&](const Real& q) { return (cdf(q + h) - cdf(q - h)) / (2 * h); };
+      // One pass over w for the four moments; past w = 14 the range of at
+      // most 200 normals has no mass left that counts here.
+      std::array<Real, 5> w{};
+      const auto& nodes = bm::quadrature::gauss<Real, 20>::abscissa();
+      const auto& weights = bm::quadrature::gauss<Real, 20>::weights();
+      for (Real a = 0; a < 14; a += Real(0.5)) {
+        const Real mid = a + Real(0.25);
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+          for (const int sign : {-1, 1}) {
+            const Real t = mid + sign * Real(0.25) * nodes[i];
+            const Real tail = Real(0.25) * weights[i] * (1 - RangeCdf50(t, k));
+            for (int m = 1; m <= 4; ++m)
+              w[static_cast<std::size_t>(m)] += m * pow(t, m - 1) * tail;
+          }
+        }
+      }
       std::array<Real, 5> raw{};
       raw[0] = 1;
       for (int m = 1; m <= 4; ++m) {
-        Real w = 0;
-        for (Real a = 0; a < 24; a += Real(0.5)) {
-          w += bm::quadrature::gauss<Real, 20>::integrate(
-              [&](const Real& t) { return m * pow(t, m - 1) * (1 - RangeCdf50(t, k)); }, a,
-              a + Real(0.5));
-        }
         const Real inverse = exp(m * log(x0 / 2) / 2 + boost::math::lgamma((x0 - m) / 2) -
                                  boost::math::lgamma(x0 / 2));
-        raw[static_cast<std::size_t>(m)] = w * inverse;
+        raw[static_cast<std::size_t>(m)] = w[static_cast<std::size_t>(m)] * inverse;
       }
       const Real mean = raw[1];
       const Real m2 = raw[2] - mean * mean;
@@ -404,8 +414,8 @@ std::vector<Item> Reference(probcalc::Row row, const std::array<double, 4>& in) 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 && argc != 3) {
-    std::cerr << "usage: probcalc-details-reference OUTPUT.tsv [ENTRY]\n";
+  if (argc < 2 || argc > 4) {
+    std::cerr << "usage: probcalc-details-reference OUTPUT.tsv [ENTRY [INPUT1]]\n";
     return 64;
   }
   // Each case: the entry and its input texts (empty: the start texts).
@@ -431,7 +441,8 @@ int main(int argc, char** argv) {
   std::ofstream out(argv[1]);
   out << "# entry\tinput 1\tinput 2\tinput 3\tinput 4\tlabel\treference (cpp_bin_float_50)\n";
   for (const auto& [index, texts] : cases) {
-    if (argc == 3 && std::to_string(index) != argv[2]) continue;
+    if (argc >= 3 && std::to_string(index) != argv[2]) continue;
+    if (argc == 4 && texts[0] != argv[3]) continue;
     calculator.Select(index);
     if (calculator.Calculate(texts).kind != probcalc::CalculationReport::Kind::Accepted) {
       std::cerr << "case not accepted: " << index << '\n';
