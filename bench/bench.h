@@ -31,12 +31,14 @@ using Results = std::map<std::string, Measurement>;
 void RegisterFunctionBenchmarks();  // functions.cpp
 void RegisterTermBenchmarks();      // terms.cpp
 void RegisterRowBenchmarks();       // rows.cpp
+void RegisterAccurateBenchmarks();  // accurate.cpp
 
 // Writes each table in Markdown to `out`, and a line or two on how its goals
 // fared to `summary`.
 void WriteFunctionTable(std::ostream& out, std::ostream& summary, const Results& results);
 void WriteTermTable(std::ostream& out, std::ostream& summary, const Results& results);
 void WriteRowTable(std::ostream& out, std::ostream& summary, const Results& results);
+void WriteAccurateTable(std::ostream& out, std::ostream& summary, const Results& results);
 
 // A time in the unit that suits it: "38 ns", "4.2 us", "12.5 ms".
 std::string Duration(double ns);

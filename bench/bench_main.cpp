@@ -131,6 +131,7 @@ int main(int argc, char** argv) {
   RegisterFunctionBenchmarks();
   RegisterTermBenchmarks();
   RegisterRowBenchmarks();
+  RegisterAccurateBenchmarks();
 
   Results results;
   Collector collector(results);
@@ -146,6 +147,11 @@ int main(int argc, char** argv) {
     WriteTermTable(out, summary, results);
     out << "\n## Latency of the 24 rows through the calculation cycle\n\n";
     WriteRowTable(out, summary, results);
+    out << "\n## The accurate mode beside the classic one\n\n"
+           "The entry call alone (inputs as read, results checked), at the start values and at "
+           "growing counts, degrees of freedom and noncentralities. The classic sums are not "
+           "timed from counts of 1e7 on, where they take 0.2 to 0.5 s.\n\n";
+    WriteAccurateTable(out, summary, results);
     if (!summaryFile.empty()) std::ofstream(summaryFile) << summary.str();
     if (!out) {
       std::cerr << "probcalc-bench: cannot write " << markdown << '\n';

@@ -42,12 +42,12 @@ std::string TakeSingleOptions(std::vector<std::string>& args, SingleOptions& opt
   return {};
 }
 
-int PrintSingleExtras(const Calculator& calculator, int index, const SingleOptions& options,
-                      std::ostream& out, std::ostream& err) {
+int AppendSingleExtras(const Calculator& calculator, int index, const SingleOptions& options,
+                       std::string& text, std::ostream& err) {
   if (options.details) {
     for (const DetailLine& line :
          DetailLines(index, calculator.AcceptedInputs(index), calculator.AcceptedResults(index))) {
-      out << line.label << '\t' << line.value << '\n';
+      text += line.label + '\t' + line.value + '\n';
     }
   }
   if (options.tail) {
@@ -56,7 +56,7 @@ int PrintSingleExtras(const Calculator& calculator, int index, const SingleOptio
       err << calculator.Catalogue()[index].Name << ": " << tail.message << '\n';
       return kExitNotComputed;
     }
-    out << tail.label << '\t' << tail.value << '\n';
+    text += tail.label + '\t' + tail.value + '\n';
   }
   return kExitOk;
 }

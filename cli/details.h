@@ -29,10 +29,10 @@ struct SingleOptions {
 std::string TakeSingleOptions(std::vector<std::string>& args, SingleOptions& options);
 
 // After the results of an accepted single calculation of row `index`: the
-// details and the tail line.  The exit code: 0, or kExitNotComputed where
-// the tail could not be given (its reason on `err`).
-int PrintSingleExtras(const Calculator& calculator, int index, const SingleOptions& options,
-                      std::ostream& out, std::ostream& err);
+// details and the tail line, appended to `text`.  The exit code: 0, or
+// kExitNotComputed where the tail could not be given (its reason on `err`).
+int AppendSingleExtras(const Calculator& calculator, int index, const SingleOptions& options,
+                       std::string& text, std::ostream& err);
 
 }  // namespace probcalc
 

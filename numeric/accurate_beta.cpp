@@ -86,18 +86,41 @@ double AccurateBetaQuantile(double p, double a, double b, double ncp, Convergenc
   if (p <= 0) return 0;
   if (p >= 1) return 1;
   if (accurate_detail::ShapesBeyondReach(a, b, status)) return 0;
-  Real q;
+  // Boost's inverse gives the start (its own search may give up: A 0.5, B 3,
+  // P 1e-15); the root is then closed on the smaller tail.
+  Convergence trial;
+  Real guess;
   if (ncp == 0) {
-    q = p <= 0.5
+    guess =
+        p <= 0.5
             ? Guard([&] { return boost::math::ibeta_inv(Real(a), Real(b), Real(p), Policy()); },
-                    status)
+                    &trial)
             : Guard(
                   [&] { return boost::math::ibetac_inv(Real(a), Real(b), Real(1 - p), Policy()); },
-                  status);
+                  &trial);
   } else {
-    q = QuantileOf(NoncentralBeta(a, b, ncp), p, status);
+    guess = QuantileOf(NoncentralBeta(a, b, ncp), p, &trial);
   }
-  return Positive(q, status);
+  if (guess <= 0 || guess >= 1) guess = 0.5L;
+  const NoncentralBeta dist(a, b, ncp);
+  const auto residual = [&](Real x) -> Real {
+    if (p <= 0.5) {
+      return Guard(
+                 [&] {
+                   return ncp == 0 ? boost::math::ibeta(Real(a), Real(b), x, Policy())
+                                   : boost::math::cdf(dist, x);
+                 },
+                 status) -
+             p;
+    }
+    return Real(1 - p) - Guard(
+                             [&] {
+                               return ncp == 0 ? boost::math::ibetac(Real(a), Real(b), x, Policy())
+                                               : boost::math::cdf(boost::math::complement(dist, x));
+                             },
+                             status);
+  };
+  return Positive(accurate_detail::RefineRoot(residual, guess, 0, 1, status), status);
 }
 
 AccurateTails AccurateFTails(double f, double df1, double df2, double ncp, Convergence* status) {
@@ -114,18 +137,47 @@ AccurateTails AccurateFTails(double f, double df1, double df2, double ncp, Conve
 double AccurateFQuantile(double p, double df1, double df2, double ncp, Convergence* status) {
   if (p <= 0) return 0;
   if (accurate_detail::ShapesBeyondReach(Real(df1) / 2, Real(df2) / 2, status)) return 0;
-  if (ncp != 0) return Positive(QuantileOf(NoncentralF(df1, df2, ncp), p, status), status);
-  // The central quantile as Boost's fisher_f forms it, from the beta
-  // quantile x and its complement y = 1 - x, both given by the inverse:
-  // F = (DF2 / DF1) x / y.
-  const Real a = Real(df1) / 2;
-  const Real b = Real(df2) / 2;
-  Real y = 0;
-  const Real xq =
-      p <= 0.5
-          ? Guard([&] { return boost::math::ibeta_inv(a, b, Real(p), &y, Policy()); }, status)
-          : Guard([&] { return boost::math::ibetac_inv(a, b, Real(1 - p), &y, Policy()); }, status);
-  return Positive(Real(df2) / df1 * (xq / y), status);
+  // Boost's quantile gives the start (near P = 1 with DF2 1 its search stops
+  // at 2^64); the root is then closed on the smaller tail.
+  Convergence trial;
+  Real guess;
+  if (ncp != 0) {
+    guess = QuantileOf(NoncentralF(df1, df2, ncp), p, &trial);
+  } else {
+    // The central quantile as Boost's fisher_f forms it, from the beta
+    // quantile x and its complement y = 1 - x: F = (DF2 / DF1) x / y.
+    const Real a = Real(df1) / 2;
+    const Real b = Real(df2) / 2;
+    Real y = 0;
+    const Real xq =
+        p <= 0.5
+            ? Guard([&] { return boost::math::ibeta_inv(a, b, Real(p), &y, Policy()); }, &trial)
+            : Guard([&] { return boost::math::ibetac_inv(a, b, Real(1 - p), &y, Policy()); },
+                    &trial);
+    guess = Real(df2) / df1 * (xq / y);
+  }
+  const FisherF central(df1, df2);
+  const NoncentralF dist(df1, df2, ncp);
+  const auto residual = [&](Real f) -> Real {
+    if (p <= 0.5) {
+      return Guard(
+                 [&] {
+                   return ncp == 0 ? boost::math::cdf(central, f) : boost::math::cdf(dist, f);
+                 },
+                 status) -
+             p;
+    }
+    return Real(1 - p) - Guard(
+                             [&] {
+                               return ncp == 0
+                                          ? boost::math::cdf(boost::math::complement(central, f))
+                                          : boost::math::cdf(boost::math::complement(dist, f));
+                             },
+                             status);
+  };
+  return Positive(accurate_detail::RefineRoot(residual, guess, 0,
+                                              std::numeric_limits<Real>::infinity(), status),
+                  status);
 }
 
 EntryOutcome AccurateBetaEntry(InputVector& x) {

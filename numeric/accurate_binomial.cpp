@@ -14,12 +14,12 @@
 // I_p(N, 1) at X = N.
 //
 // The inverse is the smallest count k whose distribution function reaches
-// Prob, found by bisection over the counts (a normal approximation narrows
-// the first bracket), each test on the smaller tail: F(k) >= Prob below
-// Prob = 1/2, Prob(x > k) <= 1 - Prob above.  Where a test falls within a
-// relative 1e-14 of equality (Prob on a step of the distribution: N 5,
-// p 0.5, Prob 0.8125), it is decided again in 50 digits
-// (boost::multiprecision::cpp_bin_float_50).
+// Prob, found by bisection over the counts (the Cornish-Fisher value and a
+// bracket grown around it narrow the first interval), each test on the
+// smaller tail: F(k) >= Prob below Prob = 1/2, Prob(x > k) <= 1 - Prob
+// above.  Where a test falls within a relative 1e-14 of equality (Prob on a
+// step of the distribution: N 5, p 0.5, Prob 0.8125), it is decided again in
+// 50 digits (boost::multiprecision::cpp_bin_float_50).
 #include <boost/math/special_functions/beta.hpp>
 #include <boost/multiprecision/cpp_bin_float.hpp>
 #include <cmath>
@@ -127,20 +127,35 @@ double AccurateBinomialQuantile(double prob, double n, double p, Convergence* st
   // The answer lies in (lo, hi].
   double lo = -1;
   double hi = top;
+  // The Cornish-Fisher value with its skewness term, then a bracket around
+  // it that grows fourfold until it holds the answer.
   const double mean = n * p;
   const double sd = std::sqrt(n * p * (1 - p));
   const double z = AccurateNormalQuantile(prob);
-  const double guess = mean + z * sd;
+  const double guess = mean + z * sd + (z * z - 1) * (1 - 2 * p) / 6 - 0.5;
   if (std::isfinite(guess)) {
-    for (const double spread : {3.0, -3.0}) {
-      const double k = std::floor(guess + spread * (sd + 1));
-      if (k > lo && k < hi) {
-        if (reaches(k)) {
-          hi = k;
-        } else {
-          lo = k;
+    const double start = std::floor(guess);
+    for (double spread = 1; hi - lo > 1; spread *= 4) {
+      const double below = start - spread;
+      const double above = start + spread;
+      bool moved = false;
+      if (below > lo && below < hi) {
+        moved = true;
+        if (reaches(below)) {
+          hi = below;
+          continue;
         }
+        lo = below;
       }
+      if (above > lo && above < hi) {
+        moved = true;
+        if (!reaches(above)) {
+          lo = above;
+          continue;
+        }
+        hi = above;
+      }
+      if (!moved || hi - lo <= 2 * spread + 1) break;
     }
   }
   while (hi - lo > 1) {

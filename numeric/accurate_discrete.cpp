@@ -1,11 +1,13 @@
 // Accurate Poisson, negative binomial and hypergeometric distributions
 // (rows 17, 18 and 19).
 //
-// Poisson with mean mu at the count X: the incomplete gamma in long double
-// (Boost.Math, and Temme's expansion at large counts, accurate_gamma.cpp), Prob(x <= X) = Q(X + 1,
-// mu) and Prob(x > X) = P(X + 1, mu), each computed as itself, and Prob(x = X) =
-// gamma_p_derivative(X + 1, mu) (the identities of Boost's poisson_distribution; DiDonato and
-// Morris, ACM TOMS 12 (1986) 377-393, Temme's expansion for large counts).
+// Poisson with mean mu at the count X: Prob(x <= X) = Q(X + 1, mu) and
+// Prob(x > X) = P(X + 1, mu), each computed as itself by the incomplete gamma
+// in long double (Boost.Math's, DiDonato and Morris, ACM TOMS 12 (1986)
+// 377-393; Temme's expansion from counts of 1e5 on, accurate_gamma.cpp).
+// Prob(x = X) is Loader's saddle-point form below: Boost's gamma_p_derivative
+// forms its prefix with an absolute error of about 1e-19 times the count in
+// the exponent (5.7e-11 relative at a mean of 1e9).
 //
 // Negative binomial, counting the failures before the R-th success as row 18
 // does: Prob(x <= X) = I_p(R, X + 1) and Prob(x > X) = 1 - I_p(R, X + 1) (ibeta,
@@ -21,7 +23,7 @@
 // logarithms of factorials, in long double.  The tail that lies on the far
 // side of the mode from X is summed from X by the ratio of neighbouring terms
 // until the terms no longer count; the other is its complement.  A sum that
-// would need more than a bound of terms (populations of about 1e10 and more
+// would need more than a bound of terms (populations of about 1e11 and more
 // near the mode) is reported as beyond reach.
 #include <boost/math/special_functions/beta.hpp>
 #include <boost/math/special_functions/gamma.hpp>
@@ -100,14 +102,16 @@ Real HypergeometricTerm(Real k, Real n, Real r, Real m) {
 
 AccurateMasses AccuratePoisson(double x, double mean, Convergence* status) {
   AccurateMasses out;
-  const Real a = Real(x) + 1;
-  out.lower = Positive(Guard([&] { return boost::math::gamma_q(a, Real(mean), Policy()); }, status),
-                       status);
-  out.upper = Positive(Guard([&] { return boost::math::gamma_p(a, Real(mean), Policy()); }, status),
-                       status);
-  out.point = Positive(
-      Guard([&] { return boost::math::gamma_p_derivative(a, Real(mean), Policy()); }, status),
-      status);
+  const AccurateTails t = accurate_detail::GammaTailsOf(Real(x) + 1, mean, status);
+  out.lower = t.upper;
+  out.upper = t.lower;
+  // Loader's form of e^-mu mu^X / X!: exp(-stirlerr(X) - bd0(X, mu)) / sqrt(2 pi X).
+  const Real rx = x;
+  const Real rmean = mean;
+  const Real point = x == 0 ? std::exp(-rmean)
+                            : std::exp(-StirlingError(rx) - Deviance(rx, rmean)) /
+                                  std::sqrt(2 * boost::math::constants::pi<Real>() * rx);
+  out.point = Positive(point, status);
   return out;
 }
 

@@ -153,6 +153,44 @@ double AccurateGammaQuantile(double p, double shape, double scale, Convergence* 
   return QuantileValue(GammaQuantileOf(shape, p, status) * scale, status);
 }
 
+namespace {
+
+// From this DF on Boost's noncentral chi-square series fails in places
+// (DF 1e12, NCP 10, one standard deviation above the mean), and its quantile
+// search runs on it: the mixture is summed here instead.
+constexpr Real kMixtureDf = 1e11L;
+
+// Both tails of the noncentral chi-square as the Poisson mixture
+//   sum over j of e^-c c^j / j! P(DF / 2 + j, x / 2),  c = NCP / 2,
+// (the upper tail with Q), summed from the Poisson mode outward until the
+// weights no longer count, each central tail by GammaTailsOf (Temme's
+// expansion at these shapes).
+AccurateTails NoncentralChiSquareByMixture(Real x, Real df, Real ncp, Convergence* status) {
+  const Real c = ncp / 2;
+  const Real mode = std::floor(c);
+  const Real logC = std::log(c);
+  const auto weight = [&](Real j) { return std::exp(j * logC - c - std::lgamma(j + 1)); };
+  Real lower = 0;
+  Real upper = 0;
+  Real total = 0;
+  for (int direction : {1, -1}) {
+    for (Real j = direction == 1 ? mode : mode - 1; j >= 0; j += direction) {
+      const Real w = weight(j);
+      const AccurateTails t = GammaTailsOf(df / 2 + j, x / 2, status);
+      lower += w * t.lower;
+      upper += w * t.upper;
+      total += w;
+      if (w < 1e-22L * total && std::fabs(j - c) > 1) break;
+    }
+  }
+  AccurateTails t;
+  t.lower = Positive(lower, status);
+  t.upper = Positive(upper, status);
+  return t;
+}
+
+}  // namespace
+
 AccurateTails AccurateChiSquareTails(double x, double df, double ncp, Convergence* status) {
   if (ncp == 0) return GammaTailsOf(Real(df) / 2, Real(x) / 2, status);
   AccurateTails t;
@@ -160,6 +198,7 @@ AccurateTails AccurateChiSquareTails(double x, double df, double ncp, Convergenc
     t.upper = 1;
     return t;
   }
+  if (df >= kMixtureDf) return NoncentralChiSquareByMixture(x, df, ncp, status);
   const NoncentralChiSquare dist(df, ncp);
   t.lower = Positive(Guard([&] { return boost::math::cdf(dist, Real(x)); }, status), status);
   t.upper = Positive(
@@ -172,11 +211,30 @@ double AccurateChiSquareQuantile(double p, double df, double ncp, Convergence* s
   if (p <= 0) return 0;
   if (ncp == 0) return QuantileValue(2 * GammaQuantileOf(Real(df) / 2, p, status), status);
   const NoncentralChiSquare dist(df, ncp);
-  const Real q =
-      p <= 0.5
-          ? Guard([&] { return boost::math::quantile(dist, Real(p)); }, status)
-          : Guard([&] { return boost::math::quantile(boost::math::complement(dist, Real(1 - p))); },
-                  status);
+  Convergence trial;
+  Real q = 0;
+  if (df < kMixtureDf) {
+    q = p <= 0.5
+            ? Guard([&] { return boost::math::quantile(dist, Real(p)); }, &trial)
+            : Guard(
+                  [&] { return boost::math::quantile(boost::math::complement(dist, Real(1 - p))); },
+                  &trial);
+  }
+  if (df >= kMixtureDf || trial.limitReached) {
+    // Boost's search gives up or runs on a failing series: the root from
+    // the normal approximation, closed on the smaller tail.
+    const Real mean = Real(df) + ncp;
+    const Real sd = std::sqrt(2 * (Real(df) + 2 * Real(ncp)));
+    const Real guess = std::max(mean + AccurateNormalQuantile(p) * sd, mean * 1e-3L);
+    Convergence scratch;
+    const auto residual = [&](Real v) -> Real {
+      const AccurateTails t = AccurateChiSquareTails(static_cast<double>(v), df, ncp, &scratch);
+      return p <= 0.5 ? Real(t.lower) - p : Real(1 - p) - Real(t.upper);
+    };
+    q = accurate_detail::RefineRoot(residual, guess, 0, std::numeric_limits<Real>::infinity(),
+                                    status);
+    AccurateChiSquareTails(static_cast<double>(q), df, ncp, status);
+  }
   return QuantileValue(q, status);
 }
 

@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <boost/math/policies/policy.hpp>
+#include <boost/math/tools/roots.hpp>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "numeric/accurate.h"
@@ -88,6 +90,71 @@ inline double NormalOrZero(Real v, Convergence* status) {
 
 // P(a, v) and Q(a, v), v >= 0, each as itself (accurate_gamma.cpp).
 AccurateTails GammaTailsOf(Real a, Real v, Convergence* status);
+
+// The root of residual, an increasing function, near guess: the bracket
+// grows from guess by steps that start at a relative firstStep and grow fourfold
+// (multiplicative on a positive support, lo = 0), then TOMS 748 (Alefeld,
+// Potra and Shi, ACM TOMS 21 (1995) 327-344) closes it to the last bits of a
+// long double.  The residual is formed from the smaller tail, so that its
+// zero keeps its digits near P = 0 and 1.  A root that no bracket holds
+// within (lo, hi), or that takes too long, is recorded in status.
+template <typename Residual>
+Real RefineRoot(Residual residual, Real guess, Real lo, Real hi, Convergence* status,
+                Real firstStep = 1e-9L) {
+  const bool positive = lo == 0;
+  if (!(guess > lo && guess < hi) || !std::isfinite(static_cast<double>(guess))) {
+    guess = positive ? (std::isfinite(static_cast<double>(hi)) ? hi / 2 : Real(1)) : Real(0);
+  }
+  const Real f0 = residual(guess);
+  if (f0 == 0) return guess;
+  const bool up = f0 < 0;
+  Real a = guess;
+  Real fa = f0;
+  Real b = guess;
+  Real fb = f0;
+  Real step = firstStep;
+  bool found = false;
+  for (int i = 0; i < 120 && !found; ++i) {
+    Real next;
+    const Real from = up ? b : a;
+    if (positive) {
+      next = up ? from * (1 + step) : from / (1 + step);
+    } else {
+      const Real size = std::max(std::fabs(guess), Real(1)) * step;
+      next = up ? from + size : from - size;
+    }
+    if (up && !(next < hi)) next = (from + hi) / 2;
+    if (!up && !(next > lo)) next = (from + lo) / 2;
+    if (next == from) break;
+    const Real fn = residual(next);
+    if (up) {
+      a = b;
+      fa = fb;
+      b = next;
+      fb = fn;
+      found = !(fb < 0);
+    } else {
+      b = a;
+      fb = fa;
+      a = next;
+      fa = fn;
+      found = !(fa > 0);
+    }
+    step *= 4;
+  }
+  if (!found || !std::isfinite(static_cast<double>(fa)) ||
+      !std::isfinite(static_cast<double>(fb))) {
+    if (status != nullptr) status->limitReached = true;
+    return guess;
+  }
+  if (fa == 0) return a;
+  if (fb == 0) return b;
+  std::uintmax_t iterations = 200;
+  const auto [left, right] = boost::math::tools::toms748_solve(
+      residual, a, b, fa, fb, boost::math::tools::eps_tolerance<Real>(62), iterations, Policy());
+  if (iterations >= 200 && status != nullptr) status->limitReached = true;
+  return (left + right) / 2;
+}
 
 // An outcome that failed because the value lies beyond the method's reach.
 inline EntryOutcome BeyondReach() {

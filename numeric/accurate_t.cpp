@@ -18,13 +18,16 @@
 //   P(T <= t) = integral of f_W(w) Phi(t sqrt(w) - NCP) dw,
 // whose integrand is positive and whose Phi is an erfc tail: tanh-sinh on
 // (0, 1] and exp-sinh on [1, infinity) in long double (Boost.Math
-// quadrature), split at the peak of f_W.
+// quadrature), split at the peak of f_W.  Where Boost's series gives no
+// value at all (DF 1e6, NCP 1e5) both tails come from this integral, the
+// upper one with Phi(NCP - t sqrt(w)).
 #include <boost/math/distributions/non_central_t.hpp>
 #include <boost/math/distributions/students_t.hpp>
 #include <boost/math/quadrature/exp_sinh.hpp>
 #include <boost/math/quadrature/tanh_sinh.hpp>
 #include <boost/math/special_functions/erf.hpp>
 #include <boost/math/special_functions/gamma.hpp>
+#include <cerrno>
 #include <limits>
 
 #include "numeric/accurate.h"
@@ -60,6 +63,11 @@ Real QuantileOf(const Dist& dist, double p, Convergence* status) {
                status);
 }
 
+// From this noncentrality on (DF above 4) the quantile search starts from the
+// normal approximation of T instead of Boost's own search, whose evaluations
+// of the series take milliseconds there.
+constexpr Real kGuessedNcp = 100;
+
 // A tail below this is shown in exponent form and needs its relative digits.
 constexpr Real kFarTail = 1e-5L;
 
@@ -67,23 +75,40 @@ constexpr Real kFarTail = 1e-5L;
 // (its peak is sqrt(2 / DF) wide).
 constexpr Real kMixtureDfBound = 1e7L;
 
-// P(T <= t) of the noncentral t at t < 0 by the mixture integral.
-Real NoncentralLowerByMixture(Real t, Real df, Real ncp, Convergence* status) {
+// Evaluations of the tails that one noncentral quantile search may make.
+constexpr int kEvaluations = 60;
+
+// The refinements of the mixture quadratures at most.
+constexpr std::size_t kRefinements = 10;
+
+// P(T <= t) (upper: P(T > t)) of the noncentral t by the mixture integral.
+Real NoncentralTailByMixture(Real t, Real df, Real ncp, bool upper, Convergence* status) {
   const Real half = df / 2;
   const auto integrand = [&](Real w) -> Real {
     if (!(w > 0)) return 0;
     const Real density = half * boost::math::gamma_p_derivative(half, half * w, Policy());
+    if (density == 0) return 0;
     const Real y = t * std::sqrt(w) - ncp;
-    return density * boost::math::erfc(-y / boost::math::constants::root_two<Real>(), Policy()) / 2;
+    return density *
+           boost::math::erfc((upper ? y : -y) / boost::math::constants::root_two<Real>(),
+                             Policy()) /
+           2;
   };
   return Guard(
       [&] {
-        static thread_local boost::math::quadrature::tanh_sinh<Real, Policy> inner;
-        static thread_local boost::math::quadrature::exp_sinh<Real, Policy> outer;
+        // Ten refinements bound the work (a few milliseconds); an estimated
+        // error above a relative 1e-14 is a failure, not a value.
+        static thread_local boost::math::quadrature::tanh_sinh<Real, Policy> inner(kRefinements);
+        static thread_local boost::math::quadrature::exp_sinh<Real, Policy> outer(kRefinements);
         constexpr Real tolerance = 1e-17L;
-        return inner.integrate(integrand, Real(0), Real(1), tolerance) +
-               outer.integrate(integrand, Real(1), std::numeric_limits<Real>::infinity(),
-                               tolerance);
+        Real innerError = 0;
+        Real outerError = 0;
+        Real l1 = 0;
+        const Real sum = inner.integrate(integrand, Real(0), Real(1), tolerance, &innerError, &l1) +
+                         outer.integrate(integrand, Real(1), std::numeric_limits<Real>::infinity(),
+                                         tolerance, &outerError, &l1);
+        if (!(innerError + outerError <= 1e-14L * sum)) errno = EDOM;
+        return sum;
       },
       status);
 }
@@ -92,19 +117,77 @@ Real NoncentralLowerByMixture(Real t, Real df, Real ncp, Convergence* status) {
 
 AccurateTails AccurateTTails(double t, double df, double ncp, Convergence* status) {
   if (ncp == 0) return TailsOf(StudentsT(df), t, status);
-  AccurateTails tails = TailsOf(NoncentralT(df, ncp), t, status);
+  Convergence boost;
+  AccurateTails tails = TailsOf(NoncentralT(df, ncp), t, &boost);
+  if (boost.limitReached && df <= kMixtureDfBound &&
+      !(std::isfinite(tails.lower) && std::isfinite(tails.upper))) {
+    // Boost's series gives no value (DF 1e6, NCP 1e5): both tails by the
+    // mixture.
+    tails.lower = Positive(NoncentralTailByMixture(t, df, ncp, false, status), status);
+    tails.upper = Positive(NoncentralTailByMixture(t, df, ncp, true, status), status);
+    return tails;
+  }
+  if (boost.limitReached && status != nullptr) status->limitReached = true;
   if (t < 0 && tails.lower < kFarTail && df <= kMixtureDfBound) {
-    tails.lower = Positive(NoncentralLowerByMixture(t, df, ncp, status), status);
+    tails.lower = Positive(NoncentralTailByMixture(t, df, ncp, false, status), status);
   }
   return tails;
 }
 
 double AccurateTQuantile(double p, double df, double ncp, Convergence* status) {
-  const Real q =
-      ncp == 0 ? QuantileOf(StudentsT(df), p, status) : QuantileOf(NoncentralT(df, ncp), p, status);
+  Real q;
+  if (ncp == 0) {
+    q = QuantileOf(StudentsT(df), p, status);
+  } else {
+    // Boost's quantile gives the start; its search runs on its own lower
+    // tail, which below T = 0 loses relative digits, so the root is closed
+    // on the tails of AccurateTTails.
+    Real guess;
+    Real firstStep = 1e-9L;
+    if (ncp >= kGuessedNcp && df > 4) {
+      // T = (Z + NCP) / sqrt(W) with mean NCP c and variance
+      // DF (1 + NCP^2) / (DF - 2) - (NCP c)^2, c = sqrt(DF / 2) Gamma((DF-1)/2) / Gamma(DF/2).
+      const Real c = std::sqrt(Real(df) / 2) *
+                     std::exp(std::lgamma((Real(df) - 1) / 2) - std::lgamma(Real(df) / 2));
+      const Real mean = ncp * c;
+      const Real variance = Real(df) * (1 + Real(ncp) * ncp) / (Real(df) - 2) - mean * mean;
+      guess = mean + AccurateNormalQuantile(p) * std::sqrt(std::max(variance, Real(0)));
+      firstStep = 1e-3L;
+    } else {
+      Convergence trial;
+      guess = QuantileOf(NoncentralT(df, ncp), p, &trial);
+    }
+    // The bracket may reach tails that underflow: only the tails at the
+    // root itself must hold their digits.
+    Convergence scratch;
+    const NoncentralT dist(df, ncp);
+    int evaluations = 0;
+    const auto residual = [&](Real t) -> Real {
+      // A search that needs more evaluations than kEvaluations has met
+      // tails that cost milliseconds each: it ends as not converged.
+      if (++evaluations > kEvaluations) return std::numeric_limits<Real>::quiet_NaN();
+      // Only the tail the residual needs: the lower one by the mixture where
+      // Boost's loses its relative digits.
+      if (p <= 0.5) {
+        Real lower = Guard([&] { return boost::math::cdf(dist, t); }, &scratch);
+        if (df <= kMixtureDfBound &&
+            (!std::isfinite(static_cast<double>(lower)) || (t < 0 && lower < kFarTail))) {
+          lower = NoncentralTailByMixture(t, df, ncp, false, &scratch);
+        }
+        return lower - p;
+      }
+      Real upper =
+          Guard([&] { return boost::math::cdf(boost::math::complement(dist, t)); }, &scratch);
+      if (df <= kMixtureDfBound && !std::isfinite(static_cast<double>(upper))) {
+        upper = NoncentralTailByMixture(t, df, ncp, true, &scratch);
+      }
+      return Real(1 - p) - upper;
+    };
+    q = accurate_detail::RefineRoot(residual, guess, -std::numeric_limits<Real>::infinity(),
+                                    std::numeric_limits<Real>::infinity(), status, firstStep);
+    AccurateTTails(static_cast<double>(q), df, ncp, status);
+  }
   const double d = static_cast<double>(q);
-  // A nonzero quantile that underflows the double has lost its digits; the
-  // central quantile at P = 1/2 is 0 exactly.
   if (d == 0 && !(ncp == 0 && p == 0.5)) {
     accurate_detail::Positive(q, status);
   } else {

@@ -1,9 +1,21 @@
 // The command line: single calculations, exit codes, CSV batches and the
-// list, run through RunCli with string streams.
+// list, run through RunCli with string streams, and the program itself for
+// errors of reading and writing.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
 #include <sstream>
 
+#include "app/core/catalogue.h"
 #include "cli/cli.h"
 
 namespace probcalc {
@@ -306,6 +318,478 @@ TEST(CliDetails, MalformedOptionsAreUsageErrors) {
   const CliRun refused = Cli({"--tail", "between", "1", "inverse-normal"});
   EXPECT_EQ(refused.code, kExitNotComputed);
   EXPECT_NE(refused.err.find("Between and Outside apply"), std::string::npos);
+}
+
+// The output rows of a batch, split as CSV (a quoted field may hold a line
+// break), the header left out.
+std::vector<std::string> OutputRows(const std::string& out) {
+  std::vector<std::string> rows;
+  std::string row;
+  bool quoted = false;
+  for (char c : out) {
+    if (c == '"') quoted = !quoted;
+    if (c == '\n' && !quoted) {
+      rows.push_back(row);
+      row.clear();
+    } else {
+      row += c;
+    }
+  }
+  if (!rows.empty()) rows.erase(rows.begin());
+  return rows;
+}
+
+std::string Repeat(const std::string& text, std::size_t times) {
+  std::string all;
+  for (std::size_t i = 0; i < times; ++i)
+    all += text;
+  return all;
+}
+
+// Malformed and unusual batch inputs: every input row gives exactly one
+// output row, in order, with the status given; an error row's message
+// names what went wrong and where.
+struct BatchCase {
+  const char* name;
+  std::string input;
+  std::vector<std::string> statuses;  // one per input row
+  std::string message;                // a part of some output row
+};
+
+class BatchInputTable : public testing::TestWithParam<BatchCase> {};
+
+TEST_P(BatchInputTable, OneOutputRowPerInputRow) {
+  const BatchCase& c = GetParam();
+  const CliRun run = Cli({"--batch"}, c.input);
+  EXPECT_EQ(run.code, kExitOk);
+  const std::vector<std::string> rows = OutputRows(run.out);
+  ASSERT_EQ(rows.size(), c.statuses.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_NE(rows[i].find("," + c.statuses[i] + ","), std::string::npos)
+        << "row " << i + 1 << ": " << rows[i].substr(0, 200);
+  }
+  EXPECT_NE(run.out.find(c.message), std::string::npos) << run.out.substr(0, 2000);
+}
+
+const std::string kOnes(110000, '1');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, BatchInputTable,
+    testing::Values(BatchCase{"UnterminatedQuote",
+                              "13,0,1,1.96\n1,\"0.5\n2,1,2,0,0.05\n3,5,0.5,3\n",
+                              {"ok", "error", "ok", "ok"},
+                              "1,,,,,error,,,,line 2: a quoted field has no closing quote\n"},
+                    BatchCase{"QuoteDoubledAtTheEnd",
+                              "20,1,\"0.5\"\"\n20,1,1,1\n20\n",
+                              {"error", "ok", "ok"},
+                              "line 1: a quoted field has no closing quote"},
+                    BatchCase{"StrayQuoteAtTheEndOfAField",
+                              "20,2,1,0.3\"\n20,\"2\"x,1\n20,2,1,\"0.3\"\n",
+                              {"error", "error", "ok"},
+                              "20,2,1,,,error,,,,line 1: a stray quote"},
+                    BatchCase{"UnclosedQuoteBeforeALaterQuote",
+                              "20,\"2\n21,1\n20,1,\"x\"y\n21\n",
+                              {"error", "ok", "error", "ok"},
+                              "line 3: a stray quote"},
+                    BatchCase{"QuotedLinesBeyondTheBound",
+                              "20,\"\n" + Repeat("20,1,1,1" + std::string(992, ' ') + "\n", 1100),
+                              [] {
+                                std::vector<std::string> s(1101, "ok");
+                                s[0] = "error";
+                                return s;
+                              }(),
+                              "line 1: a quoted field has no closing quote"},
+                    BatchCase{"MissingInputsTakeTheStartTextsNotAnEarlierRowsTexts",
+                              "20,5,5,5\n20\n",
+                              {"ok", "ok"},
+                              "20,2,1,0.3,,ok,0.4511883639,0.5488116361,,\n"},
+                    BatchCase{"ByteOrderMarkBeforeARow",
+                              "\xEF\xBB\xBF"
+                              "20,2,1,0.3\n21\n",
+                              {"ok", "ok"},
+                              "20,2,1,0.3,,ok,"},
+                    BatchCase{"ByteOrderMarkBeforeTheHeader",
+                              "\xEF\xBB\xBF"
+                              "entry,in1,in2,in3,in4\r\n20,2,1,0.3\r\n",
+                              {"ok"},
+                              "20,2,1,0.3,,ok,"},
+                    BatchCase{"CarriageReturnLineEnds",
+                              "entry\r20,2,1,0.3\r\r21,1,1,0.5\r20",
+                              {"ok", "ok", "ok"},
+                              "21,1,1,0.5,,ok,0.6931471806,,,\n"},
+                    BatchCase{"OneVeryLongLine",
+                              Repeat("20,2,1,0.3\n", 100) + std::string(10000000, ',') + "\n21\n",
+                              [] {
+                                std::vector<std::string> s(102, "ok");
+                                s[100] = "error";
+                                return s;
+                              }(),
+                              "line 101: longer than 262144 bytes"},
+                    BatchCase{"AVeryLongUnclosedLine",
+                              "\"" + std::string(3000000, 'x') + "\r\n20,1,1,1\r\n",
+                              {"error", "ok"},
+                              "line 1: longer than 262144 bytes"},
+                    BatchCase{"ALongNumberBeyondTheRange",
+                              "20,1,2," + kOnes + "e-109000\n20,1,2," + kOnes + "e-110300\n",
+                              {"error", "ok"},
+                              "Input 3 (0 <= T) is beyond the range of numbers"}),
+    [](const testing::TestParamInfo<BatchCase>& param) { return std::string(param.param.name); });
+
+TEST(Cli, ALongNumberBeyondTheRangeExitsThree) {
+  const CliRun run = Cli({"20", kOnes + "e-109000"});
+  EXPECT_EQ(run.code, kExitNotComputed);
+  EXPECT_EQ(run.err, "Weibull: Input 1 (0 < Lambda) is beyond the range of numbers\n");
+}
+
+// A table's rows are counted in floating point and checked before any of
+// them is made; a range without rows, a step too small to be a number and
+// too many rows are refused with the cause.
+TEST(CliTable, RangesFollowOneRule) {
+  struct RangeCase {
+    std::vector<std::string> range;  // FROM TO STEP
+    const char* message;
+  };
+  for (const RangeCase& c : std::vector<RangeCase>{
+           {{"0", "-1e-170", "1e-170"}, "STEP must be non-zero and point from FROM to TO"},
+           {{"0", "-1e-160", "1e-200"}, "STEP must be non-zero and point from FROM to TO"},
+           {{"0", "1", "1e-400"}, "STEP 1e-400 is too small for a number"},
+           {{"0", "1", "1e-300"}, "more than 10000000 rows"},
+           {{"0", "1e7", "1"}, "more than 10000000 rows"},
+           {{"-1e308", "1e308", "1e300"}, "more than 10000000 rows"},
+           {{"0", "1.7e308", "1e308"}, "the last value of the table is beyond the range"},
+           {{"0", "1e999", "1"}, "TO 1e999 is beyond the range of numbers"},
+           {{"0", "1", "x"}, "FROM, TO and STEP must be numbers"}}) {
+    std::vector<std::string> args = {"--table", "20", "--vary", "3"};
+    args.insert(args.end(), c.range.begin(), c.range.end());
+    const CliRun run = Cli(args);
+    EXPECT_EQ(run.code, kExitUsage) << c.range[2];
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(OutputRows(Cli({"--table", "20", "--vary", "3", "0", "1e-170", "1e-170"}).out).size(),
+            2u);
+}
+
+}  // namespace
+}  // namespace probcalc
+
+// The program itself, run with its standard streams on files, a closed
+// descriptor or a pipe that the reader closes after one line.
+
+namespace probcalc {
+namespace {
+
+struct ProgramRun {
+  int code = -1;  // the exit code; -1 where a signal ended the program
+  std::string firstLine;
+  std::string err;
+};
+
+// Runs probcalc-cli with standard input from `inPath` (closed where null)
+// and standard output to `outPath`, or where that is null to a pipe read up
+// to its first line break and then closed.
+ProgramRun RunProgram(const std::vector<std::string>& args, const char* inPath, const char* outPath,
+                      bool ignorePipeSignal = false) {
+  char errPath[] = "/tmp/probcalc_cli_test_XXXXXX";
+  const int errFd = mkstemp(errPath);
+  int pipeFds[2] = {-1, -1};
+  if (outPath == nullptr && pipe(pipeFds) != 0) return {};
+  std::vector<char*> argv;
+  std::string program = PROBCALC_CLI_PROGRAM;
+  argv.push_back(program.data());
+  std::vector<std::string> copies = args;
+  for (std::string& arg : copies)
+    argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(0);
+    if (inPath != nullptr && open(inPath, O_RDONLY) != 0) _exit(126);
+    if (outPath != nullptr) {
+      const int fd = open(outPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(fd, 1);
+    } else {
+      dup2(pipeFds[1], 1);
+      close(pipeFds[0]);
+      close(pipeFds[1]);
+    }
+    dup2(errFd, 2);
+    std::signal(SIGPIPE, ignorePipeSignal ? SIG_IGN : SIG_DFL);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  ProgramRun run;
+  if (outPath == nullptr) {
+    close(pipeFds[1]);
+    char c = 0;
+    while (read(pipeFds[0], &c, 1) == 1 && c != '\n')
+      run.firstLine += c;
+    close(pipeFds[0]);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream errFile(errPath);
+  run.err.assign(std::istreambuf_iterator<char>(errFile), {});
+  close(errFd);
+  unlink(errPath);
+  return run;
+}
+
+// A batch input of `rows` rows in a temporary file.
+class BatchFile {
+ public:
+  explicit BatchFile(int rows) {
+    std::ofstream file(path_);
+    for (int i = 0; i < rows; ++i)
+      file << "20,2,1," << i % 7 << "\n";
+  }
+  ~BatchFile() { std::remove(path_.c_str()); }
+  const char* path() const { return path_.c_str(); }
+
+ private:
+  std::string path_ = testing::TempDir() + "probcalc_cli_batch_" + std::to_string(getpid());
+};
+
+const std::vector<std::vector<std::string>> kEveryMode = {
+    {"--help"},
+    {"--list"},
+    {"weibull"},
+    {"--batch"},
+    {"--table", "20", "--vary", "3", "0", "1", "0.1"}};
+
+TEST(CliProgram, AFullDiskExits74InEveryMode) {
+  const BatchFile input(10);
+  for (const std::vector<std::string>& args : kEveryMode) {
+    const ProgramRun run = RunProgram(args, input.path(), "/dev/full");
+    EXPECT_EQ(run.code, kExitIoError) << args[0];
+    EXPECT_EQ(run.err, "probcalc-cli: cannot write the output: No space left on device\n")
+        << args[0];
+  }
+}
+
+TEST(CliProgram, AnUnreadableInputExits74) {
+  const ProgramRun directory = RunProgram({"--batch"}, "/", "/dev/null");
+  EXPECT_EQ(directory.code, kExitIoError);
+  EXPECT_EQ(directory.err, "probcalc-cli: cannot read the input: Is a directory\n");
+  const ProgramRun closed = RunProgram({"--batch"}, nullptr, "/dev/null");
+  EXPECT_EQ(closed.code, kExitIoError);
+  EXPECT_EQ(closed.err, "probcalc-cli: cannot read the input: Bad file descriptor\n");
+}
+
+TEST(CliProgram, AClosedPipeEndsQuietly) {
+  const BatchFile input(200000);
+  for (const bool ignored : {false, true}) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--batch"}, {"--table", "20", "--vary", "3", "0", "1", "1e-6"}}) {
+      const ProgramRun run = RunProgram(args, input.path(), nullptr, ignored);
+      EXPECT_EQ(run.code, kExitOk) << args[0] << (ignored ? " with SIGPIPE ignored" : "");
+      EXPECT_EQ(run.err, "");
+      EXPECT_EQ(run.firstLine, "entry,in1,in2,in3,in4,status,result1,result2,result3,message");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace probcalc
+
+namespace probcalc {
+namespace {
+
+// A batch over all 24 rows with odd texts and bad rows: entries by index and
+// by name, blanks, signs, exponents, texts beyond the range, empty and
+// quoted fields, unknown entries, too many fields, stray and unclosed
+// quotes, blank lines and every kind of line end.
+std::string MixedBatch(int rows) {
+  static const char* const kTexts[] = {
+      "0.5", "2", "10", "0.95", "1e-3", " 3",      "-1",    "",   "+4",    "5.",  ".25",  "1e999",
+      "abc", "0", "1",  "0.05", "7e1",  "\"1,5\"", "\"2\"", "30", "0.999", "1E2", "-0.3", "100"};
+  static const char* const kNames[] = {
+      "weibull", "Inverse Normal", "INVERSE-T", " 20 ", "nonsense", "0", "25"};
+  static const char* const kEnds[] = {"\n", "\r\n", "\r"};
+  std::mt19937 random(20251226);
+  std::string text = "entry,in1,in2,in3,in4\n";
+  for (int i = 0; i < rows; ++i) {
+    const unsigned kind = random() % 100;
+    if (kind == 0) {
+      text += "20,\"2\"x,1";  // a stray quote
+    } else if (kind == 1) {
+      text += "";  // a blank line
+    } else if (kind == 2) {
+      text += "20,1,2,3,4,5";  // too many fields
+    } else if (kind == 3 && i % 997 == 0) {
+      text += "21,\"0.5";  // an unclosed quote, not often: it takes lines with it
+    } else {
+      text += kind < 10 ? kNames[random() % std::size(kNames)]
+                        : std::to_string(1 + random() % kEntryCount);
+      const unsigned inputs = random() % 5;
+      for (unsigned j = 0; j < inputs; ++j) {
+        text += ',';
+        text += kTexts[random() % std::size(kTexts)];
+      }
+    }
+    text += kEnds[random() % 3 == 0 ? random() % 3 : 0];
+  }
+  return text;
+}
+
+TEST(CliParallel, BatchOutputIsByteIdenticalToOneThread) {
+  const std::string input = MixedBatch(100000);
+  const CliRun one = Cli({"--batch", "--jobs", "1"}, input);
+  ASSERT_EQ(one.code, kExitOk);
+  EXPECT_GT(OutputRows(one.out).size(), 95000u);
+  for (const char* jobs : {"3", "16"}) {
+    const CliRun many = Cli({"--batch", "--jobs", jobs}, input);
+    EXPECT_EQ(many.code, kExitOk);
+    EXPECT_TRUE(many.out == one.out) << jobs << " threads";
+  }
+}
+
+// The same rows with every field in quotes read as without them: the
+// reader's quick split of plain lines and its quote-by-quote reading agree,
+// blanks, empty fields, long lines and every line end included.
+TEST(CliBatch, QuotedAndPlainFieldsReadTheSame) {
+  static const char* const kFields[] = {"20",    "weibull", " 14 ", "0.5",  "",   "2",   "-1",
+                                        "1e999", "abc",     "  3",  "0.95", "99", "1e-3"};
+  static const char* const kEnds[] = {"\n", "\r\n", "\r"};
+  std::mt19937 random(5);
+  std::string plain;
+  std::string quoted;
+  for (int i = 0; i < 20000; ++i) {
+    const unsigned fields = 1 + random() % 7;
+    for (unsigned j = 0; j < fields; ++j) {
+      // (A row of one empty field would be a blank line, which the plain
+      // text cannot tell from the LF of a CR LF.)
+      const std::string field = i % 5000 == 4999 && j == 1 ? std::string(300000, '1')
+                                : fields == 1              ? "20"
+                                                           : kFields[random() % 13];
+      plain += (j == 0 ? "" : ",") + field;
+      quoted += (j == 0 ? "\"" : ",\"") + field + "\"";
+    }
+    const char* end = kEnds[random() % 4 == 0 ? random() % 3 : 0];
+    plain += end;
+    quoted += end;
+  }
+  const CliRun fromPlain = Cli({"--batch"}, plain);
+  EXPECT_EQ(OutputRows(fromPlain.out).size(), 20000u);
+  EXPECT_TRUE(Cli({"--batch"}, quoted).out == fromPlain.out);
+}
+
+TEST(CliParallel, TableOutputIsByteIdenticalToOneThread) {
+  const std::vector<std::string> table = {"--table", "inverse-t", "--vary", "3",
+                                          "0",       "1",         "0.0001", "12"};
+  std::vector<std::string> one = table;
+  one.insert(one.end(), {"--jobs", "1"});
+  std::vector<std::string> many = table;
+  many.insert(many.end(), {"--jobs", "9"});
+  const CliRun single = Cli(one);
+  EXPECT_EQ(OutputRows(single.out).size(), 10001u);
+  EXPECT_TRUE(Cli(many).out == single.out);
+}
+
+// A row that takes a long time among fast ones (a sum of millions of terms
+// that ends in "could not be computed") holds up the rows after it but
+// does not change their order.
+TEST(CliParallel, ASlowRowKeepsItsPlace) {
+  std::string input;
+  for (int i = 0; i < 3000; ++i) {
+    input += i == 1000 ? "4,1e12,0.5,0.5\n" : "20,2,1," + std::to_string(i % 50) + "\n";
+  }
+  const CliRun one = Cli({"--batch", "--jobs", "1"}, input);
+  const CliRun many = Cli({"--batch", "--jobs", "4"}, input);
+  EXPECT_TRUE(many.out == one.out);
+  const std::vector<std::string> rows = OutputRows(many.out);
+  ASSERT_EQ(rows.size(), 3000u);
+  EXPECT_EQ(rows[1000].substr(0, 15), "4,1e12,0.5,0.5,");
+  EXPECT_EQ(rows[1001].substr(0, 9), "20,2,1,1,");
+}
+
+TEST(CliParallel, OptionsAreChecked) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--batch", "--jobs", "0"},
+           {"--batch", "--jobs", "x"},
+           {"--batch", "--jobs"},
+           {"--batch", "-o"},
+           {"--batch", "a.csv", "b.csv"},
+           {"--table", "20", "--vary", "3", "0", "1", "0.1", "--jobs", "2000"}}) {
+    const CliRun run = Cli(args);
+    EXPECT_EQ(run.code, kExitUsage) << args.back();
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST(CliFiles, BatchReadsAFileAndWritesAnother) {
+  const BatchFile input(1000);
+  const std::string out = testing::TempDir() + "probcalc_cli_out_" + std::to_string(getpid());
+  const CliRun fromStdin = Cli({"--batch"}, [&] {
+    std::ifstream file(input.path());
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  }());
+  const CliRun run = Cli({"--batch", input.path(), "-o", out, "--progress"});
+  EXPECT_EQ(run.code, kExitOk);
+  EXPECT_EQ(run.out, "");
+  std::ifstream written(out);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), fromStdin.out);
+  std::remove(out.c_str());
+
+  const CliRun missing = Cli({"--batch", "/nonexistent/rows.csv", "-o", out});
+  EXPECT_EQ(missing.code, kExitIoError);
+  EXPECT_EQ(missing.err,
+            "probcalc-cli: cannot read the input: /nonexistent/rows.csv: No such file or "
+            "directory\n");
+  EXPECT_FALSE(std::ifstream(out).good());
+  const CliRun directory = Cli({"--batch", "/"});
+  EXPECT_EQ(directory.code, kExitIoError);
+  EXPECT_EQ(directory.err, "probcalc-cli: cannot read the input: /: Is a directory\n");
+  const CliRun nowhere = Cli({"--batch", input.path(), "-o", "/nonexistent/out.csv"});
+  EXPECT_EQ(nowhere.code, kExitIoError);
+  EXPECT_NE(nowhere.err.find("cannot write the output: /nonexistent/out.csv"), std::string::npos);
+}
+
+// An interrupted run leaves nothing under the output's name: the rows go
+// to a temporary file beside it, renamed at the end, and removed when the
+// program is ended by a signal that it can catch.
+TEST(CliFiles, AnInterruptedRunLeavesNoFileUnderTheName) {
+  const std::string dir = testing::TempDir() + "probcalc_cli_kill_" + std::to_string(getpid());
+  ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+  const std::string out = dir + "/rows.out";
+  for (const int signal : {SIGTERM, SIGKILL}) {
+    int input[2];
+    ASSERT_EQ(pipe(input), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      dup2(input[0], 0);
+      close(input[0]);
+      close(input[1]);
+      execl(PROBCALC_CLI_PROGRAM, PROBCALC_CLI_PROGRAM, "--batch", "-o", out.c_str(),
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(input[0]);
+    // Rows, and then the input stays open: the program waits for more.
+    const std::string rows = Repeat("20,2,1,0.3\n", 5000);
+    ASSERT_EQ(write(input[1], rows.data(), rows.size()), static_cast<ssize_t>(rows.size()));
+    // Wait until rows were written to the temporary file.
+    bool started = false;
+    for (int i = 0; i < 500 && !started; ++i) {
+      for (const auto& item : std::filesystem::directory_iterator(dir))
+        started = started || std::filesystem::file_size(item.path()) > 100000;
+      if (!started) usleep(10000);
+    }
+    EXPECT_TRUE(started);
+    kill(pid, signal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(input[1]);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_FALSE(std::filesystem::exists(out)) << signal;
+    if (signal == SIGTERM) {
+      EXPECT_TRUE(std::filesystem::is_empty(dir));
+    }
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directory(dir);
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -2,10 +2,16 @@
 // with a decimal comma.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <locale>
+#include <random>
+#include <string>
 
 #include "app/core/number_text.h"
 
@@ -64,6 +70,74 @@ TEST(ReadNumber, ArbitraryBytesAndLongTexts) {
   EXPECT_EQ(ReadNumber(std::string(100000, '9')).outOfRange, true);
   EXPECT_EQ(ReadNumber("0." + std::string(100000, '0') + "1").value, 0);
   EXPECT_EQ(ReadNumber(std::string(100000, '0') + "1.5").value, 1.5);
+}
+
+// Every mantissa digit counts towards the size of the number, however many
+// there are: a long mantissa with a large negative exponent can still lie
+// beyond the range.
+TEST(ReadNumber, LongMantissasWithExponentsKeepTheirSize) {
+  const std::string ones(110000, '1');
+  EXPECT_TRUE(ReadNumber(ones + "e-109000").outOfRange);          // about 1.1e999
+  EXPECT_TRUE(ReadNumber("-" + ones + ".5e-109000").outOfRange);  // about -1.1e999
+  EXPECT_EQ(ReadNumber(ones + "e-110300").value, 1.11111111111111111111111111e-301);
+  const NumberRead under = ReadNumber(ones + "e-110400");  // about 1.1e-401
+  EXPECT_FALSE(under.outOfRange);
+  EXPECT_EQ(under.value, 0);
+  EXPECT_TRUE(ReadNumber("0." + std::string(200000, '0') + "1e200310").outOfRange);  // 1e309
+}
+
+// A million random doubles (random bit patterns and values of the sizes
+// inputs have) against the C library's conversions: the shortest text reads
+// back to the same bits, ReadNumber reads what strtod reads, and both
+// result formats give printf's exactly rounded digits up to 1e20 (ties,
+// which printf rounds to even, left out).
+TEST(NumberText, AgreesWithTheCLibraryOnAMillionRandomDoubles) {
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> unit(0, 1);
+  char text[1200];
+  for (int i = 0; i < 1000000; ++i) {
+    double x = 0;
+    switch (i % 4) {
+      case 0:
+        x = std::bit_cast<double>(random());
+        if (!std::isfinite(x)) continue;
+        break;
+      case 1:
+        x = unit(random);
+        break;
+      case 2:
+        x = std::pow(10.0, 40 * unit(random) - 20) * (random() % 2 != 0 ? -1 : 1);
+        break;
+      default:
+        x = static_cast<double>(random() % 2000000) / 1024 - 900;
+    }
+    const std::string shortest = ShortestText(x);
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(ReadNumber(shortest).value),
+              std::bit_cast<std::uint64_t>(x))
+        << shortest;
+    std::snprintf(text, sizeof text, "%.17g", x);
+    const double read = ReadNumber(text).value;
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(read),
+              std::bit_cast<std::uint64_t>(std::strtod(text, nullptr)))
+        << text;
+    // (Beyond 1e20 only the integer digits differ, and printing them all
+    // takes long.)
+    if (std::fabs(x) > 1e20) continue;
+    for (const int decimals : {10, 0}) {
+      // A tie: the exact value has a 5 just after the last decimal kept
+      // and nothing after it.
+      std::snprintf(text, sizeof text, "%.*f", decimals + 60, std::fabs(x));
+      const std::string exact = text;
+      const std::size_t cut = exact.size() - 60;
+      if (exact[cut] == '5' && exact.find_first_not_of('0', cut + 1) == std::string::npos) continue;
+      std::snprintf(text, sizeof text, "%.*f", decimals, x);
+      std::string expected = text;
+      if (expected.find_first_not_of("-0.") == std::string::npos && expected[0] == '-')
+        expected.erase(0, 1);  // no sign on a value shown as zero
+      ASSERT_EQ(FormatValue(x, decimals == 10 ? ProbabilityFormat : CountFormat), expected)
+          << exact;
+    }
+  }
 }
 
 struct FormatCase {

@@ -18,9 +18,15 @@ bool IsBlank(char c) {
   return c == ' ' || c == '\t';
 }
 
+// An exponent's value saturates here: beyond the length of any text, so that
+// adding the mantissa's digit count to it still tells an overflow from an
+// underflow, and far inside the range of long long.
+constexpr long long kExponentLimit = 1000000000000000000;  // 1e18
+
 // The decimal exponent of the leading nonzero digit of an unsigned decimal
-// mantissa with an exponent, saturated far beyond the double range: enough to
-// tell an overflow from an underflow when std::from_chars reports either.
+// mantissa with an exponent: enough to tell an overflow from an underflow
+// when std::from_chars reports either.  Every digit counts, however long the
+// mantissa.
 long long LeadingExponent(std::string_view mantissa, long long exponent) {
   long long integerDigits = 0;
   long long leadingFractionZeros = 0;
@@ -28,14 +34,15 @@ long long LeadingExponent(std::string_view mantissa, long long exponent) {
   bool seenNonzero = false;
   for (char c : mantissa) {
     if (c == '.') {
+      if (seenNonzero) break;  // the integer digits are all counted
       inFraction = true;
     } else if (!seenNonzero && c == '0') {
       if (inFraction) ++leadingFractionZeros;
     } else {
       seenNonzero = true;
-      if (!inFraction) ++integerDigits;
+      if (inFraction) break;  // the leading zeros are all counted
+      ++integerDigits;
     }
-    if (integerDigits > 100000) break;
   }
   return seenNonzero && integerDigits > 0 ? exponent + integerDigits - 1
                                           : exponent - leadingFractionZeros - 1;
@@ -70,7 +77,7 @@ NumberRead ReadNumber(std::string_view text) {
     if (e < text.size() && (text[e] == '+' || text[e] == '-')) negative = text[e++] == '-';
     if (e < text.size() && IsDigit(text[e])) {
       while (e < text.size() && IsDigit(text[e])) {
-        if (exponent < 1000000000) exponent = exponent * 10 + (text[e] - '0');
+        if (exponent < kExponentLimit / 10) exponent = exponent * 10 + (text[e] - '0');
         ++e;
       }
       if (negative) exponent = -exponent;

@@ -105,7 +105,7 @@ constexpr double kBoostShapeBound = 1e8;
 
 std::array<Real, 2> GammaTails(const Real& a, const Real& v) {
   if (a <= kBoostShapeBound) return {bm::gamma_p(a, v), bm::gamma_q(a, v)};
-  static bq::tanh_sinh<Real> integrator(15);
+  thread_local bq::tanh_sinh<Real> integrator(15);
   const Real lg = bm::lgamma(a);
   const auto density = [&](const Real& t) -> Real {
     return t <= 0 ? Real(0) : exp((a - 1) * log(t) - t - lg);
@@ -132,6 +132,23 @@ Real GammaQuantile(const Real& a, const Real& p) {
     (below ? lo : hi) = mid;
   }
   return (lo + hi) / 2;
+}
+
+// The noncentral chi-square beyond Boost's 50-digit reach (DF above 1e8) as
+// its Poisson mixture of GammaTails, summed over the weights that count:
+// for the small noncentralities of the case tables.
+std::array<Real, 2> NoncentralChiSquareByMixture(const Real& x, const Real& df, const Real& ncp) {
+  const Real c = ncp / 2;
+  Real lower = 0;
+  Real upper = 0;
+  const int last = static_cast<int>((c + 20 * sqrt(c) + 40).convert_to<double>());
+  for (int j = 0; j <= last; ++j) {
+    const Real w = exp(j * log(c) - c - bm::lgamma(Real(j + 1)));
+    const std::array<Real, 2> t = GammaTails(df / 2 + j, x / 2);
+    lower += w * t[0];
+    upper += w * t[1];
+  }
+  return {lower, upper};
 }
 
 }  // namespace
@@ -179,9 +196,26 @@ std::array<Real, 3> AccurateReference(int row, const EntryInputs& in) {
         const std::array<Real, 2> tails = GammaTails(x1 / 2, x3 / 2);
         return {tails[0], tails[1], 0};
       }
+      if (x1 > kBoostShapeBound) {
+        const std::array<Real, 2> tails = NoncentralChiSquareByMixture(x3, x1, x2);
+        return {tails[0], tails[1], 0};
+      }
       return Tails(bm::non_central_chi_squared_distribution<Real>(x1, x2), x3);
     case 7:  // Inverse Chi-Square: DF, NCP, P
       if (x3 == 0) return {0, 0, 0};
+      if (x2 != 0 && x1 > kBoostShapeBound) {
+        // The root of the mixture, by bisection around the normal value.
+        const Real sd = sqrt(2 * (x1 + 2 * x2));
+        Real lo = x1 + x2 - 40 * sd;
+        Real hi = x1 + x2 + 40 * sd;
+        for (int i = 0; i < 200 && hi - lo > Real("1e-40") * hi; ++i) {
+          const Real mid = (lo + hi) / 2;
+          const std::array<Real, 2> t = NoncentralChiSquareByMixture(mid, x1, x2);
+          const bool below = x3 <= Real(0.5) ? t[0] < x3 : t[1] > 1 - x3;
+          (below ? lo : hi) = mid;
+        }
+        return {(lo + hi) / 2, 0, 0};
+      }
       if (x2 == 0) return {2 * GammaQuantile(x1 / 2, x3), 0, 0};
       return {bm::quantile(bm::non_central_chi_squared_distribution<Real>(x1, x2), x3), 0, 0};
     case 9:  // F: DF1, DF2, NCP, F
@@ -260,23 +294,44 @@ constexpr double kBelowOne = 1 - 0x1p-53;
 // row's start values.
 const std::map<std::string, std::vector<Case>>& Cases() {
   static const std::map<std::string, std::vector<Case>> cases = {
-      {"beta", {{1, {2, 3, 0, 0.4}},        {1, {2, 3, 0, 1e-6}},
-                {1, {2, 3, 0, 0.999999}},   {1, {0.5, 0.5, 0, 1e-300}},
-                {1, {1e6, 1e6, 0, 0.5004}}, {1, {1e15, 1e15, 0, 0.5000001}, kHugeShapes},
-                {1, {2, 3, 10, 0.2}},       {1, {2, 3, 50, 0.01}},
-                {1, {5, 5, 1e4, 0.9}},      {1, {2, 3, 1e5, 0.999}},
-                {1, {2, 3, 1e5, 0.9999}},   {2, {2, 3, 0, 0.5}},
-                {2, {2, 3, 0, 1e-15}},      {2, {2, 3, 0, 1e-300}},
-                {2, {2, 3, 0, kBelowOne}},  {2, {0.5, 0.5, 0, 0.3}},
-                {2, {1e6, 1e6, 0, 0.975}},  {2, {2, 3, 20, 0.5}},
-                {2, {2, 3, 1e4, 1e-15}},    {2, {2, 3, 100, kBelowOne}},
-                {9, {5, 10, 0, 3}},         {9, {5, 10, 0, 1e4}},
-                {9, {1e6, 1e6, 0, 1.01}},   {9, {1e15, 1e15, 0, 1.0000001}, kHugeShapes},
-                {9, {5, 10, 20, 3}},        {9, {5, 10, 1e4, 100}},
-                {9, {5, 10, 1e4, 5000}},    {10, {5, 10, 0, 0.95}},
-                {10, {5, 10, 0, 1e-15}},    {10, {5, 10, 0, kBelowOne}},
-                {10, {5, 10, 0, 1e-300}},   {10, {5, 10, 20, 0.5}},
-                {10, {5, 10, 1e4, 0.999}},  {10, {1e6, 1e6, 0, 0.5}}}},
+      {"beta",
+       {{1, {2, 3, 0, 0.4}},
+        {1, {2, 3, 0, 1e-6}},
+        {1, {2, 3, 0, 0.999999}},
+        {1, {0.5, 0.5, 0, 1e-300}},
+        {1, {1e6, 1e6, 0, 0.5004}},
+        {1, {1e15, 1e15, 0, 0.5000001}, kHugeShapes},
+        {1, {2, 3, 10, 0.2}},
+        {1, {2, 3, 50, 0.01}},
+        {1, {5, 5, 1e4, 0.9}},
+        {1, {2, 3, 1e5, 0.999}},
+        {1, {2, 3, 1e5, 0.9999}},
+        {2, {2, 3, 0, 0.5}},
+        {2, {2, 3, 0, 1e-15}},
+        {2, {2, 3, 0, 1e-300}},
+        {2, {2, 3, 0, kBelowOne}},
+        {2, {0.5, 0.5, 0, 0.3}},
+        {2, {1e6, 1e6, 0, 0.975}},
+        {2, {2, 3, 20, 0.5}},
+        {2, {2, 3, 1e4, 1e-15}},
+        {2, {2, 3, 100, kBelowOne}},
+        {9, {5, 10, 0, 3}},
+        {9, {5, 10, 0, 1e4}},
+        {9, {1e6, 1e6, 0, 1.01}},
+        {9, {1e15, 1e15, 0, 1.0000001}, kHugeShapes},
+        {9, {5, 10, 20, 3}},
+        {9, {5, 10, 1e4, 100}},
+        {9, {5, 10, 1e4, 5000}},
+        {10, {5, 10, 0, 0.95}},
+        {10, {5, 10, 0, 1e-15}},
+        {10, {5, 10, 0, kBelowOne}},
+        {10, {5, 10, 0, 1e-300}},
+        {10, {5, 10, 20, 0.5}},
+        {10, {5, 10, 1e4, 0.999}},
+        {10, {1e6, 1e6, 0, 0.5}},
+        {2, {0.5, 3, 0, 1e-15}},
+        {10, {1, 1, 1, 0.9999999999}},
+        {10, {100, 1, 100, 0.9999999999}}}},
       {"binomial", {{3, {10, 0.5, 3}},           {3, {1000, 0.5, 10}},
                     {3, {1000, 0.5, 990}},       {3, {1e9, 0.3, 3e8}},
                     {3, {1e9, 0.3, 2.99e8}},     {3, {9e15, 0.5, 4.5e15}, kHugeShapes},
@@ -288,21 +343,42 @@ const std::map<std::string, std::vector<Case>>& Cases() {
                     {4, {1000, 0.5, kBelowOne}}, {4, {9e15, 0.5, 0.975}, kHugeShapes},
                     {4, {5.5, 0.3, 0.9}},        {4, {100, 0.5, 0}},
                     {4, {100, 0.5, 1}},          {4, {1e6, 0.001, 1e-300}}}},
-      {"gamma", {{6, {2, 0, 200}},           {6, {10, 0, 0.5}},
-                 {6, {1e6, 0, 1e6}},         {6, {1e15, 0, 1.00000001e15}},
-                 {6, {1, 0, 1e-12}},         {6, {4, 1e4, 1e4}},
-                 {6, {10, 1e5, 102000}},     {6, {3, 50, 200}},
-                 {6, {3, 50, 1e-3}},         {6, {10, 2, 8}},
-                 {7, {10, 0, 0.9999999999}}, {7, {10, 0, 1e-15}},
-                 {7, {10, 0, 1e-300}},       {7, {10, 0, kBelowOne}},
-                 {7, {5, 1e4, 0.5}},         {7, {5, 1e4, 1e-15}},
-                 {7, {5, 100, kBelowOne}},   {7, {1e15, 0, 0.5}},
-                 {7, {10, 2, 0.5}},          {11, {3, 2, 4}},
-                 {11, {1e15, 1, 1e15}},      {11, {0.5, 1, 800}},
-                 {11, {2, 3, 1e-6}},         {11, {1e6, 2, 2.002e6}},
-                 {12, {3, 2, 0.5}},          {12, {3, 2, 1e-300}},
-                 {12, {3, 2, kBelowOne}},    {12, {1e15, 1, 0.3}},
-                 {12, {0.01, 1, 1e-15}},     {12, {0.5, 1, 1e-15}}}},
+      {"gamma",
+       {{6, {2, 0, 200}},
+        {6, {10, 0, 0.5}},
+        {6, {1e6, 0, 1e6}},
+        {6, {1e15, 0, 1.00000001e15}},
+        {6, {1, 0, 1e-12}},
+        {6, {4, 1e4, 1e4}},
+        {6, {10, 1e5, 102000}},
+        {6, {3, 50, 200}},
+        {6, {3, 50, 1e-3}},
+        {6, {10, 2, 8}},
+        {7, {10, 0, 0.9999999999}},
+        {7, {10, 0, 1e-15}},
+        {7, {10, 0, 1e-300}},
+        {7, {10, 0, kBelowOne}},
+        {7, {5, 1e4, 0.5}},
+        {7, {5, 1e4, 1e-15}},
+        {7, {5, 100, kBelowOne}},
+        {7, {1e15, 0, 0.5}},
+        {7, {10, 2, 0.5}},
+        {11, {3, 2, 4}},
+        {11, {1e15, 1, 1e15}},
+        {11, {0.5, 1, 800}},
+        {11, {2, 3, 1e-6}},
+        {11, {1e6, 2, 2.002e6}},
+        {12, {3, 2, 0.5}},
+        {12, {3, 2, 1e-300}},
+        {12, {3, 2, kBelowOne}},
+        {12, {1e15, 1, 0.3}},
+        {12, {0.01, 1, 1e-15}},
+        {12, {0.5, 1, 1e-15}},
+        {6, {1e10, 0, 9999858578.643763}},
+        {6, {1e12, 10, 1000001414223.5624}},
+        {6, {1e15, 10, 1000000223606807.8}},
+        {7, {1e15, 10, 0.7}},
+        {12, {1e12, 1, kBelowOne}}}},
       {"normal",
        {{13, {0, 1, 1.96}},
         {13, {0, 1, 9}},
@@ -321,24 +397,13 @@ const std::map<std::string, std::vector<Case>>& Cases() {
         {14, {0, 1, kBelowOne}},
         {14, {3, -2, 0.1}},
         {14, {0, 1, 0.5000001}}}},
-      {"t",
-       {{15, {10, 0, 3}},
-        {15, {10, 0, 50}},
-        {15, {10, 0, -50}},
-        {15, {300, 0, 1.96}},
-        {15, {1e15, 0, 3}},
-        {15, {10, 2, 3}},
-        {15, {10, 1e3, 900}},
-        {15, {10, 5, -3}},
-        {15, {1e6, 0, 8}},
-        {16, {300, 0, 0.975}},
-        {16, {10, 0, 1e-15}},
-        {16, {10, 0, 1e-300}},
-        {16, {10, 0, kBelowOne}},
-        {16, {10, 3, 0.5}},
-        {16, {1e6, 0, 0.975}},
-        {16, {10, 100, 0.9}},
-        {16, {10, 0, 0.5}}}},
+      {"t", {{15, {10, 0, 3}},         {15, {10, 0, 50}},    {15, {10, 0, -50}},
+             {15, {300, 0, 1.96}},     {15, {1e15, 0, 3}},   {15, {10, 2, 3}},
+             {15, {10, 1e3, 900}},     {15, {10, 5, -3}},    {15, {1e6, 0, 8}},
+             {16, {300, 0, 0.975}},    {16, {10, 0, 1e-15}}, {16, {10, 0, 1e-300}},
+             {16, {10, 0, kBelowOne}}, {16, {10, 3, 0.5}},   {16, {1e6, 0, 0.975}},
+             {16, {10, 100, 0.9}},     {16, {10, 0, 0.5}},   {16, {1, 5, 1e-10}},
+             {16, {10, 1000, 0.5}},    {16, {10, 1e4, 1e-5}}}},
       {"discrete",
        {{17, {3, 20, 10, 8}},
         {17, {0, 1000, 100, 100}},
@@ -357,6 +422,8 @@ const std::map<std::string, std::vector<Case>>& Cases() {
         {18, {5, 0.9, 5}},
         {19, {10, 3}},
         {19, {10, 60}},
+        {19, {1e9, 1000379473}},
+        {19, {1e12, 1.000005e12}},
         {19, {1e9, 1e9}},
         {19, {1e9, 9.99e8}},
         {19, {1e15, 1.00000001e15}},

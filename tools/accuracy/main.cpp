@@ -4,10 +4,14 @@
 //   probcalc-accuracy [--rows 1,4-6] [--threads N] [--write] [--dump FILE]
 //                     [--self-check]
 //   probcalc-accuracy --write-data | --cross-check
+//   probcalc-accuracy --accurate [--rows 1,4-6] [--threads N] [--write]
 //
 // --write-data writes the accurate mode's 50-digit case tables
 // (tests/data/accurate_*.tsv); --cross-check compares the references of the
 // accurate mode's families with quadratures of their densities.
+//
+// --accurate measures the accurate mode's entries on their own grids (its
+// section of docs/accuracy.md, tools/accuracy/measured_accurate.tsv).
 //
 // --dump writes every point: row, region, inputs, error and scaled error.
 //
@@ -49,6 +53,7 @@
 #include "app/core/calculator.h"
 #include "app/core/number_text.h"
 #include "app/core/row_table.h"
+#include "tools/accuracy/accurate_measure.h"
 #include "tools/accuracy/accurate_reference.h"
 #include "tools/accuracy/grids.h"
 #include "tools/accuracy/reference.h"
@@ -490,6 +495,9 @@ void WriteDocs(const std::map<std::string, RegionStats>& stats,
     for (const std::string& line : selfCheck)
       out << line << "\n";
   }
+  // The accurate mode's own table, kept from its last measurement.
+  const std::string accurateSection = AccurateSection(kSourceDir);
+  if (!accurateSection.empty()) out << "\n" << accurateSection;
 }
 
 // ---------------------------------------------------------------------------
@@ -560,6 +568,7 @@ int Run(int argc, char** argv) {
   unsigned threads = std::max(1u, std::thread::hardware_concurrency());
   bool write = false;
   bool selfCheckOnly = false;
+  bool accurate = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--rows" && i + 1 < argc) {
@@ -570,6 +579,8 @@ int Run(int argc, char** argv) {
       write = true;
     } else if (arg == "--self-check") {
       selfCheckOnly = true;
+    } else if (arg == "--accurate") {
+      accurate = true;
     } else if (arg == "--write-data") {
       WriteAccurateData(kSourceDir);
       return 0;
@@ -583,12 +594,14 @@ int Run(int argc, char** argv) {
     } else {
       std::cerr << "usage: probcalc-accuracy [--rows 1,4-6] [--threads N] [--write] "
                    "[--dump FILE] [--self-check]\n"
-                   "       probcalc-accuracy --write-data | --cross-check\n";
+                   "       probcalc-accuracy --write-data | --cross-check\n"
+                   "       probcalc-accuracy --accurate [--rows 1,4-6] [--threads N] [--write]\n";
       return 64;
     }
   }
   // The tolerance, as every program that calculates sets it.
   Calculator().StartUp();
+  if (accurate) return MeasureAccurate(rows, threads, write, kSourceDir);
   if (selfCheckOnly) {
     SelfCheck();
     return 0;

@@ -1,0 +1,172 @@
+// The accurate entries beside the classic ones: each row of the accurate
+// mode at its start values, and at growing counts (1e2 to 1e9), degrees of
+// freedom (1e2 to 1e6) and noncentralities (1e2 to 1e4).  Each case times
+// the entry call on the inputs as read, classic and accurate alike.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/core/calculator.h"
+#include "app/core/number_text.h"
+#include "app/core/row_table.h"
+#include "bench/bench.h"
+#include "numeric/accurate.h"
+
+namespace probcalc::bench {
+
+namespace {
+
+CalculationEntry AccurateEntryOf(int row) {
+  return RecordAt(row)->accurate;
+}
+
+struct Case {
+  int row;
+  std::array<double, 4> x;
+  std::string what;  // "start values", "count 1e6", "DF 1e4", "NCP 1e3"
+  bool classic;      // time the classic entry too (not where it takes seconds)
+};
+
+std::array<double, 4> StartValues(int row) {
+  Calculator calculator;
+  calculator.StartUp();
+  calculator.Select(row);
+  std::array<double, 4> x{};
+  for (std::size_t i = 0; i < 4; ++i)
+    x[i] = ReadNumber(calculator.Selected().InputText[i]).value;
+  return x;
+}
+
+std::string Power(double v) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "1e%d", static_cast<int>(std::lround(std::log10(v))));
+  return buffer;
+}
+
+std::vector<Case> MakeCases() {
+  std::vector<Case> cases;
+  for (int row = 1; row <= 21; ++row) {
+    if (AccurateEntryOf(row) != nullptr)
+      cases.push_back({row, StartValues(row), "start values", true});
+  }
+  for (double n : {1e2, 1e4, 1e6, 1e7, 1e9}) {
+    const std::string w = "count " + Power(n);
+    // The classic sums grow with the count: 0.2 to 0.5 s from 1e7 on.
+    const bool classic = n <= 1e6;
+    cases.push_back({3, {n, 0.3, std::floor(0.3 * n), 0}, w, classic});
+    cases.push_back({4, {n, 0.3, 0.5, 0}, w, classic});
+    cases.push_back({17, {n / 2, 10 * n, n, 5 * n}, w, classic});
+    cases.push_back({18, {n, 0.5, n, 0}, w, classic});
+    cases.push_back({19, {n, n, 0, 0}, w, classic});
+  }
+  for (double df : {1e2, 1e4, 1e6}) {
+    const std::string w = "DF " + Power(df);
+    cases.push_back({6, {df, 0, df, 0}, w, true});
+    cases.push_back({7, {df, 0, 0.95, 0}, w, true});
+    cases.push_back({9, {df, df, 0, 1.01}, w, true});
+    cases.push_back({10, {df, df, 0, 0.95}, w, true});
+    cases.push_back({15, {df, 0, 2, 0}, w, true});
+    cases.push_back({16, {df, 0, 0.975, 0}, w, true});
+  }
+  for (double ncp : {1e2, 1e3, 1e4}) {
+    const std::string w = "NCP " + Power(ncp);
+    cases.push_back({1, {2, 3, ncp, 0.9}, w, true});
+    cases.push_back({2, {2, 3, ncp, 0.5}, w, true});
+    cases.push_back({6, {5, ncp, ncp + 5, 0}, w, true});
+    cases.push_back({7, {5, ncp, 0.5, 0}, w, true});
+    cases.push_back({9, {5, 10, ncp, ncp / 5}, w, true});
+    cases.push_back({10, {5, 10, ncp, 0.5}, w, true});
+    cases.push_back({15, {10, ncp, ncp, 0}, w, true});
+    cases.push_back({16, {10, ncp, 0.5, 0}, w, true});
+  }
+  return cases;
+}
+
+const std::vector<Case>& Cases() {
+  static const std::vector<Case> cases = MakeCases();
+  return cases;
+}
+
+std::string Name(std::size_t i, bool accurate) {
+  return std::string(accurate ? "accurate/" : "accurate-classic/") + std::to_string(i);
+}
+
+void Time(benchmark::State& state, const Case* c, CalculationEntry entry) {
+  for (auto _ : state) {
+    InputVector x(c->x);
+    EntryOutcome outcome = entry(x);
+    benchmark::DoNotOptimize(outcome);
+  }
+}
+
+std::string Micro(double ns) {
+  char buffer[32];
+  if (ns >= 1e6) {
+    std::snprintf(buffer, sizeof buffer, "%.1f ms", ns / 1e6);
+  } else {
+    std::snprintf(buffer, sizeof buffer, "%.2f µs", ns / 1e3);
+  }
+  return buffer;
+}
+
+std::string InputsText(const Case& c) {
+  const int used = c.row == 1 || c.row == 2 || c.row == 9 || c.row == 10 || c.row == 17 ? 4
+                   : c.row == 19                                                        ? 2
+                                                                                        : 3;
+  std::string text;
+  for (int i = 0; i < used; ++i)
+    text += (text.empty() ? "" : ", ") + ShortestText(c.x[static_cast<std::size_t>(i)]);
+  return text;
+}
+
+}  // namespace
+
+void RegisterAccurateBenchmarks() {
+  const std::vector<Case>& cases = Cases();
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    benchmark::RegisterBenchmark(Name(i, true).c_str(), Time, &cases[i],
+                                 AccurateEntryOf(cases[i].row));
+    if (cases[i].classic) {
+      benchmark::RegisterBenchmark(Name(i, false).c_str(), Time, &cases[i],
+                                   RecordAt(cases[i].row)->classic);
+    }
+  }
+}
+
+void WriteAccurateTable(std::ostream& out, std::ostream& summary, const Results& results) {
+  out << "| Row | Calculation | Case | Inputs | Classic | Accurate | Goal |\n"
+      << "|---:|---|---|---|---:|---:|---|\n";
+  Calculator names;
+  names.StartUp();
+  double slowestStart = 0;
+  double slowest = 0;
+  int missed = 0;
+  const std::vector<Case>& cases = Cases();
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    const auto accurate = results.find(Name(i, true));
+    const auto classic = results.find(Name(i, false));
+    const bool ran = accurate != results.end() && accurate->second.Ran();
+    const double ns = ran ? accurate->second.Median() : 0;
+    const bool start = c.what == "start values";
+    const double goal = start ? 20e3 : 5e6;
+    if (ran && ns > goal) ++missed;
+    if (start) slowestStart = std::max(slowestStart, ns);
+    slowest = std::max(slowest, ns);
+    out << "| " << c.row << " | " << names.Catalogue()[c.row].Name << " | " << c.what << " | "
+        << InputsText(c) << " | "
+        << (classic != results.end() && classic->second.Ran() ? Micro(classic->second.Median())
+                                                              : "not timed")
+        << " | " << (ran ? Micro(ns) : "not run") << " | "
+        << (ran ? (ns <= goal ? "met" : "**missed**") : "") << (start ? " (20 µs)" : " (5 ms)")
+        << " |\n";
+  }
+  summary << "Accurate mode: slowest at the start values " << Micro(slowestStart)
+          << " (goal 20 µs), slowest case " << Micro(slowest) << " (goal 5 ms); " << missed
+          << " case(s) over their goal.\n";
+}
+
+}  // namespace probcalc::bench

@@ -1,0 +1,572 @@
+// The accurate mode's accuracy table (see accurate_measure.h).
+//
+// Each grid point is typed into the row as its shortest text reads back,
+// calculated by the row's accurate entry, and each used result written as
+// the mode shows it (FormatAccurateValue).  The text's value is compared with
+// the 50-digit reference at the inputs as the entry read them; the allowance
+// is 0.5e-10 + 1e-12 max(1, |true|) for a ten-decimal text, half a unit of
+// the tenth significant digit + 1e-11 |true| for an exponent-form text, 0 for
+// a count.  A point the row reports as not computed is expected where a
+// true value lies below 1e-300 (or beyond the double range) or both incomplete-beta shapes lie
+// above 2e9; anywhere else it is a fault, counted apart.
+#include "tools/accuracy/accurate_measure.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "app/core/catalogue.h"
+#include "app/core/number_text.h"
+#include "app/core/row_table.h"
+#include "numeric/accurate.h"
+#include "tools/accuracy/accurate_reference.h"
+
+namespace probcalc::accuracy {
+
+namespace {
+
+constexpr double kBelowOne = 1 - 0x1p-53;
+
+struct Region {
+  int row = 0;
+  std::string id;
+  std::string description;
+  std::vector<EntryInputs> points;
+};
+
+CalculationEntry EntryOf(int row) {
+  return RecordAt(row)->accurate;
+}
+
+const std::vector<double> kLowerP = {1e-300, 1e-100, 1e-15, 1e-5, 0.01, 0.3, 0.5};
+const std::vector<double> kUpperP = {0.7, 0.975, 1 - 1e-10, 1 - 1e-15, kBelowOne};
+
+std::vector<double> AllP() {
+  std::vector<double> p = kLowerP;
+  p.insert(p.end(), kUpperP.begin(), kUpperP.end());
+  return p;
+}
+
+// Values v0 + z sd for the z given, kept within [lo, hi], optionally whole.
+std::vector<double> Around(double v0, double sd, double lo, double hi, bool whole) {
+  std::vector<double> out;
+  for (double z : {-40.0, -12.0, -4.0, -1.0, 0.0, 1.0, 4.0, 12.0, 40.0}) {
+    double v = v0 + z * sd;
+    if (whole) v = std::floor(v);
+    v = std::clamp(v, lo, hi);
+    if (std::find(out.begin(), out.end(), v) == out.end()) out.push_back(v);
+  }
+  return out;
+}
+
+std::vector<Region> Grids() {
+  std::vector<Region> regions;
+  const auto add = [&](int row, std::string id, std::string description) -> Region& {
+    regions.push_back({row, std::move(id), std::move(description), {}});
+    return regions.back();
+  };
+  const std::vector<double> shapes = {0.05, 0.5, 1, 3, 50, 1e4, 1e8, 1e9};
+  {
+    Region& r = add(1, "1.central", "NCP = 0, A and B 0.05 to 1e9, X 1e-300 to 1 - 2^-53");
+    for (double a : shapes)
+      for (double b : shapes)
+        for (double x : {1e-300, 1e-10, 0.01, 0.3, 0.5, 0.9, 0.999999, kBelowOne})
+          r.points.push_back({a, b, 0, x});
+    Region& s = add(1, "1.noncentral", "0 < NCP <= 1e5, A and B 0.5 to 30");
+    for (double a : {0.5, 2.0, 30.0})
+      for (double b : {0.5, 2.0, 30.0})
+        for (double ncp : {0.1, 10.0, 1e3, 1e4, 1e5})
+          for (double x : {1e-6, 0.1, 0.5, 0.9, 0.99, 0.9999})
+            s.points.push_back({a, b, ncp, x});
+  }
+  {
+    Region& r = add(2, "2.central", "NCP = 0, A and B 0.05 to 1e9, P 1e-300 to 1 - 2^-53");
+    for (double a : shapes)
+      for (double b : shapes)
+        for (double p : AllP())
+          r.points.push_back({a, b, 0, p});
+    Region& s = add(2, "2.noncentral", "0 < NCP <= 1e4, A and B 0.5 to 30");
+    for (double a : {0.5, 2.0, 30.0})
+      for (double b : {0.5, 2.0, 30.0})
+        for (double ncp : {1.0, 100.0, 1e4})
+          for (double p : {1e-15, 1e-3, 0.5, 0.999, 1 - 1e-12})
+            s.points.push_back({a, b, ncp, p});
+  }
+  {
+    Region& r = add(3, "3.whole", "whole N 1 to 1e9, p 1e-6 to 0.99, X across the support");
+    for (double n : {1.0, 10.0, 1000.0, 1e6, 1e9})
+      for (double p : {1e-6, 0.1, 0.5, 0.99}) {
+        const double sd = std::sqrt(n * p * (1 - p));
+        for (double x : Around(n * p, sd, 0, n, true))
+          r.points.push_back({n, p, x, 0});
+      }
+    Region& s = add(3, "3.nonwhole", "N or X not whole");
+    for (double n : {1.5, 7.25, 1000.5})
+      for (double p : {0.1, 0.5, 0.9})
+        for (double f : {0.0, 0.1, 0.45, 0.9, 1.0})
+          s.points.push_back({n, p, std::min(n, f * n + 0.25), 0});
+  }
+  {
+    Region& r = add(4, "4.all", "N 1 to 1e12 (and non-whole), p 1e-6 to 0.99, Prob 0 to 1");
+    for (double n : {1.0, 10.0, 7.5, 1000.0, 1e6, 1e9, 1e12})
+      for (double p : {1e-6, 0.1, 0.5, 0.99})
+        for (double prob : {0.0, 1e-300, 1e-15, 0.01, 0.5, 0.975, 1 - 1e-12, kBelowOne, 1.0})
+          r.points.push_back({n, p, prob, 0});
+  }
+  {
+    Region& r = add(6, "6.central", "NCP = 0, DF 1 to 1e15");
+    for (double df : {1.0, 2.0, 10.0, 1e3, 1e6, 1e10, 1e15}) {
+      for (double x : Around(df, std::sqrt(2 * df), 1e-10, 1e300, false))
+        r.points.push_back({df, 0, x, 0});
+      r.points.push_back({df, 0, 200, 0});
+    }
+    Region& h = add(6, "6.hugedf", "NCP 10, DF 1e12 and 1e15 (the mixture of Temme tails)");
+    for (double df : {1e12, 1e15})
+      for (double z : {-4.0, -1.0, 0.0, 1.0, 4.0})
+        h.points.push_back({df, 10, df + 10 + z * std::sqrt(2 * (df + 20)), 0});
+    Region& s = add(6, "6.noncentral", "0 < NCP <= 1e5, DF 1 to 100");
+    for (double df : {1.0, 10.0, 100.0})
+      for (double ncp : {0.5, 10.0, 1e3, 1e4, 1e5})
+        for (double x : Around(df + ncp, std::sqrt(2 * (df + 2 * ncp)), 1e-6, 1e300, false))
+          s.points.push_back({df, ncp, x, 0});
+  }
+  {
+    Region& r = add(7, "7.central", "NCP = 0, DF 1 to 1e15, P 1e-300 to 1 - 2^-53");
+    for (double df : {1.0, 2.0, 10.0, 1e3, 1e6, 1e10, 1e15})
+      for (double p : AllP())
+        r.points.push_back({df, 0, p, 0});
+    Region& s = add(7, "7.noncentral", "0 < NCP <= 1e5, DF 1 to 100");
+    for (double df : {1.0, 10.0, 100.0})
+      for (double ncp : {0.5, 10.0, 1e3, 1e4, 1e5})
+        for (double p : {1e-15, 1e-3, 0.5, 0.999, 1 - 1e-12})
+          s.points.push_back({df, ncp, p, 0});
+  }
+  {
+    const std::vector<double> dfs = {1, 5, 100, 1e5, 1e9};
+    Region& r = add(9, "9.central", "NCP = 0, DF1 and DF2 1 to 1e9");
+    for (double d1 : dfs)
+      for (double d2 : dfs)
+        for (double f : {1e-6, 0.5, 1.0, 3.0, 100.0, 1e6})
+          r.points.push_back({d1, d2, 0, f});
+    Region& s = add(9, "9.noncentral", "0 < NCP <= 1e4, DF1 and DF2 1 to 100");
+    for (double d1 : {1.0, 5.0, 100.0})
+      for (double d2 : {1.0, 5.0, 100.0})
+        for (double ncp : {1.0, 100.0, 1e4})
+          for (double f : {0.1, 1.0, 10.0, 1000.0})
+            s.points.push_back({d1, d2, ncp, f});
+    Region& q = add(10, "10.central", "NCP = 0, DF1 and DF2 1 to 1e9, P 1e-300 to 1 - 2^-53");
+    for (double d1 : dfs)
+      for (double d2 : dfs)
+        for (double p : {1e-300, 1e-15, 0.05, 0.5, 0.95, 1 - 1e-10, kBelowOne})
+          q.points.push_back({d1, d2, 0, p});
+    Region& t = add(10, "10.noncentral", "0 < NCP <= 1e4, DF1 and DF2 1 to 100");
+    for (double d1 : {1.0, 5.0, 100.0})
+      for (double d2 : {1.0, 5.0, 100.0})
+        for (double ncp : {1.0, 100.0, 1e4})
+          for (double p : {1e-10, 0.05, 0.5, 0.95, 1 - 1e-10})
+            t.points.push_back({d1, d2, ncp, p});
+  }
+  {
+    const std::vector<double> gshapes = {1e-3, 0.5, 1, 10, 1e4, 1e8, 1e12, 1e15};
+    Region& r = add(11, "11.all", "A 1e-3 to 1e15, B 1e-3 to 1e3");
+    for (double a : gshapes)
+      for (double b : {1.0, 1e-3, 1e3}) {
+        for (double v : Around(a, std::sqrt(a), 0, 1e300, false))
+          if (v > 0) r.points.push_back({a, b, v * b, 0});
+        r.points.push_back({a, b, 1e-10 * b, 0});
+      }
+    Region& s = add(12, "12.all", "A 1e-3 to 1e15, B 1 and 1e3, P 1e-300 to 1 - 2^-53");
+    for (double a : gshapes)
+      for (double b : {1.0, 1e3})
+        for (double p : AllP())
+          s.points.push_back({a, b, p, 0});
+  }
+  {
+    Region& r = add(13, "13.all", "z -37.5 to 37.5, Sigma negative and small");
+    Region& s = add(14, "14.all", "P 1e-300 to 1 - 2^-53, Sigma negative and small");
+    for (const auto& [mean, sigma] :
+         {std::pair{0.0, 1.0}, std::pair{3.0, -2.0}, std::pair{1e6, 1e-3}}) {
+      for (double z : {-37.5, -37.0, -20.0, -9.0, -5.0, -1.0, -1e-6, 0.0, 1e-7, 0.3, 1.96, 5.0, 9.0,
+                       20.0, 37.0, 37.5})
+        r.points.push_back({mean, sigma, mean + z * sigma, 0});
+      for (double p : AllP())
+        s.points.push_back({mean, sigma, p, 0});
+      s.points.push_back({mean, sigma, 0.5 + 1e-9, 0});
+    }
+  }
+  {
+    const std::vector<double> dfs = {1, 2, 10, 300, 1e4, 1e8, 1e15};
+    Region& r = add(15, "15.central", "NCP = 0, DF 1 to 1e15, T -1e10 to 1e10");
+    for (double df : dfs)
+      for (double t : {-1e10, -50.0, -5.0, -1.0, 0.0, 0.5, 2.0, 5.0, 50.0, 1e10})
+        r.points.push_back({df, 0, t, 0});
+    Region& s = add(15, "15.noncentral", "0 < NCP <= 1e3, DF 1 to 1e4");
+    for (double df : {1.0, 10.0, 100.0, 1e4})
+      for (double ncp : {0.5, 5.0, 50.0, 1000.0})
+        for (double t : {-3.0, 0.0, ncp / 2, ncp, 2 * ncp, 5 * ncp})
+          s.points.push_back({df, ncp, t, 0});
+    Region& q = add(16, "16.central", "NCP = 0, DF 1 to 1e15, P 1e-300 to 1 - 2^-53");
+    for (double df : dfs)
+      for (double p : AllP())
+        q.points.push_back({df, 0, p, 0});
+    Region& u = add(16, "16.noncentral", "0 < NCP <= 1e3, DF 1 to 1e4");
+    for (double df : {1.0, 10.0, 100.0, 1e4})
+      for (double ncp : {0.5, 5.0, 50.0, 1000.0})
+        for (double p : {1e-10, 0.05, 0.5, 0.95, 1 - 1e-10})
+          u.points.push_back({df, ncp, p, 0});
+  }
+  {
+    Region& r = add(17, "17.all", "N 20 to 1e9, X across the support");
+    for (const auto& [n, sample, marked] :
+         {std::tuple{20.0, 10.0, 8.0}, std::tuple{1000.0, 100.0, 500.0}, std::tuple{1e5, 5e3, 2e4},
+          std::tuple{1e7, 1e6, 5e6}, std::tuple{1e9, 1e3, 1e6}, std::tuple{1e9, 1e5, 5e8}}) {
+      const double lo = std::max(0.0, sample + marked - n);
+      const double hi = std::min(sample, marked);
+      const double mean = sample * marked / n;
+      const double sd = std::sqrt(mean * (1 - marked / n) * (n - sample) / n);
+      for (double x : Around(mean, sd, lo, hi, true))
+        r.points.push_back({x, n, sample, marked});
+    }
+    Region& s = add(18, "18.all", "R 1 to 1e9, p 0.01 to 0.999, X 0 to R");
+    for (double rr : {1.0, 10.0, 1e3, 1e6, 1e9})
+      for (double p : {0.01, 0.3, 0.5, 0.9, 0.999}) {
+        const double mean = rr * (1 - p) / p;
+        for (double x : Around(mean, std::sqrt(mean / p), 0, rr, true))
+          s.points.push_back({rr, p, x, 0});
+      }
+    Region& t = add(19, "19.all", "mean 1e-3 to 1e15, X across the support");
+    for (double mean : {1e-3, 0.5, 10.0, 1e3, 1e6, 1e9, 1e12, 1e15})
+      for (double x : Around(mean, std::sqrt(mean), 0, 1e300, true))
+        t.points.push_back({mean, x, 0, 0});
+  }
+  {
+    Region& r =
+        add(20, "20.all", "Lambda 1e-3 to 1e3, Gamma 1e-3 to 1e15, (Lambda T)^Gamma 1e-300 to 690");
+    Region& s = add(21, "21.all", "Lambda 1e-3 to 1e3, Gamma 1e-3 to 1e15, P 1e-300 to 1 - 2^-53");
+    for (double lambda : {1e-3, 1.0, 1e3})
+      for (double g : {1e-3, 0.5, 1.0, 3.0, 1e3, 1e15}) {
+        for (double u : {1e-300, 1e-20, 1e-5, 0.5, 1.0, 5.0, 40.0, 690.0}) {
+          const double t = std::pow(u, 1 / g) / lambda;
+          if (std::isfinite(t) && t > 0) r.points.push_back({lambda, g, t, 0});
+        }
+        for (double p : AllP())
+          s.points.push_back({lambda, g, p, 0});
+      }
+  }
+  return regions;
+}
+
+struct Stats {
+  std::string id;
+  int row = 0;
+  std::string description;
+  long points = 0;
+  long shown = 0;
+  long beyond = 0;  // not shown, true value beyond the bounds
+  long faults = 0;  // not shown within the bounds, or shown outside the requirement
+  long noReference = 0;
+  double largest = 0;  // largest absolute error of a shown value
+  double ratio = 0;    // largest error over its allowance
+  std::string worstInputs;
+  std::string faultInputs;
+};
+
+std::string InputsText(int row, const EntryInputs& x) {
+  const int used = row == 1 || row == 2 || row == 9 || row == 10 || row == 17 ? 4
+                   : row == 19                                                ? 2
+                                                                              : 3;
+  std::string text;
+  for (int i = 0; i < used; ++i) {
+    if (!text.empty()) text += ' ';
+    text += ShortestText(x[static_cast<std::size_t>(i)]);
+  }
+  return text;
+}
+
+double Allowance(const std::string& text, double truth) {
+  const std::size_t e = text.find('e');
+  if (e == std::string::npos) return 0.5e-10 + 1e-12 * std::max(1.0, std::fabs(truth));
+  const int exponent = std::atoi(text.c_str() + e + 1);
+  return 0.5 * std::pow(10.0, exponent - 9) + 1e-11 * std::fabs(truth);
+}
+
+bool ShapesBeyondReach(int row, const EntryInputs& x) {
+  const auto both = [](double a, double b) { return std::min(a, b) > 2e9; };
+  switch (row) {
+    case 1:
+    case 2:
+      return both(x[0], x[1]);
+    case 9:
+    case 10:
+      return both(x[0] / 2, x[1] / 2);
+    case 3:
+      return both(x[2] + 1, x[0] - x[2]);
+    case 4:
+      return x[0] > 4e9;  // the search meets counts near the centre
+    case 18:
+      return both(x[0], x[2] + 1);
+    default:
+      return false;
+  }
+}
+
+void MeasurePoint(const Region& region, const EntryInputs& typed, Stats& s, std::mutex& lock) {
+  InputVector x;
+  for (int i = 0; i < 4; ++i)
+    x(i + 1) = ReadNumber(ShortestText(typed[static_cast<std::size_t>(i)])).value;
+  const EntryOutcome outcome = EntryOf(region.row)(x);
+  if (outcome.kind() == EntryOutcome::Kind::Rejected) return;
+  const EntryInputs read = x.values();
+  std::array<Real, 3> truth;
+  try {
+    truth = AccurateReference(region.row, read);
+  } catch (const std::exception&) {
+    const std::lock_guard<std::mutex> guard(lock);
+    ++s.points;
+    ++s.noReference;
+    return;
+  }
+  // A tail so far out that even the reference's range gives 0 counts as
+  // beyond the bounds too (only where the row reported the point as not
+  // computed).
+  bool tiny = false;
+  for (std::size_t j = 0; j < 3; ++j) {
+    const Real& t = truth[j];
+    const int row = region.row;
+    const bool quantileRow = row == 2 || row == 4 || row == 7 || row == 10 || row == 12 ||
+                             row == 14 || row == 16 || row == 21;
+    const std::size_t used = row == 3 || row == 13 || row >= 17 ? 3 : 2;
+    if (t != 0 && abs(t) < Real("1e-300")) tiny = true;
+    if (abs(t) > Real(std::numeric_limits<double>::max())) tiny = true;
+    if (t == 0 && !quantileRow && j < used && !(row == 13 && j == 0)) tiny = true;
+  }
+  const std::string inputs = InputsText(region.row, read);
+  const std::lock_guard<std::mutex> guard(lock);
+  ++s.points;
+  if (outcome.kind() == EntryOutcome::Kind::Failed) {
+    if (tiny || ShapesBeyondReach(region.row, read)) {
+      ++s.beyond;
+    } else {
+      ++s.faults;
+      if (s.faultInputs.empty()) s.faultInputs = inputs + " (not shown)";
+    }
+    return;
+  }
+  ++s.shown;
+  double worstRatio = 0;
+  double worstError = 0;
+  for (std::size_t j = 0; j < 3; ++j) {
+    const EntryOutcome::Slot& slot = outcome.results()[j];
+    if (!slot.used) continue;
+    const bool count = slot.format == ResultFormat::Count;
+    const std::string text =
+        FormatAccurateValue(slot.value, count ? CountFormat : ProbabilityFormat);
+    const double truthValue = truth[j].convert_to<double>();
+    double error;
+    double allowance;
+    if (count) {
+      error =
+          text == FormatValue(truthValue, CountFormat) ? 0.0 : std::fabs(slot.value - truthValue);
+      allowance = 0;
+    } else {
+      error = Real(abs(Real(text) - truth[j])).convert_to<double>();
+      allowance = Allowance(text, truthValue);
+    }
+    worstError = std::max(worstError, error);
+    worstRatio = std::max(worstRatio, allowance > 0 ? error / allowance : (error > 0 ? 1e300 : 0));
+  }
+  if (worstRatio > 1) {
+    ++s.faults;
+    if (s.faultInputs.empty()) s.faultInputs = inputs;
+  }
+  if (worstRatio > s.ratio || s.worstInputs.empty()) {
+    s.ratio = worstRatio;
+    s.largest = worstError;
+    s.worstInputs = inputs;
+  }
+}
+
+Stats MeasureRegion(const Region& region, unsigned threads) {
+  Stats s;
+  s.id = region.id;
+  s.row = region.row;
+  s.description = region.description;
+  std::mutex lock;
+  std::atomic<std::size_t> next{0};
+  std::vector<std::thread> pool;
+  for (unsigned t = 0; t < threads; ++t) {
+    pool.emplace_back([&] {
+      for (std::size_t i = next++; i < region.points.size(); i = next++)
+        MeasurePoint(region, region.points[i], s, lock);
+    });
+  }
+  for (std::thread& t : pool)
+    t.join();
+  return s;
+}
+
+std::string Sci(double v) {
+  if (v == 0) return "0";
+  std::ostringstream out;
+  out.precision(1);
+  out << std::scientific << v;
+  return out.str();
+}
+
+std::string TsvPath(const std::string& sourceDir) {
+  return sourceDir + "/tools/accuracy/measured_accurate.tsv";
+}
+
+std::vector<std::string> Split(const std::string& line) {
+  std::vector<std::string> fields;
+  std::stringstream in(line);
+  for (std::string f; std::getline(in, f, '\t');)
+    fields.push_back(f);
+  return fields;
+}
+
+std::map<std::string, Stats> ReadStats(const std::string& sourceDir) {
+  std::map<std::string, Stats> stats;
+  std::ifstream in(TsvPath(sourceDir));
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    const std::vector<std::string> f = Split(line);
+    if (f.size() < 12) continue;
+    Stats s;
+    s.id = f[0];
+    s.row = std::atoi(f[1].c_str());
+    s.description = f[2];
+    s.points = std::atol(f[3].c_str());
+    s.shown = std::atol(f[4].c_str());
+    s.beyond = std::atol(f[5].c_str());
+    s.faults = std::atol(f[6].c_str());
+    s.noReference = std::atol(f[7].c_str());
+    s.largest = std::atof(f[8].c_str());
+    s.ratio = std::atof(f[9].c_str());
+    s.worstInputs = f[10];
+    s.faultInputs = f[11] == "-" ? "" : f[11];
+    stats[s.id] = s;
+  }
+  return stats;
+}
+
+void WriteStats(const std::string& sourceDir, const std::map<std::string, Stats>& stats) {
+  std::ofstream out(TsvPath(sourceDir));
+  out << "# region\trow\tdescription\tpoints\tshown\tbeyond\tfaults\tno reference\tlargest "
+         "error\terror / allowance\tat inputs\tfirst fault at\n";
+  for (const auto& [id, s] : stats) {
+    out << s.id << '\t' << s.row << '\t' << s.description << '\t' << s.points << '\t' << s.shown
+        << '\t' << s.beyond << '\t' << s.faults << '\t' << s.noReference << '\t' << Sci(s.largest)
+        << '\t' << Sci(s.ratio) << '\t' << s.worstInputs << '\t'
+        << (s.faultInputs.empty() ? "-" : s.faultInputs) << '\n';
+  }
+}
+
+const std::string kSectionTitle = "## Accurate mode";
+
+}  // namespace
+
+std::string AccurateSection(const std::string& sourceDir) {
+  const std::map<std::string, Stats> stats = ReadStats(sourceDir);
+  if (stats.empty()) return {};
+  Catalogue catalogue;
+  FillCatalogue(catalogue);
+  std::ostringstream out;
+  out << kSectionTitle
+      << "\n\n"
+         "The accurate mode (Full accuracy) promises every shown digit: a ten-decimal text "
+         "within 0.5e-10 + 1e-12 max(1, |true value|), an exponent-form text within half a unit "
+         "of its tenth significant digit + 1e-11 |true value|, a count exact, inside these "
+         "bounds of the inputs: counts up to 2^53, noncentrality up to 1e5, DF and shapes up to "
+         "1e15, true values of magnitude 1e-300 or more. Beyond them, and where both shapes of "
+         "an incomplete beta exceed 2e9 (F with both DF above 4e9, Beta with A and B above 2e9, "
+         "a binomial or negative binomial with both of its beta shapes above 2e9, the inverse "
+         "binomial above N = 4e9), and where a hypergeometric tail would need more than 400,000 "
+         "terms (populations of about 1e11 and more near the mode), the row says that it could "
+         "not compute the value to the accuracy shown.\n\n"
+         "Known gaps inside the bounds, where the rows also say so rather than show a value: "
+         "the incomplete beta with both shapes above 2e9 (above); the noncentral t where "
+         "Boost's series gives no value and the mixture quadrature cannot close to a relative "
+         "1e-14 in ten refinements (DF 1e15 with NCP 1e5; DF 1e6, NCP 1e5, P 0.975); the "
+         "noncentral beta and F with huge shapes are measured only up to shapes of 30 with "
+         "NCP, the noncentral t quantile only up to NCP 1e3.\n\n"
+         "`probcalc-accuracy --accurate` runs each row's accurate entry on the grids below, "
+         "writes each result as the mode shows it and compares it with the 50-digit reference "
+         "(each upper tail a tail of its own); `--accurate --write` updates "
+         "`tools/accuracy/measured_accurate.tsv` and this section. *Error / allowance* is the "
+         "largest ratio of a shown value's error to what the rule allows (at most 1 meets it), "
+         "*Error there* that value's absolute error, at the inputs listed (in the order of the "
+         "input boxes); "
+         "*Beyond* counts points reported as not computed where a true value lies beyond the "
+         "bounds or the shapes beyond 2e9; *Faults* counts points not shown within the bounds or "
+         "shown outside the rule.\n\n"
+         "| Row | Region | Points | Shown | Beyond | Faults | Error / allowance | Error there | "
+         "At inputs |\n|---|---|---|---|---|---|---|---|---|\n";
+  std::vector<Stats> ordered;
+  for (const auto& [id, s] : stats)
+    ordered.push_back(s);
+  std::stable_sort(ordered.begin(), ordered.end(),
+                   [](const Stats& a, const Stats& b) { return a.row < b.row; });
+  for (const Stats& s : ordered) {
+    out << "| " << s.row << " " << catalogue[s.row].Name << " | " << s.description << " | "
+        << s.points << " | " << s.shown << " | " << s.beyond << " | " << s.faults
+        << (s.faultInputs.empty() ? "" : " (first at " + s.faultInputs + ")") << " | "
+        << Sci(s.ratio) << " | " << Sci(s.largest) << " | " << s.worstInputs << " |\n";
+  }
+  std::string missing;
+  for (const Stats& s : ordered) {
+    if (s.noReference == 0) continue;
+    missing += (missing.empty() ? "" : ", ") + s.id + ": " + std::to_string(s.noReference);
+  }
+  if (!missing.empty()) {
+    out << "\nGrid points where the 50-digit reference itself could not be formed (counted in "
+           "Points, judged in no other column), by region: "
+        << missing << ".\n";
+  }
+  return out.str();
+}
+
+int MeasureAccurate(const std::set<int>& rows, unsigned threads, bool write,
+                    const std::string& sourceDir) {
+  std::map<std::string, Stats> stats =
+      write ? ReadStats(sourceDir) : std::map<std::string, Stats>{};
+  int status = 0;
+  for (const Region& region : Grids()) {
+    if (rows.count(region.row) == 0) continue;
+    const Stats s = MeasureRegion(region, threads);
+    stats[s.id] = s;
+    if (s.faults > 0) status = 1;
+    std::cout << s.id << "\t" << s.points << " points\t" << s.shown << " shown\t" << s.beyond
+              << " beyond\t" << s.faults << " faults"
+              << (s.faultInputs.empty() ? "" : " (" + s.faultInputs + ")") << "\t" << s.noReference
+              << " no reference\tlargest " << Sci(s.largest) << "\tratio " << Sci(s.ratio)
+              << "\tat " << s.worstInputs << std::endl;
+  }
+  if (write) {
+    WriteStats(sourceDir, stats);
+    // The section replaces the one docs/accuracy.md had, or comes last.
+    const std::string path = sourceDir + "/docs/accuracy.md";
+    std::ifstream in(path);
+    std::stringstream whole;
+    whole << in.rdbuf();
+    std::string text = whole.str();
+    const std::size_t at = text.find("\n" + kSectionTitle + "\n");
+    if (at != std::string::npos) text.erase(at);
+    while (!text.empty() && text.back() == '\n')
+      text.pop_back();
+    text += "\n\n" + AccurateSection(sourceDir);
+    std::ofstream(path) << text;
+    std::cerr << "wrote tools/accuracy/measured_accurate.tsv and docs/accuracy.md\n";
+  }
+  return status;
+}
+
+}  // namespace probcalc::accuracy
