@@ -57,7 +57,7 @@ void ExpectNear(double got, const std::string& reference, const std::string& whe
 
 TEST(Details, EveryRowAgreesWithItsReference) {
   const std::vector<Case> cases = ReadCases();
-  ASSERT_GE(cases.size(), 40U);
+  ASSERT_GE(cases.size(), 44U);
   Calculator calculator;
   calculator.StartUp();
   for (const Case& c : cases) {
