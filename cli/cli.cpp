@@ -21,6 +21,7 @@
 #include "app/core/row_table.h"
 #include "cli/blocks.h"
 #include "cli/csv.h"
+#include "cli/details.h"
 #include "cli/io.h"
 
 namespace probcalc {
@@ -38,7 +39,11 @@ constexpr std::string_view kUsage =
     "ENTRY is the index 1 to 24 or the entry's name in any case, with blanks or\n"
     "hyphens (\"inverse-normal\"). Missing inputs take the entry's start values.\n"
     "--accurate before ENTRY, --batch or --table computes with the full-accuracy\n"
-    "methods instead of the classic ones.\n";
+    "methods instead of the classic ones.\n"
+    "Before a single ENTRY: --details adds the density (or probability), mean,\n"
+    "standard deviation, skewness, excess kurtosis, median and mode; --tail\n"
+    "lower|upper|two-sided|between A|outside A adds that probability (for an\n"
+    "inverse entry the quantile or the equal-tailed pair).\n";
 
 char Fold(char c) {
   if (c == ' ' || c == '_') return '-';
@@ -580,8 +585,8 @@ int UsageError(std::ostream& err, std::string_view message) {
   return kExitUsage;
 }
 
-int RunSingle(Calculator& calculator, const std::vector<std::string>& args, Output& out,
-              std::ostream& err) {
+int RunSingle(Calculator& calculator, const std::vector<std::string>& args,
+              const SingleOptions& single, Output& out, std::ostream& err) {
   const int index = FindEntry(calculator.Catalogue(), args[0]);
   if (index == 0) return UsageError(err, "unknown entry \"" + args[0] + "\"");
   calculator.Select(index);
@@ -611,6 +616,7 @@ int RunSingle(Calculator& calculator, const std::vector<std::string>& args, Outp
     text += entry.ResultText[j];
     text += '\n';
   }
+  const int extras = AppendSingleExtras(calculator, index, single, text, err);
   if (!out.Write(text)) return kExitOk;
   if (!report.readPast.empty()) err << "note: " << report.readPast << '\n';
   // A note of several sentences gives a line to each.
@@ -620,7 +626,7 @@ int RunSingle(Calculator& calculator, const std::vector<std::string>& args, Outp
     err << "note: " << note.substr(0, end) << '\n';
     note = end == std::string_view::npos ? std::string_view() : note.substr(end + 1);
   }
-  return kExitOk;
+  return extras;
 }
 
 // The streams of a run: standard input and output, or the files named.
@@ -641,8 +647,15 @@ int Dispatch(const std::vector<std::string>& given, Streams& streams, std::ostre
     calculator.SetMethod(Method::Accurate);
     args.erase(args.begin());
   }
+  SingleOptions single;
+  if (const std::string problem = TakeSingleOptions(args, single); !problem.empty()) {
+    return UsageError(err, problem);
+  }
   if (args.empty()) return UsageError(err, "no entry given");
   const std::string& first = args[0];
+  if (single.any() && first.size() > 2 && first.compare(0, 2, "--") == 0) {
+    return UsageError(err, "--details and --tail go with a single calculation");
+  }
   if (first == "--help" || first == "-h") {
     streams.out->Write(kUsage);
     return kExitOk;
@@ -672,7 +685,7 @@ int Dispatch(const std::vector<std::string>& given, Streams& streams, std::ostre
   if (first.size() > 2 && first.compare(0, 2, "--") == 0) {
     return UsageError(err, "unknown option " + first);
   }
-  return RunSingle(calculator, args, *streams.out, err);
+  return RunSingle(calculator, args, single, *streams.out, err);
 }
 
 }  // namespace

@@ -273,6 +273,53 @@ TEST(CliAccurate, EveryFormTakesTheFullAccuracyMethods) {
 namespace probcalc {
 namespace {
 
+TEST(CliDetails, DetailsFollowTheResultsOneLineEach) {
+  const CliRun run = Cli({"--details", "poisson"});
+  EXPECT_EQ(run.code, kExitOk);
+  EXPECT_EQ(run.out,
+            "Prob(x = X)\t0.0075666550\nProb(x <= X)\t0.0103360507\nProb(x > X)\t0.9896639493\n"
+            "probability\t0.0075666550\nmean\t10.0000000000\nstandard deviation\t3.1622776602\n"
+            "skewness\t0.3162277660\nexcess kurtosis\t0.1000000000\nmedian\t10\n"
+            "mode\t9 and 10\n");
+  const CliRun t = Cli({"--details", "t", "4", "0", "1"});
+  EXPECT_NE(t.out.find("\nexcess kurtosis\tnone\n"), std::string::npos) << t.out;
+  const CliRun chi = Cli({"--details", "chi-square", "1", "0", "0"});
+  EXPECT_NE(chi.out.find("\ndensity\tinfinite\n"), std::string::npos) << chi.out;
+}
+
+TEST(CliDetails, TailAddsOneLineInEitherOrderAndAfterAccurate) {
+  const std::string results =
+      "Z Value\t1.9600000000\nProb(x <= X)\t0.9750021048\nProb(x >= X)\t0.0249978952\n";
+  EXPECT_EQ(Cli({"--tail", "between", "-1.96", "13"}).out,
+            results + "P(-1.96 < x ≤ 1.96)\t0.9500042097\n");
+  const CliRun accurate = Cli({"--accurate", "--tail", "two-sided", "13"});
+  EXPECT_EQ(accurate.code, kExitOk);
+  EXPECT_NE(accurate.out.find("\nProb(x >= X)\t0.0249978951\nP(|x| ≥ 1.96)\t0.0499957903\n"),
+            std::string::npos)
+      << accurate.out;
+  const CliRun both = Cli({"--tail", "upper", "--details", "normal"});
+  EXPECT_EQ(both.code, kExitOk);
+  EXPECT_NE(both.out.find("mode\t0.0000000000\nP(x ≥ 1.96)\t0.0249978952\n"), std::string::npos)
+      << both.out;
+  const CliRun outside = Cli({"--tail", "outside", "17", "19"});
+  EXPECT_EQ(outside.out.substr(0, Cli({"19"}).out.size()), Cli({"19"}).out);
+  EXPECT_NE(outside.out.find("\nP(x ≤ 3 or x > 17)\t0.0246136643\n"), std::string::npos)
+      << outside.out;
+  const CliRun inverse = Cli({"--tail", "two-sided", "inverse-normal", "0", "1", "0.05"});
+  EXPECT_NE(inverse.out.find("P(x ≤ X1) = P(x ≥ X2) = 0.025\t-1.95996398"), std::string::npos)
+      << inverse.out;
+}
+
+TEST(CliDetails, MalformedOptionsAreUsageErrors) {
+  EXPECT_EQ(Cli({"--tail"}).code, kExitUsage);
+  EXPECT_EQ(Cli({"--tail", "sideways", "13"}).code, kExitUsage);
+  EXPECT_EQ(Cli({"--tail", "between", "13x", "13"}).code, kExitUsage);
+  EXPECT_EQ(Cli({"--details", "--batch"}).code, kExitUsage);
+  const CliRun refused = Cli({"--tail", "between", "1", "inverse-normal"});
+  EXPECT_EQ(refused.code, kExitNotComputed);
+  EXPECT_NE(refused.err.find("Between and Outside apply"), std::string::npos);
+}
+
 // The output rows of a batch, split as CSV (a quoted field may hold a line
 // break), the header left out.
 std::vector<std::string> OutputRows(const std::string& out) {
