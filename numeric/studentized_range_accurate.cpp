@@ -36,6 +36,7 @@
 #include <limits>
 
 #include "numeric/accurate.h"
+#include "numeric/accurate_normal.h"
 #include "numeric/accurate_quadrature.h"
 #include "numeric/internal.h"
 
@@ -45,9 +46,6 @@ namespace {
 
 using detail::kMinusInfinity;
 
-constexpr double kLogSqrtTwoPi = 0.91893853320467274178032973640562;
-constexpr double kSqrtHalf = 0.70710678118654752440084436210485;
-constexpr double kInvSqrtTwoPi = 0.39894228040143267793994605993438;
 constexpr double kLn2 = 0.69314718055994530941723212145818;
 
 // The relative tolerance of both quadratures.
@@ -93,26 +91,15 @@ constexpr double kSmallestStart = 1e-3;
 // Work bound on one probability: evaluations of the inner integrand.
 constexpr int kWorkBound = 4000000;
 
-double Phi(double x) {
-  return 0.5 * std::erfc(-x * kSqrtHalf);
-}
-double UpperPhi(double x) {
-  return 0.5 * std::erfc(x * kSqrtHalf);
-}
-double LogDensity(double z) {
-  return -0.5 * z * z - kLogSqrtTwoPi;
-}
+using detail::kInvSqrtTwoPi;
+using detail::kLogSqrtTwoPi;
+using detail::kSqrtHalf;
+using detail::LogUpperPhi;
+using detail::Phi;
+using detail::UpperPhi;
 
-// ln of the upper normal tail, also beyond the doubles: for x > 37 by the
-// continued fraction of Mills' ratio.
-double LogUpperPhi(double x) {
-  if (x < 37) return std::log(UpperPhi(x));
-  // Q(x) = phi(x) / x * 1 / (1 + 1/x^2 (1 ... )): Laplace's continued
-  // fraction, ample at x >= 37.
-  double cf = x;
-  for (int j = 40; j >= 1; --j)
-    cf = x + j / cf;
-  return LogDensity(x) - std::log(cf);
+double LogDensity(double z) {
+  return detail::LogNormalDensity(z);
 }
 
 // D = Phi(z + w) - Phi(z) for w >= 0 with its relative digits: by the
