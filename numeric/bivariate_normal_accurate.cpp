@@ -223,7 +223,8 @@ double OrthantIntegral(double h, double k, double r, Convergence* status) {
       if (!(f.Log(x) > peak - kNegligibleLog)) break;
     }
     if (breaks[count - 1] < h && f.Log(breaks[count - 1]) > peak - kNegligibleLog) {
-      breaks[count++] = std::isfinite(h) ? h : breaks[count - 1] + 1;
+      const double last = std::isfinite(h) ? h : breaks[count - 1] + 1;
+      breaks[count++] = last;
     }
   }
   // Where Phi((k - r x) / s) turns, at x = k / r, within a few s / |r|.

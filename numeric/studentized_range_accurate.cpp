@@ -89,7 +89,9 @@ constexpr double kLargestLogStep = 4;
 constexpr double kSmallestStart = 1e-3;
 
 // Work bound on one probability: evaluations of the inner integrand.
-constexpr int kWorkBound = 4000000;
+constexpr long kWorkBound = 3000000;
+// And on one quantile, all its probabilities together (some 0.3 s).
+constexpr long kQuantileWorkBound = 4000000;
 
 using detail::kInvSqrtTwoPi;
 using detail::kLogSqrtTwoPi;
@@ -364,7 +366,8 @@ struct StudentizedRangeValue {
 };
 
 // The log of P(Q <= q) or P(Q > q), and of the density where wanted.
-StudentizedRangeValue Integrate(double q, int k, double df, Part part, bool density) {
+StudentizedRangeValue Integrate(double q, int k, double df, Part part, bool density,
+                                long* spent = nullptr) {
   StudentizedRangeValue out;
   const RangeLaw law(k, part, density);
   if (!(q > 0)) {
@@ -379,13 +382,14 @@ StudentizedRangeValue Integrate(double q, int k, double df, Part part, bool dens
     return out;
   }
   const ScaleDensity scale(df);
-  int work = 0;
+  long work = 0;
   bool converged = true;
   const auto logIntegrand = [&](double t) -> std::array<double, 2> {
     const double lg = scale.Log(t);
     if (lg < kUnderflowLog) return {kMinusInfinity, kMinusInfinity};
     const RangeIntegrals r = law.At(q * std::exp(t));
     work += r.evaluations;
+    if (work > kWorkBound) converged = false;
     if (!r.converged) converged = false;
     return {lg + r.logP, lg + t + r.logDensity};
   };
@@ -467,6 +471,7 @@ StudentizedRangeValue Integrate(double q, int k, double df, Part part, bool dens
   const detail::LogIntegrals<2> r =
       detail::IntegrateLogs<2>(logIntegrand, breaks.data(), count, kOuterTolerance);
   out.converged = converged && r.converged && work < kWorkBound;
+  if (spent != nullptr) *spent += work;
   out.logP = r.log[0];
   out.logDensity = density ? r.log[1] : kMinusInfinity;
   return out;
@@ -526,10 +531,12 @@ double AccurateInvStudentizedRange(double p, double k, double df, Convergence* s
   const double sign = part == Part::Lower ? 1.0 : -1.0;
   double lo = 0;
   double hi = detail::kInfinity;
+  long spent = 0;
   double q = StudentizedRangeStart(p, static_cast<std::int16_t>(ik), std::min(df, 1e6));
   if (!(q > kSmallestStart) || !std::isfinite(q)) q = kSmallestStart;
   for (int step = 0; step < kQuantileSteps; ++step) {
-    const StudentizedRangeValue v = Integrate(q, ik, df, part, true);
+    const StudentizedRangeValue v = Integrate(q, ik, df, part, true, &spent);
+    if (spent > kQuantileWorkBound) break;
     if (!v.converged || std::isnan(v.logP) || std::isnan(v.logDensity)) break;
     const double g = sign * (v.logP - target);
     if (g == 0) {

@@ -19,6 +19,7 @@
 #include <boost/math/distributions/students_t.hpp>
 #include <boost/math/quadrature/gauss.hpp>
 #include <boost/math/quadrature/gauss_kronrod.hpp>
+#include <boost/math/quadrature/tanh_sinh.hpp>
 #include <boost/math/special_functions/erf.hpp>
 #include <boost/math/special_functions/gamma.hpp>
 #include <boost/math/tools/roots.hpp>
@@ -33,11 +34,10 @@
 #include <limits>
 #include <mutex>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include "numeric/accurate.h"
 
 namespace {
 
@@ -553,6 +553,120 @@ void WriteBivariateNormal(const std::string& dir, unsigned threads) {
     out << l << '\n';
 }
 
+// ---------------------------------------------------------------------------
+// Sample correlation coefficient: Hotelling's form of the density,
+// f(r) = (n - 2) Gamma(n - 1) / (sqrt(2 pi) Gamma(n - 1/2)) (1 - rho^2)^((n-1)/2)
+//        (1 - r^2)^((n-4)/2) (1 - rho r)^(3/2 - n) 2F1(1/2, 1/2; n - 1/2; (1 + rho r) / 2),
+// the hypergeometric function by its series, integrated by the tanh-sinh
+// rule over [-1, r] for P(R <= r) and over [r, 1] for the upper tail, on
+// pieces about the peak at rho.  Checked: the two add up to 1, and rho = 0
+// against Student's t.
+
+Real Hypergeometric2F1Half(const Real& c, const Real& z) {
+  static const Real negligible("1e-30");
+  Real term = 1;
+  Real sum = 1;
+  for (int k = 0; k < 20000000; ++k) {
+    const Real a = Real(k) + Real(0.5);
+    term = term * a * a / ((c + k) * (k + 1)) * z;
+    sum += term;
+    if (term < negligible * sum) return sum;
+  }
+  throw std::runtime_error("the hypergeometric series did not converge");
+}
+
+Real CorrelationIntegral(const Real& from, const Real& to, const Real& n, const Real& rho) {
+  const Real logConstant = log(n - 2) + bm::lgamma(n - 1) - bm::lgamma(n - Real(0.5)) -
+                           log(bm::constants::root_two_pi<Real>()) +
+                           (n - 1) / 2 * log1p(-rho * rho);
+  const Real c = n - Real(0.5);
+  const auto density = [&](const Real& x, const Real& oneMinus, const Real& onePlus) -> Real {
+    const Real rr = rho * x;
+    return exp(logConstant + (n - 4) / 2 * log(oneMinus * onePlus) + (Real(1.5) - n) * log1p(-rr)) *
+           Hypergeometric2F1Half(c, (1 + rr) / 2);
+  };
+  const Real width = std::max(Real("1e-3"), (1 - rho * rho) / sqrt(n));
+  std::vector<Real> points{from};
+  for (int j = -7; j <= 7; ++j) {
+    const Real offset = j == 0 ? Real(0) : Real(j < 0 ? -1 : 1) * width * pow(Real(2), abs(j) - 1);
+    const Real p = rho + offset;
+    if (p > points.back() && p < to) points.push_back(p);
+  }
+  points.push_back(to);
+  thread_local bq::tanh_sinh<Real> integrator(12);
+  Real sum = 0;
+  for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+    const Real a = points[i];
+    const Real b = points[i + 1];
+    // Near -1 or 1 the distance to the end comes from the rule's complement.
+    const auto piece = [&](const Real& x, const Real& complement) -> Real {
+      const Real onePlus = (a == -1 && complement < 0) ? Real(-complement) : Real(1 + x);
+      const Real oneMinus = (b == 1 && complement > 0) ? complement : Real(1 - x);
+      return density(x, oneMinus, onePlus);
+    };
+    sum += integrator.integrate(piece, a, b, Real("1e-25"));
+  }
+  return sum;
+}
+
+void WriteCorrelation(const std::string& dir, unsigned threads) {
+  std::vector<Job> jobs;
+  const std::vector<double> ns = {3, 3.5, 10, 1000};
+  const std::vector<double> rhos = {-0.999, -0.9, -0.5, 0, 0.2, 0.5, 0.9, 0.999};
+  const std::vector<double> rs = {-1, -0.999999, -0.9, -0.5, 0, 0.3, 0.6, 0.9, 0.999999, 1};
+  std::vector<std::array<double, 3>> points;
+  // The hypergeometric series converges slowly as rho r nears 1 with few
+  // pairs (terms falling as k^-(n - 1/2)): |Rho| = 0.999 from N = 10 on.
+  for (double n : ns)
+    for (double rho : rhos)
+      for (double r : rs)
+        if (std::fabs(rho) < 0.99 || n >= 10) points.push_back({n, rho, r});
+  for (double r : {-0.999999, -0.01, 0.0, 0.001, 0.5, 0.999999})
+    points.push_back({1e6, 0, r});
+  for (const std::array<double, 3>& p : points) {
+    jobs.push_back({{}, [p]() {
+                      const Real n = p[0], rho = p[1], r = p[2];
+                      Real lower = 0, upper = 0;
+                      if (rho == 0) {
+                        const bm::students_t_distribution<Real> t(n - 2);
+                        if (r <= -1) {
+                          upper = 1;
+                        } else if (r >= 1) {
+                          lower = 1;
+                        } else {
+                          const Real x = r * sqrt(n - 2) / sqrt((1 - r) * (1 + r));
+                          lower = bm::cdf(t, x);
+                          upper = bm::cdf(bm::complement(t, x));
+                        }
+                        if (n < 2000 && r > -1 && r < 1) {
+                          const Real check = CorrelationIntegral(Real(-1), r, n, rho);
+                          if (abs(check - lower) > Real("1e-20") * lower)
+                            std::cerr << "\nrho 0 differs from t at " << p[0] << " " << p[2]
+                                      << "\n";
+                        }
+                      } else {
+                        lower = r <= -1 ? Real(0) : CorrelationIntegral(Real(-1), r, n, rho);
+                        upper = r >= 1 ? Real(0) : CorrelationIntegral(r, Real(1), n, rho);
+                        if (abs(lower + upper - 1) > Real("1e-20"))
+                          std::cerr << "\nP + upper - 1 = " << Text(lower + upper - 1) << " at "
+                                    << p[0] << " " << p[1] << " " << p[2] << "\n";
+                      }
+                      std::ostringstream line;
+                      line << Text(p[0]) << '\t' << Text(p[1]) << '\t' << Text(p[2]) << '\t'
+                           << Text(lower) << '\t' << Text(upper);
+                      return line.str();
+                    }});
+  }
+  std::vector<std::string> lines;
+  RunJobs(jobs, threads, lines);
+  std::ofstream out(dir + "/correlation.tsv");
+  out << "# Sample correlation coefficient P(R <= r; N, Rho) and P(R > r), 50 digits.\n"
+         "# Written by probcalc-reference-data (tools/accuracy/reference_data.cpp); do not edit.\n"
+         "# N\tRho\tr\tP\tupper\n";
+  for (const std::string& l : lines)
+    out << l << '\n';
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -582,6 +696,7 @@ int main(int argc, char** argv) {
     std::cerr << f << "\n";
     if (f == "studentized_range") WriteStudentizedRange(dir, threads);
     if (f == "bivariate_normal") WriteBivariateNormal(dir, threads);
+    if (f == "correlation") WriteCorrelation(dir, threads);
   }
   return 0;
 }
