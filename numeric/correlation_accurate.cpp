@@ -56,6 +56,7 @@ constexpr int kWidening = 30;
 // The mixture's bracket for the mode of u = ln S (S from e^-20 to e^5).
 constexpr double kLowestU = -20;
 constexpr double kHighestU = 5;
+constexpr double kScaleCutoff = -800;
 constexpr int kQuantileSteps = 60;
 // Above this N (rho != 0) the mixture is not attempted: its noncentrality
 // reaches hundreds, where each noncentral t probability costs some 0.1 ms
@@ -116,11 +117,20 @@ Mixture Integrate(double t, double n, double rho, Part part, bool density, int* 
     if (++evaluations > kEvaluationBound) failed = true;
     if (failed) return {kMinusInfinity, kMinusInfinity};
     const double lg = constant - a * ExpMinusOneMinusX(2 * u);
+    // Where the scale's density is below e^kScaleCutoff the node adds
+    // nothing (and Boost is not asked at noncentralities of thousands).
+    if (lg < kScaleCutoff) return {kMinusInfinity, kMinusInfinity};
     const NoncentralT dist(df, c * std::sqrt(m) * std::exp(u));
-    const double p = part == Part::Lower ? boost::math::cdf(dist, t)
-                                         : boost::math::cdf(boost::math::complement(dist, t));
+    const double lower = boost::math::cdf(dist, t);
+    const double upper = boost::math::cdf(boost::math::complement(dist, t));
+    double p = part == Part::Lower ? lower : upper;
+    // Where Boost gives no value for one side (NaN; far out in t and the
+    // noncentrality), the other side's complement serves if that side is
+    // at most 1/2: no digits are lost there.
+    const double other = part == Part::Lower ? upper : lower;
+    if (!(p >= 0 && p <= 1) && other >= 0 && other <= 0.5) p = 1 - other;
     std::array<double, 2> l{kMinusInfinity, kMinusInfinity};
-    if (std::isnan(p) || p < 0) {
+    if (!(p >= 0 && p <= 1)) {
       failed = true;
       return l;
     }
@@ -132,10 +142,27 @@ Mixture Integrate(double t, double n, double rho, Part part, bool density, int* 
     }
     return l;
   };
-  // The mode by golden sections.
+  // The mode by golden sections, within where the scale's density is above
+  // e^kScaleCutoff.
+  const auto scaleLog = [&](double u) { return constant - a * ExpMinusOneMinusX(2 * u); };
+  const double sd = 1 / std::sqrt(2 * m);
   double lo = kLowestU;
   double hi = kHighestU;
-  const double sd = 1 / std::sqrt(2 * m);
+  if (scaleLog(hi) < kScaleCutoff) {
+    double inside = 0;
+    for (int i = 0; i < 200 && hi - inside > 1e-3 * sd; ++i) {
+      const double mid = (inside + hi) / 2;
+      (scaleLog(mid) < kScaleCutoff ? hi : inside) = mid;
+    }
+  }
+  if (scaleLog(lo) < kScaleCutoff) {
+    double inside = 0;
+    for (int i = 0; i < 200 && inside - lo > 1e-3 * sd; ++i) {
+      const double mid = (inside + lo) / 2;
+      (scaleLog(mid) < kScaleCutoff ? lo : inside) = mid;
+    }
+  }
+
   const double golden = 0.6180339887498949;
   double x1 = hi - golden * (hi - lo);
   double x2 = lo + golden * (hi - lo);
@@ -228,7 +255,9 @@ double Probability(double r, double n, double rho, Part part, Convergence* statu
     detail::LimitReached(status);
     return detail::kNaN;
   }
-  if (p > 0 && p < std::numeric_limits<double>::min()) detail::LimitReached(status);
+  // Inside (-1, 1) both parts are positive: below the doubles' normal range
+  // (or 0) the value is beyond reach.
+  if (p < std::numeric_limits<double>::min()) detail::LimitReached(status);
   return p;
 }
 

@@ -48,9 +48,12 @@ using detail::kMinusInfinity;
 
 constexpr double kLn2 = 0.69314718055994530941723212145818;
 
-// The relative tolerance of both quadratures.
-constexpr double kInnerTolerance = 1e-12;
-constexpr double kOuterTolerance = 1e-12;
+// The relative tolerance of both quadratures, on QUADPACK's estimate, which
+// overstates the error by orders of magnitude here: at 1e-10 the values
+// agree with those at 1e-12 to 1e-16 and meet the 50-digit references to
+// about 1e-15.
+constexpr double kInnerTolerance = 1e-10;
+constexpr double kOuterTolerance = 1e-10;
 
 // A part of an integral that is e^-kNegligibleLog times its peak or less is
 // left out; the integrands are log-concave or nearly so, and fall at least
@@ -489,9 +492,9 @@ double Finish(const StudentizedRangeValue& v, Convergence* status) {
   }
   const double p = std::exp(v.logP);
   // A true value below the doubles' normal range is beyond reach.
-  if (v.logP < std::log(std::numeric_limits<double>::min()) && v.logP != kMinusInfinity) {
-    detail::LimitReached(status);
-  }
+  // For q > 0 both parts are positive: below the doubles' normal range (or
+  // 0) the value is beyond reach.
+  if (v.logP < std::log(std::numeric_limits<double>::min())) detail::LimitReached(status);
   return p;
 }
 

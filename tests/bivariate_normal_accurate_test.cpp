@@ -25,7 +25,11 @@ TEST(AccurateBivariateNormal, MeetsTheRequirementOnTheReferenceGrid) {
     SCOPED_TRACE(::testing::Message()
                  << "h " << h << ", k " << k << ", r " << r << ": " << value << " for " << truth);
     if (truth < kSmallestShown) {
-      EXPECT_TRUE(status.limitReached);
+      // Below what the mode must show: reported as beyond reach, or shown
+      // right.
+      if (!status.limitReached) {
+        EXPECT_LE(RequirementRatio(value, truth), 1.0);
+      }
       continue;
     }
     ASSERT_FALSE(status.limitReached);

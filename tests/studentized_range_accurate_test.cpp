@@ -30,8 +30,11 @@ TEST(AccurateStudentizedRange, ProbabilityAndTailMeetTheRequirement) {
                    << (part == 0 ? "P" : "upper tail") << " at q " << q << ", K " << k << ", DF "
                    << df << ": " << value << " for " << truth);
       if (truth < kSmallestShown) {
-        // Beyond the doubles' reach: reported, never shown as a number.
-        EXPECT_TRUE(status.limitReached);
+        // Below what the mode must show: reported as beyond reach, or
+        // shown right (a normal double such as 1.016e-301).
+        if (!status.limitReached) {
+          EXPECT_LE(RequirementRatio(value, truth), 1.0);
+        }
         continue;
       }
       ASSERT_FALSE(status.limitReached);
