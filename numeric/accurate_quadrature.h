@@ -117,20 +117,31 @@ LogIntegrals<M> IntegrateLogs(const LogF& logf, const double* breaks, std::size_
   const auto sums = [](Panel& p, const std::array<Values, kRuleNodes>& l, const Values& scale) {
     const double half = (p.b - p.a) / 2;
     for (std::size_t m = 0; m < M; ++m) {
-      double kronrod = kKronrodWeights[10] * std::exp(l[20][m] - scale[m]);
+      // The integrand at the nodes, each exponential taken once (none where
+      // the integrand is 0).
+      std::array<double, kRuleNodes> f{};
+      bool any = false;
+      for (std::size_t i = 0; i < kRuleNodes; ++i) {
+        f[i] = l[i][m] == kMinusInfinity ? 0.0 : std::exp(l[i][m] - scale[m]);
+        any = any || f[i] != 0;
+      }
+      if (!any) {
+        p.value[m] = 0;
+        p.error[m] = 0;
+        continue;
+      }
+      double kronrod = kKronrodWeights[10] * f[20];
       double gauss = 0;
       for (std::size_t i = 0; i < 10; ++i) {
-        const double f = std::exp(l[2 * i][m] - scale[m]) + std::exp(l[2 * i + 1][m] - scale[m]);
-        kronrod += kKronrodWeights[i] * f;
-        if (i % 2 == 1) gauss += kGaussWeights[i / 2] * f;
+        const double pair = f[2 * i] + f[2 * i + 1];
+        kronrod += kKronrodWeights[i] * pair;
+        if (i % 2 == 1) gauss += kGaussWeights[i / 2] * pair;
       }
       // QUADPACK's estimate: |K21 - G10| scaled against the spread of the
       // integrand about its mean, raised to the power 1.5.
       const double mean = kronrod / 2;
-      double spread = kKronrodWeights[10] * std::fabs(std::exp(l[20][m] - scale[m]) - mean);
-      for (std::size_t i = 0; i < 20; ++i) {
-        spread += kKronrodWeights[i / 2] * std::fabs(std::exp(l[i][m] - scale[m]) - mean);
-      }
+      double spread = kKronrodWeights[10] * std::fabs(f[20] - mean);
+      for (std::size_t i = 0; i < 20; ++i) spread += kKronrodWeights[i / 2] * std::fabs(f[i] - mean);
       double error = std::fabs(kronrod - gauss);
       if (spread > 0 && error > 0)
         error = spread * std::min(1.0, std::pow(200 * error / spread, 1.5));
