@@ -141,7 +141,8 @@ LogIntegrals<M> IntegrateLogs(const LogF& logf, const double* breaks, std::size_
       // integrand about its mean, raised to the power 1.5.
       const double mean = kronrod / 2;
       double spread = kKronrodWeights[10] * std::fabs(f[20] - mean);
-      for (std::size_t i = 0; i < 20; ++i) spread += kKronrodWeights[i / 2] * std::fabs(f[i] - mean);
+      for (std::size_t i = 0; i < 20; ++i)
+        spread += kKronrodWeights[i / 2] * std::fabs(f[i] - mean);
       double error = std::fabs(kronrod - gauss);
       if (spread > 0 && error > 0)
         error = spread * std::min(1.0, std::pow(200 * error / spread, 1.5));
