@@ -66,7 +66,7 @@ constexpr double kLargestMixtureN = 1e4;
 // in good time.
 constexpr int kEvaluationBound = 3000;
 // And one quantile, all its probabilities and densities together.
-constexpr int kQuantileEvaluationBound = 6000;
+constexpr int kQuantileEvaluationBound = 5000;
 constexpr double kQuantileTolerance = 1e-14;
 
 // Stirling's correction lgamma(a) - ((a - 1/2) ln a - a + ln sqrt(2 pi)).

@@ -48,12 +48,12 @@ using detail::kMinusInfinity;
 
 constexpr double kLn2 = 0.69314718055994530941723212145818;
 
-// The relative tolerance of both quadratures, on QUADPACK's estimate, which
-// overstates the error by orders of magnitude here: at 1e-10 the values
-// agree with those at 1e-12 to 1e-16 and meet the 50-digit references to
-// about 1e-15.
+// The relative tolerances of the quadratures, on QUADPACK's estimate.  The
+// inner one overstates its error by orders of magnitude (at 1e-10 the
+// values agree with those at 1e-12 to 1e-16); the outer one less so: at
+// 1e-10 P(Q <= 2396.11; K 95, DF 4) came out 1.5e-12 high.
 constexpr double kInnerTolerance = 1e-10;
-constexpr double kOuterTolerance = 1e-10;
+constexpr double kOuterTolerance = 1e-13;
 
 // A part of an integral that is e^-kNegligibleLog times its peak or less is
 // left out; the integrands are log-concave or nearly so, and fall at least
@@ -91,10 +91,11 @@ constexpr double kQuantileTolerance = 1e-14;
 constexpr double kLargestLogStep = 4;
 constexpr double kSmallestStart = 1e-3;
 
-// Work bound on one probability: evaluations of the inner integrand.
-constexpr long kWorkBound = 3000000;
-// And on one quantile, all its probabilities together (some 0.3 s).
-constexpr long kQuantileWorkBound = 4000000;
+// Work bound on one probability: evaluations of the inner integrand (the
+// hardest inputs measured take some 60,000; 1e6 take about 0.1 s).
+constexpr long kWorkBound = 1000000;
+// And on one quantile, all its probabilities and densities together.
+constexpr long kQuantileWorkBound = 2000000;
 
 using detail::kInvSqrtTwoPi;
 using detail::kLogSqrtTwoPi;
