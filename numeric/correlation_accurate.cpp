@@ -57,6 +57,7 @@ constexpr int kWidening = 30;
 constexpr double kLowestU = -20;
 constexpr double kHighestU = 5;
 constexpr double kScaleCutoff = -800;
+constexpr double kRoundingAboveOne = 1e-12;
 constexpr int kQuantileSteps = 60;
 // Above this N (rho != 0) the mixture is not attempted: its noncentrality
 // reaches hundreds, where each noncentral t probability costs some 0.1 ms
@@ -124,6 +125,8 @@ Mixture Integrate(double t, double n, double rho, Part part, bool density, int* 
     const double lower = boost::math::cdf(dist, t);
     const double upper = boost::math::cdf(boost::math::complement(dist, t));
     double p = part == Part::Lower ? lower : upper;
+    // Rounding just above 1 is 1.
+    if (p > 1 && p < 1 + kRoundingAboveOne) p = 1;
     // Where Boost gives no value for one side (NaN; far out in t and the
     // noncentrality), the other side's complement serves if that side is
     // at most 1/2: no digits are lost there.
