@@ -41,7 +41,9 @@ using Policy = boost::math::policies::policy<
     boost::math::policies::domain_error<boost::math::policies::ignore_error>,
     boost::math::policies::pole_error<boost::math::policies::ignore_error>,
     boost::math::policies::overflow_error<boost::math::policies::ignore_error>,
-    boost::math::policies::evaluation_error<boost::math::policies::ignore_error>>;
+    boost::math::policies::evaluation_error<boost::math::policies::ignore_error>,
+    boost::math::policies::rounding_error<boost::math::policies::ignore_error>,
+    boost::math::policies::underflow_error<boost::math::policies::ignore_error>>;
 using StudentsT = boost::math::students_t_distribution<double, Policy>;
 using NoncentralT = boost::math::non_central_t_distribution<double, Policy>;
 
@@ -97,6 +99,28 @@ double TStatistic(double r, double n) {
 
 enum class Part { Lower, Upper };
 
+// Boost's noncentral t at t: both sides and, where wanted, the density; NaN
+// for what it could not give (some of its inner routines throw whatever the
+// policy, at extreme noncentralities: nothing escapes from here).
+struct NoncentralValues {
+  double lower = detail::kNaN;
+  double upper = detail::kNaN;
+  double density = detail::kNaN;
+};
+
+NoncentralValues Noncentral(double df, double delta, double t, bool density) {
+  NoncentralValues v;
+  try {
+    const NoncentralT dist(df, delta);
+    v.lower = boost::math::cdf(dist, t);
+    v.upper = boost::math::cdf(boost::math::complement(dist, t));
+    if (density) v.density = boost::math::pdf(dist, t);
+  } catch (...) {
+    v = NoncentralValues{};
+  }
+  return v;
+}
+
 struct Mixture {
   double logP = kMinusInfinity;
   double logDensity = kMinusInfinity;
@@ -121,9 +145,9 @@ Mixture Integrate(double t, double n, double rho, Part part, bool density, int* 
     // Where the scale's density is below e^kScaleCutoff the node adds
     // nothing (and Boost is not asked at noncentralities of thousands).
     if (lg < kScaleCutoff) return {kMinusInfinity, kMinusInfinity};
-    const NoncentralT dist(df, c * std::sqrt(m) * std::exp(u));
-    const double lower = boost::math::cdf(dist, t);
-    const double upper = boost::math::cdf(boost::math::complement(dist, t));
+    const NoncentralValues values = Noncentral(df, c * std::sqrt(m) * std::exp(u), t, density);
+    const double lower = values.lower;
+    const double upper = values.upper;
     double p = part == Part::Lower ? lower : upper;
     // Rounding just above 1 is 1.
     if (p > 1 && p < 1 + kRoundingAboveOne) p = 1;
@@ -139,7 +163,7 @@ Mixture Integrate(double t, double n, double rho, Part part, bool density, int* 
     }
     l[0] = p > 0 ? lg + std::log(p) : kMinusInfinity;
     if (density) {
-      const double f = boost::math::pdf(dist, t);
+      const double f = values.density;
       if (std::isnan(f)) failed = true;
       l[1] = f > 0 ? lg + std::log(f) : kMinusInfinity;
     }
@@ -240,8 +264,12 @@ double Probability(double r, double n, double rho, Part part, Convergence* statu
   const double t = TStatistic(r, n);
   double p = 0;
   if (rho == 0) {
-    const StudentsT dist(n - 2);
-    p = lower ? boost::math::cdf(dist, t) : boost::math::cdf(boost::math::complement(dist, t));
+    try {
+      const StudentsT dist(n - 2);
+      p = lower ? boost::math::cdf(dist, t) : boost::math::cdf(boost::math::complement(dist, t));
+    } catch (...) {
+      p = detail::kNaN;
+    }
   } else {
     if (!(n <= kLargestMixtureN)) {
       detail::LimitReached(status);
@@ -281,7 +309,14 @@ static double Density(double r, double n, double rho, Convergence* status, int* 
   // dt/dr = sqrt(n - 2) / (1 - r^2)^(3/2).
   const double oneMinus = (1 - r) * (1 + r);
   const double jacobian = std::sqrt(n - 2) / (oneMinus * std::sqrt(oneMinus));
-  if (rho == 0) return boost::math::pdf(StudentsT(n - 2), t) * jacobian;
+  if (rho == 0) {
+    try {
+      return boost::math::pdf(StudentsT(n - 2), t) * jacobian;
+    } catch (...) {
+      detail::LimitReached(status);
+      return detail::kNaN;
+    }
+  }
   if (!(n <= kLargestMixtureN)) {
     detail::LimitReached(status);
     return detail::kNaN;
