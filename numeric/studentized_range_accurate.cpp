@@ -88,7 +88,7 @@ constexpr int kQuantileSteps = 100;
 // rounding of the probability.
 constexpr double kQuantileTolerance = 1e-14;
 // The largest step of ln q in one iteration, and the smallest start.
-constexpr double kLargestLogStep = 4;
+constexpr double kLargestLogStep = 30;
 constexpr double kSmallestStart = 1e-3;
 
 // Work bound on one probability: evaluations of the inner integrand (the

@@ -2,6 +2,7 @@
 // references of tests/data/correlation.tsv (N, Rho, r, P(R <= r), P(R > r)).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include "numeric/accurate.h"
@@ -68,6 +69,19 @@ TEST(AccurateCorrelation, QuantileFedBackGivesItsProbability) {
     const double target = upper ? 1 - c.p : c.p;
     const double allowed = std::fabs(r) < 1e-5 ? 1e-11 * std::fabs(r) : 1e-12;
     EXPECT_LE(std::fabs(part - target), density * allowed + 1e-13 * target) << "r " << r;
+  }
+}
+
+// Extreme inputs end with a value or a failure, never an exception (Boost's
+// noncentral t throws a rounding error at some extreme noncentralities).
+TEST(AccurateCorrelation, ExtremeInputsEndWithAnOutcome) {
+  const std::array<double, 4> cases[] = {
+      {3, 0.9999999, 0.99, 0}, {1e300, 0, 0.5, 0}, {1e15, 0, 1e-10, 0}, {3, -0.5, -1, 0}};
+  for (const auto& c : cases) {
+    InputVector x(c);
+    EXPECT_NO_THROW(AccurateCorrelationEntry(x));
+    InputVector inverse({c[0], c[1], 1e-12, 0});
+    EXPECT_NO_THROW(AccurateInverseCorrelationEntry(inverse));
   }
 }
 
