@@ -68,7 +68,8 @@ TEST(AccurateStudentizedRange, QuantileFedBackGivesItsProbability) {
                         {0.999, 100, 10},
                         {1e-12, 10, INFINITY},
                         {1 - 1e-12, 10, INFINITY},
-                        {0.3, 200, 3}};
+                        {0.3, 200, 3},
+                        {1e-300, 2, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "P " << c.p << ", K " << c.k << ", DF " << c.df);
     Convergence status;
