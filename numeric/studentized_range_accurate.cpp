@@ -90,6 +90,10 @@ constexpr double kQuantileTolerance = 1e-14;
 // The largest step of ln q in one iteration, and the smallest start.
 constexpr double kLargestLogStep = 30;
 constexpr double kSmallestStart = 1e-3;
+// The quantile's search: the outer tolerance far from the root, and how near
+// (in log P) the full tolerance takes over.
+constexpr double kSearchTolerance = 1e-7;
+constexpr double kFineFrom = 1e-4;
 
 // Work bound on one probability: evaluations of the inner integrand (the
 // hardest inputs measured take some 60,000; 1e6 take about 0.1 s).
@@ -371,7 +375,7 @@ struct StudentizedRangeValue {
 
 // The log of P(Q <= q) or P(Q > q), and of the density where wanted.
 StudentizedRangeValue Integrate(double q, int k, double df, Part part, bool density,
-                                long* spent = nullptr) {
+                                long* spent = nullptr, double outerTolerance = kOuterTolerance) {
   StudentizedRangeValue out;
   const RangeLaw law(k, part, density);
   if (!(q > 0)) {
@@ -473,7 +477,7 @@ StudentizedRangeValue Integrate(double q, int k, double df, Part part, bool dens
     breaks[count++] = right[i];
 
   const detail::LogIntegrals<2> r =
-      detail::IntegrateLogs<2>(logIntegrand, breaks.data(), count, kOuterTolerance);
+      detail::IntegrateLogs<2>(logIntegrand, breaks.data(), count, outerTolerance);
   out.converged = converged && r.converged && work < kWorkBound;
   if (spent != nullptr) *spent += work;
   out.logP = r.log[0];
@@ -536,21 +540,33 @@ double AccurateInvStudentizedRange(double p, double k, double df, Convergence* s
   double lo = 0;
   double hi = detail::kInfinity;
   long spent = 0;
+  bool coarse = true;
   double q = StudentizedRangeStart(p, static_cast<std::int16_t>(ik), std::min(df, 1e6));
   if (!(q > kSmallestStart) || !std::isfinite(q)) q = kSmallestStart;
   for (int step = 0; step < kQuantileSteps; ++step) {
-    const StudentizedRangeValue v = Integrate(q, ik, df, part, true, &spent);
+    // Far from the root the steps need few digits: the outer quadrature
+    // works to kSearchTolerance until log P is within kFineFrom of the
+    // target, and to its full tolerance from then on.
+    const StudentizedRangeValue v =
+        Integrate(q, ik, df, part, true, &spent, coarse ? kSearchTolerance : kOuterTolerance);
     if (spent > kQuantileWorkBound) break;
     if (!v.converged || std::isnan(v.logP) || std::isnan(v.logDensity)) break;
     const double g = sign * (v.logP - target);
+    if (coarse && std::fabs(g) < kFineFrom) {
+      coarse = false;
+      continue;  // the same q again, to the full tolerance
+    }
     if (g == 0) {
       detail::Count(status, step + 1);
       return q;
     }
-    if (g < 0) {
-      lo = q;
-    } else {
-      hi = q;
+    // A coarse value moves the bracket only where its sign is sure.
+    if (!coarse || std::fabs(g) > 10 * kFineFrom) {
+      if (g < 0) {
+        lo = q;
+      } else {
+        hi = q;
+      }
     }
     // d g / d u = q f / part (f / P below, f / T above).
     const double slope = q * std::exp(v.logDensity - v.logP);
