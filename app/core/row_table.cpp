@@ -51,6 +51,14 @@ constexpr RowRecord Inverse(Row row, Row of, int probabilityInput, std::uint8_t 
   return record;
 }
 
+// A record whose full-accuracy entry is too slow to run beside every classic
+// calculation for its note (milliseconds, where the classic entry takes
+// microseconds).
+constexpr RowRecord NotesFromRegions(RowRecord record) {
+  record.measuresNotes = false;
+  return record;
+}
+
 // A record whose entry truncates the inputs in `truncated` to whole numbers.
 constexpr RowRecord Truncating(RowRecord record, std::uint8_t truncated) {
   record.truncated = truncated;
@@ -69,14 +77,15 @@ constexpr std::array<RowRecord, kEntryCount> kRecords = {{
             {{{Shown::Count, 0, kInf}, {Shown::Count, -kInf, kInf}, kNone}}, InverseBinomialEntry,
             AccurateInverseBinomialEntry, notes::InverseBinomial, PlotFamily::Binomial),
     Forward(Row::BivariateNormal, kIn123, {{kProbability, kNone, kNone}}, BivariateNormalEntry,
-            nullptr, notes::BivariateNormal, PlotFamily::BivariateNormal),
+            AccurateBivariateNormalEntry, notes::BivariateNormal, PlotFamily::BivariateNormal),
     Forward(Row::ChiSquare, kIn123, kTails, ChiSquareEntry, AccurateChiSquareEntry,
             notes::ChiSquare, PlotFamily::ChiSquare),
     Inverse(Row::InverseChiSquare, Row::ChiSquare, 3, kIn123, kPositiveQuantile,
             InverseChiSquareEntry, AccurateInverseChiSquareEntry, notes::InverseChiSquare,
             PlotFamily::ChiSquare),
-    Forward(Row::Correlation, kIn123, kTails, CorrelationEntry, nullptr, notes::Correlation,
-            PlotFamily::Correlation),
+    NotesFromRegions(Forward(Row::Correlation, kIn123, kTails, CorrelationEntry,
+                             AccurateCorrelationEntry, notes::Correlation,
+                             PlotFamily::Correlation)),
     Forward(Row::F, kIn1234, kTails, FEntry, AccurateFEntry, notes::F, PlotFamily::F),
     Inverse(Row::InverseF, Row::F, 4, kIn1234, kPositiveQuantile, InverseFEntry,
             AccurateInverseFEntry, notes::InverseF, PlotFamily::F),
@@ -107,16 +116,19 @@ constexpr std::array<RowRecord, kEntryCount> kRecords = {{
             PlotFamily::Weibull),
     Inverse(Row::InverseWeibull, Row::Weibull, 3, kIn123, kPositiveQuantile, InverseWeibullEntry,
             AccurateInverseWeibullEntry, notes::InverseWeibull, PlotFamily::Weibull),
-    Truncating(Forward(Row::StudentizedRange, kIn123, kTails, StudentizedRangeEntry, nullptr,
-                       notes::StudentizedRange, PlotFamily::StudentizedRange),
-               0b0011),
-    Truncating(Inverse(Row::InverseStudentizedRange, Row::StudentizedRange, 3, kIn123,
-                       kPositiveQuantile, InverseStudentizedRangeEntry, nullptr,
-                       notes::InverseStudentizedRange, PlotFamily::StudentizedRange),
-               0b0011),
-    Inverse(Row::InverseCorrelation, Row::Correlation, 3, kIn123,
-            {{{Shown::Value, -1, 1}, kNone, kNone}}, InverseCorrelationEntry, nullptr,
-            notes::InverseCorrelation, PlotFamily::Correlation),
+    NotesFromRegions(Truncating(Forward(Row::StudentizedRange, kIn123, kTails,
+                                        StudentizedRangeEntry, AccurateStudentizedRangeEntry,
+                                        notes::StudentizedRange, PlotFamily::StudentizedRange),
+                                0b0011)),
+    NotesFromRegions(Truncating(
+        Inverse(Row::InverseStudentizedRange, Row::StudentizedRange, 3, kIn123, kPositiveQuantile,
+                InverseStudentizedRangeEntry, AccurateInverseStudentizedRangeEntry,
+                notes::InverseStudentizedRange, PlotFamily::StudentizedRange),
+        0b0011)),
+    NotesFromRegions(Inverse(Row::InverseCorrelation, Row::Correlation, 3, kIn123,
+                             {{{Shown::Value, -1, 1}, kNone, kNone}}, InverseCorrelationEntry,
+                             AccurateInverseCorrelationEntry, notes::InverseCorrelation,
+                             PlotFamily::Correlation)),
 }};
 
 }  // namespace

@@ -1,0 +1,70 @@
+// probcalc-bench-accurate: the accurate methods of our own (studentized
+// range, sample correlation coefficient, bivariate normal) beside the
+// classic entries of their rows, at the rows' start values and at harder
+// inputs.  The figures are in docs/performance.md ("Accurate methods of
+// our own").
+#include <benchmark/benchmark.h>
+
+#include <array>
+
+#include "numeric/accurate.h"
+#include "numeric/numeric.h"
+
+namespace probcalc::bench {
+
+namespace {
+
+struct Case {
+  const char* name;
+  CalculationEntry entry;
+  std::array<double, 4> inputs;
+};
+
+const Case kCases[] = {
+    // Row start values.
+    {"row22/classic/DF9,K4,R2", StudentizedRangeEntry, {9, 4, 2.0, 0}},
+    {"row22/accurate/DF9,K4,R2", AccurateStudentizedRangeEntry, {9, 4, 2.0, 0}},
+    {"row23/classic/DF9,K4,P0.95", InverseStudentizedRangeEntry, {9, 4, 0.95, 0}},
+    {"row23/accurate/DF9,K4,P0.95", AccurateInverseStudentizedRangeEntry, {9, 4, 0.95, 0}},
+    {"row5/classic/h1,k2,r0.5", BivariateNormalEntry, {1, 2, 0.5, 0}},
+    {"row5/accurate/h1,k2,r0.5", AccurateBivariateNormalEntry, {1, 2, 0.5, 0}},
+    {"row8/classic/N10,Rho0.2,R0.5", CorrelationEntry, {10, 0.2, 0.5, 0}},
+    {"row8/accurate/N10,Rho0.2,R0.5", AccurateCorrelationEntry, {10, 0.2, 0.5, 0}},
+    {"row24/classic/N10,Rho0.2,P0.95", InverseCorrelationEntry, {10, 0.2, 0.95, 0}},
+    {"row24/accurate/N10,Rho0.2,P0.95", AccurateInverseCorrelationEntry, {10, 0.2, 0.95, 0}},
+    // Harder inputs.
+    {"row22/accurate/DF1,K200,R5", AccurateStudentizedRangeEntry, {1, 200, 5, 0}},
+    {"row22/accurate/DF2,K2,R10000", AccurateStudentizedRangeEntry, {2, 2, 1e4, 0}},
+    {"row22/accurate/DF1e15,K10,R3.5", AccurateStudentizedRangeEntry, {1e15, 10, 3.5, 0}},
+    {"row22/accurate/DFinf,K10,R0.1", AccurateStudentizedRangeEntry, {1e300, 10, 0.1, 0}},
+    {"row23/accurate/DF1,K3,P1-1e-12",
+     AccurateInverseStudentizedRangeEntry,
+     {1, 3, 0.999999999999, 0}},
+    {"row23/accurate/DF1,K200,P1e-12", AccurateInverseStudentizedRangeEntry, {1, 200, 1e-12, 0}},
+    {"row5/accurate/h-9,k-9,r0.5", AccurateBivariateNormalEntry, {-9, -9, 0.5, 0}},
+    {"row5/accurate/h-2,k-2,r-0.99", AccurateBivariateNormalEntry, {-2, -2, -0.99, 0}},
+    {"row5/accurate/h-3,k-4,r0.999999", AccurateBivariateNormalEntry, {-3, -4, 0.999999, 0}},
+    {"row8/accurate/N3,Rho0.999,R0.9", AccurateCorrelationEntry, {3, 0.999, 0.9, 0}},
+    {"row8/accurate/N1e6,Rho0,R0.001", AccurateCorrelationEntry, {1e6, 0, 0.001, 0}},
+    {"row24/accurate/N3,Rho0.999,P0.5", AccurateInverseCorrelationEntry, {3, 0.999, 0.5, 0}},
+};
+
+void Run(benchmark::State& state, const Case* c) {
+  for (auto _ : state) {
+    InputVector x(c->inputs);
+    EntryOutcome out = c->entry(x);
+    benchmark::DoNotOptimize(out);
+  }
+}
+
+const bool kRegistered = [] {
+  for (const Case& c : kCases)
+    benchmark::RegisterBenchmark(c.name, Run, &c);
+  return true;
+}();
+
+}  // namespace
+
+}  // namespace probcalc::bench
+
+BENCHMARK_MAIN();

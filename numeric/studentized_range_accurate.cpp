@@ -1,0 +1,636 @@
+// Studentized range: the accurate probability, upper tail, density and
+// quantile.
+//
+// Q = W / S, W the range of K standard normal values, S^2 an independent
+// chi-square on DF degrees of freedom divided by DF.  With t = ln S, whose
+// density is g(t) = 2 a^a / Gamma(a) exp(2 a t - a e^(2t)), a = DF / 2,
+//   P(Q <= q) = integral of g(t) P(W <= q e^t) dt,
+//   P(Q > q)  = integral of g(t) P(W > q e^t) dt,
+//   f_Q(q)    = integral of g(t) e^t f_W(q e^t) dt,
+// and, with z the smallest of the K values, n = K - 1, D = Phi(z + w) - Phi(z)
+// and Qz = 1 - Phi(z),
+//   P(W <= w) = K integral of phi(z) D^n dz,
+//   P(W > w)  = K integral of phi(z) Qz^n (1 - (1 - rho)^n) dz,
+//               rho = Q(z + w) / Qz, 1 - (1 - rho)^n = -expm1(n log1p(-rho)),
+//   f_W(w)    = K n integral of phi(z) phi(z + w) D^(n - 1) dz
+// (Hartley, 1942; Copenhaver and Holland, 1988, for the double integral).
+// The upper tail has its own integrand, a sum of positive terms, so that it
+// keeps its digits to the smallest doubles; K = 2 has the closed forms
+// P(W <= w) = erf(w / 2), P(W > w) = erfc(w / 2).
+//
+// Both integrals are in logs under the adaptive Gauss-Kronrod rule of
+// accurate_quadrature.h: the inner one on panels around the mode of its
+// log-concave integrand, found by bisection on the derivative of its log, in
+// steps of its width; the outer one on panels around its mode, found by a
+// golden-section search, widened until the integrand has fallen by
+// kNegligibleLog.  The logs of g use Stirling's series, so that DF up to 1e15
+// and beyond keeps its digits; from kLimitDf on the limit S = 1 is used.
+//
+// The quantile: safeguarded Newton steps on log P (P <= 1/2) or log P(Q > q)
+// (P > 1/2) with the density, inside a bracket that every step narrows;
+// bisection where a step leaves it.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "numeric/accurate.h"
+#include "numeric/accurate_normal.h"
+#include "numeric/accurate_quadrature.h"
+#include "numeric/internal.h"
+
+namespace probcalc {
+
+namespace {
+
+using detail::kMinusInfinity;
+
+constexpr double kLn2 = 0.69314718055994530941723212145818;
+
+// The relative tolerances of the quadratures, on QUADPACK's estimate.  The
+// inner one overstates its error by orders of magnitude (at 1e-10 the
+// values agree with those at 1e-12 to 1e-16); the outer one less so: at
+// 1e-10 P(Q <= 2396.11; K 95, DF 4) came out 1.5e-12 high.
+constexpr double kInnerTolerance = 1e-10;
+constexpr double kOuterTolerance = 1e-13;
+
+// A part of an integral that is e^-kNegligibleLog times its peak or less is
+// left out; the integrands are log-concave or nearly so, and fall at least
+// as fast beyond.
+constexpr double kNegligibleLog = 46;
+
+// Values whose log lies below this are 0 for the sums.
+constexpr double kUnderflowLog = -1400;
+
+// From this DF on the scale is taken as 1: the relative correction of the
+// far tail, about q^4 / (16 DF), is below 1e-14 for every q with a tail
+// above 1e-300.
+constexpr double kLimitDf = 1e22;
+
+// Limits on the searches, far above what they take.
+constexpr int kModeSteps = 60;
+// The mode of an inner integrand is wanted to within a fraction of its
+// width (0.07 at the narrowest, K = 200), not more: the panels adapt.
+constexpr double kModeResolution = 0.01;
+constexpr int kGoldenSteps = 80;
+
+// The first panels beside a mode are kFirstStep widths of the peak long,
+// each further one kStepGrowth times the one before.
+constexpr double kFirstStep = 3;
+constexpr double kStepGrowth = 3;
+// Breaks about the peak of the range density's integrand, -w / 2, at the
+// width of phi(z) phi(z + w) times 3.
+constexpr double kDensityBreak = 2.1;
+constexpr int kQuantileSteps = 100;
+// The quantile search ends once a Newton step moves q by less than this,
+// relative: its error is then of the order of the step squared, below the
+// rounding of the probability.
+constexpr double kQuantileTolerance = 1e-14;
+// The largest step of ln q in one iteration, and the smallest start.
+constexpr double kLargestLogStep = 30;
+constexpr double kSmallestStart = 1e-3;
+// The quantile's search: the outer tolerance far from the root, and how near
+// (in log P) the full tolerance takes over.
+constexpr double kSearchTolerance = 1e-7;
+constexpr double kFineFrom = 1e-4;
+
+// Work bound on one probability: evaluations of the inner integrand (the
+// hardest inputs measured take some 60,000; 1e6 take about 0.1 s).
+constexpr long kWorkBound = 1000000;
+// And on one quantile, all its probabilities and densities together.
+constexpr long kQuantileWorkBound = 2000000;
+
+using detail::kInvSqrtTwoPi;
+using detail::kLogSqrtTwoPi;
+using detail::kSqrtHalf;
+using detail::LogUpperPhi;
+using detail::Phi;
+using detail::UpperPhi;
+
+double LogDensity(double z) {
+  return detail::LogNormalDensity(z);
+}
+
+// D = Phi(z + w) - Phi(z) for w >= 0 with its relative digits: by the
+// difference of the tails where that keeps them, otherwise by the 10-point
+// Gauss rule over [z, z + w], where the density changes by less than a
+// factor of 3 (z w + w^2 / 2 < 1.1) and w is below 1.4.
+double NormalMass(double z, double w) {
+  const double y = z + w;
+  double larger = 0;
+  double difference = 0;
+  if (z >= 0) {
+    larger = UpperPhi(z);
+    difference = larger - UpperPhi(y);
+  } else if (y <= 0) {
+    larger = Phi(y);
+    difference = larger - Phi(z);
+  } else {
+    larger = 1;
+    difference = 1 - UpperPhi(y) - Phi(z);
+  }
+  if (difference >= 0.5 * larger) return difference;
+  // w times the mean of phi over [z, z + w], which keeps its digits for a w
+  // below the spacing of the doubles at z.
+  const auto density = [z, w](double u) {
+    const double x = z + w * u;
+    return kInvSqrtTwoPi * std::exp(-0.5 * x * x);
+  };
+  return w * detail::Gauss10(density, 0.0, 1.0);
+}
+
+// Stirling's correction lgamma(a) - ((a - 1/2) ln a - a + ln sqrt(2 pi)).
+double StirlingCorrection(double a) {
+  if (a < 10) return std::lgamma(a) - ((a - 0.5) * std::log(a) - a + kLogSqrtTwoPi);
+  const double r = 1 / a;
+  const double r2 = r * r;
+  return r * (1.0 / 12 - r2 * (1.0 / 360 - r2 * (1.0 / 1260 - r2 * (1.0 / 1680 - r2 / 1188))));
+}
+
+// e^x - 1 - x with its digits near 0.
+double ExpMinusOneMinusX(double x) {
+  if (std::fabs(x) > 0.5) return std::expm1(x) - x;
+  double term = x * x / 2;
+  double sum = term;
+  for (int j = 3; j < 40; ++j) {
+    term *= x / j;
+    sum += term;
+    if (std::fabs(term) < 1e-18 * sum) break;
+  }
+  return sum;
+}
+
+// ln g(t) for the scale density of a = DF / 2.
+struct ScaleDensity {
+  double a = 0;
+  double constant = 0;  // ln 2 + ln(a) / 2 - ln sqrt(2 pi) - Stirling(a)
+  explicit ScaleDensity(double df) : a(df / 2) {
+    constant = kLn2 + 0.5 * std::log(a) - kLogSqrtTwoPi - StirlingCorrection(a);
+  }
+  double Log(double t) const { return constant - a * ExpMinusOneMinusX(2 * t); }
+};
+
+enum class Part { Lower, Upper };
+
+// The inner integrals at range w: the log of P(W <= w) or P(W > w) and, where
+// wanted, of f_W(w).
+struct RangeIntegrals {
+  double logP = kMinusInfinity;
+  double logDensity = kMinusInfinity;
+  bool converged = true;
+  int evaluations = 0;
+};
+
+class RangeLaw {
+ public:
+  RangeLaw(int k, Part part, bool density)
+      : k_(k), n_(k - 1), part_(part), density_(density), logK_(std::log(double(k))) {}
+
+  RangeIntegrals At(double w) const {
+    RangeIntegrals out;
+    if (k_ == 2) return ClosedForm(w);
+    if (!(w > 0)) {
+      out.logP = part_ == Part::Lower ? kMinusInfinity : 0.0;
+      out.logDensity = kMinusInfinity;
+      return out;
+    }
+    // Bounds: P(W <= w) <= K (w phi(0))^n; P(W > w) <= K n Q(w / sqrt 2)
+    // (one of the pairs differs by more than w); f_W(w) <= K n phi(w / sqrt 2)
+    // / sqrt 2 and <= K n phi(0) (w phi(0))^(n - 1).  A part whose bound is
+    // below kUnderflowLog is 0 and not integrated.
+    const double logKn = logK_ + std::log(double(n_));
+    bool wantP = true;
+    if (part_ == Part::Lower) {
+      wantP = logK_ + n_ * (std::log(w) - kLogSqrtTwoPi) >= kUnderflowLog;
+    } else {
+      wantP = logKn + LogUpperPhi(w * kSqrtHalf) >= kUnderflowLog;
+    }
+    const bool wantDensity =
+        density_ && logKn + LogDensity(w * kSqrtHalf) >= kUnderflowLog &&
+        logKn - kLogSqrtTwoPi + (n_ - 1) * (std::log(w) - kLogSqrtTwoPi) >= kUnderflowLog;
+    if (!wantP && !wantDensity) return out;
+
+    const double mode = Mode(w);
+    const double width = Width(w, mode);
+    // Panels around the mode in steps of its width, widened until the
+    // integrand has fallen by kNegligibleLog (log-concave: it falls on).
+    const double peak = LogIntegrand(mode, w)[0];
+    std::array<double, 28> breaks{};
+    std::size_t count = 0;
+    std::array<double, 12> left{};
+    std::array<double, 12> right{};
+    std::size_t nl = 0;
+    std::size_t nr = 0;
+    const double lowEnd = -w - 40;
+    const double highEnd = 40;
+    for (double step = kFirstStep * width; nl < left.size(); step *= kStepGrowth) {
+      double z = mode - step;
+      if (z <= lowEnd) z = lowEnd;
+      left[nl++] = z;
+      if (z == lowEnd || !(LogIntegrand(z, w)[0] > peak - kNegligibleLog)) break;
+    }
+    for (double step = kFirstStep * width; nr < right.size(); step *= kStepGrowth) {
+      double z = mode + step;
+      if (z >= highEnd) z = highEnd;
+      right[nr++] = z;
+      if (z == highEnd || !(LogIntegrand(z, w)[0] > peak - kNegligibleLog)) break;
+    }
+    for (std::size_t i = nl; i-- > 0;)
+      breaks[count++] = left[i];
+    breaks[count++] = mode;
+    for (std::size_t i = 0; i < nr; ++i)
+      breaks[count++] = right[i];
+    if (wantDensity) {
+      // The density's integrand peaks between -w / 2 (where phi(z)
+      // phi(z + w) does) and the mode: breaks about -w / 2 as well.
+      for (const double b : {-w / 2 - kDensityBreak, -w / 2, -w / 2 + kDensityBreak}) {
+        if (b > breaks[0] && b < breaks[count - 1] && count < breaks.size()) breaks[count++] = b;
+      }
+      std::sort(breaks.begin(), breaks.begin() + static_cast<std::ptrdiff_t>(count));
+      // Breaks closer than a hundredth of the width add nothing.
+      std::size_t kept = 1;
+      for (std::size_t i = 1; i < count; ++i) {
+        if (breaks[i] - breaks[kept - 1] > 0.01 * width) {
+          breaks[kept++] = breaks[i];
+        } else if (i == count - 1) {
+          breaks[kept - 1] = breaks[i];
+        }
+      }
+      count = kept;
+    }
+
+    const auto f = [&](double z) {
+      std::array<double, 2> l = LogIntegrand(z, w);
+      if (!wantP) l[0] = kMinusInfinity;
+      if (!wantDensity) l[1] = kMinusInfinity;
+      return l;
+    };
+    const detail::LogIntegrals<2> r =
+        detail::IntegrateLogs<2>(f, breaks.data(), count, kInnerTolerance);
+    out.converged = r.converged;
+    out.evaluations = r.evaluations + static_cast<int>(nl + nr) + kModeSteps;
+    out.logP = logK_ + r.log[0];
+    out.logDensity = logKn + r.log[1];
+    return out;
+  }
+
+ private:
+  RangeIntegrals ClosedForm(double w) const {
+    RangeIntegrals out;
+    if (!(w > 0)) {
+      out.logP = part_ == Part::Lower ? kMinusInfinity : 0.0;
+      out.logDensity = density_ ? -0.5 * std::log(Pi) : kMinusInfinity;
+      return out;
+    }
+    // P(W <= w) = erf(w / 2), P(W > w) = erfc(w / 2) = 2 Q(w / sqrt 2).
+    out.logP = part_ == Part::Lower ? std::log(std::erf(w / 2)) : kLn2 + LogUpperPhi(w * kSqrtHalf);
+    out.logDensity = -0.25 * w * w - 0.5 * std::log(3.14159265358979323846);
+    if (!density_) out.logDensity = kMinusInfinity;
+    return out;
+  }
+
+  // The logs of the integrand of the probability and of the density at z.
+  std::array<double, 2> LogIntegrand(double z, double w) const {
+    std::array<double, 2> l{kMinusInfinity, kMinusInfinity};
+    const double d = NormalMass(z, w);
+    const double logD = d > 0 ? std::log(d) : kMinusInfinity;
+    if (part_ == Part::Lower) {
+      l[0] = LogDensity(z) + n_ * logD;
+    } else {
+      const double logQz = z < 0 ? std::log1p(-Phi(z)) : LogUpperPhi(z);
+      const double qz = std::exp(logQz);
+      const double rho = std::exp(LogUpperPhi(z + w) - logQz);
+      // ln(1 - rho), from D where rho is near 1.
+      const double log1mRho = rho < 0.5 ? std::log1p(-rho) : logD - logQz;
+      const double e = -std::expm1(n_ * log1mRho);
+      l[0] = e > 0 ? LogDensity(z) + n_ * logQz + std::log(e) : kMinusInfinity;
+      if (!(qz > 0)) l[0] = kMinusInfinity;
+    }
+    if (density_) l[1] = LogDensity(z) + LogDensity(z + w) + (n_ - 1) * logD;
+    return l;
+  }
+
+  // The derivative of the log of the probability's integrand.
+  double Slope(double z, double w) const {
+    const double phiZ = std::exp(LogDensity(z));
+    const double phiY = std::exp(LogDensity(z + w));
+    if (part_ == Part::Lower) {
+      const double d = NormalMass(z, w);
+      // phi(z + w) - phi(z), also for a w far below z.
+      return -z + n_ * phiZ * std::expm1(-(z * w + w * w / 2)) / d;
+    }
+    const double logQz = z < 0 ? std::log1p(-Phi(z)) : LogUpperPhi(z);
+    const double rho = std::exp(LogUpperPhi(z + w) - logQz);
+    const double log1mRho = std::log1p(-rho);
+    const double en = -std::expm1(n_ * log1mRho);
+    const double en1 = -std::expm1((n_ - 1) * log1mRho);
+    const double pow1 = std::exp((n_ - 1) * log1mRho);
+    // -n (phi E_(n-1) + (1 - rho)^(n-1) phi(z + w)) / (Qz E_n), the ratio
+    // formed in logs where Qz is tiny.
+    const double numerator = phiZ * en1 + pow1 * phiY;
+    if (!(en > 0)) return -z;
+    return -z - n_ * std::exp(std::log(numerator) - logQz - std::log(en));
+  }
+
+  // The mode of the probability's integrand, by bisection on Slope.
+  double Mode(double w) const {
+    double lo = part_ == Part::Lower ? -w / 2 : -w / 2 - 10;
+    double hi = part_ == Part::Lower ? 0.0 : 10.0;
+    for (int i = 0; i < kModeSteps; ++i) {
+      const double mid = (lo + hi) / 2;
+      const double s = Slope(mid, w);
+      if (std::isnan(s)) break;
+      if (s > 0) {
+        lo = mid;
+      } else {
+        hi = mid;
+      }
+      if (hi - lo < kModeResolution) break;
+    }
+    return (lo + hi) / 2;
+  }
+
+  // The width of the peak, 1 / sqrt(-(log f)''), from the slope beside the
+  // mode; at most 1 (the normal density's own).
+  double Width(double w, double mode) const {
+    const double h = 0.01;
+    const double curvature = (Slope(mode + h, w) - Slope(mode - h, w)) / (2 * h);
+    if (!(curvature < 0)) return 1;
+    return std::min(1.0, 1 / std::sqrt(-curvature));
+  }
+
+  int k_;
+  int n_;
+  Part part_;
+  bool density_;
+  double logK_;
+};
+
+struct StudentizedRangeValue {
+  double logP = kMinusInfinity;
+  double logDensity = kMinusInfinity;
+  bool converged = true;
+};
+
+// The log of P(Q <= q) or P(Q > q), and of the density where wanted.
+StudentizedRangeValue Integrate(double q, int k, double df, Part part, bool density,
+                                long* spent = nullptr, double outerTolerance = kOuterTolerance) {
+  StudentizedRangeValue out;
+  const RangeLaw law(k, part, density);
+  if (!(q > 0)) {
+    out.logP = part == Part::Lower ? kMinusInfinity : 0.0;
+    return out;
+  }
+  if (!(df < kLimitDf)) {
+    const RangeIntegrals r = law.At(q);
+    out.logP = r.logP;
+    out.logDensity = r.logDensity;
+    out.converged = r.converged;
+    return out;
+  }
+  const ScaleDensity scale(df);
+  long work = 0;
+  bool converged = true;
+  const auto logIntegrand = [&](double t) -> std::array<double, 2> {
+    const double lg = scale.Log(t);
+    if (lg < kUnderflowLog) return {kMinusInfinity, kMinusInfinity};
+    const RangeIntegrals r = law.At(q * std::exp(t));
+    work += r.evaluations;
+    if (work > kWorkBound) converged = false;
+    if (!r.converged) converged = false;
+    return {lg + r.logP, lg + t + r.logDensity};
+  };
+
+  // The mode of the outer integrand: between the scale's mode (t = 0) and
+  // where the range law pulls it, found by golden sections.
+  const double sd = 1 / std::sqrt(2 * df);
+  double lo = 0;
+  double hi = 0;
+  // P(W <= q e^t) rises with t, by a log-slope of at most K - 1; P(W > q e^t)
+  // falls, by a log-slope of about q^2 e^(2t) / 2 far out.
+  if (part == Part::Lower) {
+    hi = 0.5 * std::log1p((k - 1) / df) + sd;
+    lo = -sd;
+  } else {
+    lo = -0.5 * std::log1p(q * q / df) - 3 * sd;
+    hi = sd;
+  }
+  const double golden = 0.6180339887498949;
+  double x1 = hi - golden * (hi - lo);
+  double x2 = lo + golden * (hi - lo);
+  double f1 = logIntegrand(x1)[0];
+  double f2 = logIntegrand(x2)[0];
+  for (int i = 0; i < kGoldenSteps && hi - lo > 0.05 * sd; ++i) {
+    if (f1 < f2) {
+      lo = x1;
+      x1 = x2;
+      f1 = f2;
+      x2 = lo + golden * (hi - lo);
+      f2 = logIntegrand(x2)[0];
+    } else {
+      hi = x2;
+      x2 = x1;
+      f2 = f1;
+      x1 = hi - golden * (hi - lo);
+      f1 = logIntegrand(x1)[0];
+    }
+  }
+  const double mode = f1 > f2 ? x1 : x2;
+  const double peak = std::max(f1, f2);
+  if (!std::isfinite(peak)) {
+    out.converged = converged && peak == kMinusInfinity;
+    out.logP = kMinusInfinity;
+    out.logDensity = kMinusInfinity;
+    return out;
+  }
+  // The width at the mode, from a second difference (the scale's own at
+  // most).
+  const double h = 0.25 * sd;
+  const double fm = logIntegrand(mode - h)[0];
+  const double fp = logIntegrand(mode + h)[0];
+  double width = sd;
+  const double second = (fm - 2 * peak + fp) / (h * h);
+  if (second < 0) width = std::min(sd, 1 / std::sqrt(-second));
+  if (!(width > 0)) width = sd;
+
+  std::array<double, 40> breaks{};
+  std::array<double, 19> left{};
+  std::array<double, 19> right{};
+  std::size_t nl = 0;
+  std::size_t nr = 0;
+  for (double step = kFirstStep * width; nl < left.size(); step *= kStepGrowth) {
+    left[nl++] = mode - step;
+    if (!(logIntegrand(mode - step)[0] > peak - kNegligibleLog)) break;
+    if (nl == left.size()) converged = false;
+  }
+  for (double step = kFirstStep * width; nr < right.size(); step *= kStepGrowth) {
+    right[nr++] = mode + step;
+    if (!(logIntegrand(mode + step)[0] > peak - kNegligibleLog)) break;
+    if (nr == right.size()) converged = false;
+  }
+  std::size_t count = 0;
+  for (std::size_t i = nl; i-- > 0;)
+    breaks[count++] = left[i];
+  breaks[count++] = mode;
+  for (std::size_t i = 0; i < nr; ++i)
+    breaks[count++] = right[i];
+
+  const detail::LogIntegrals<2> r =
+      detail::IntegrateLogs<2>(logIntegrand, breaks.data(), count, outerTolerance);
+  out.converged = converged && r.converged && work < kWorkBound;
+  if (spent != nullptr) *spent += work;
+  out.logP = r.log[0];
+  out.logDensity = density ? r.log[1] : kMinusInfinity;
+  return out;
+}
+
+// The inputs the probability accepts: K whole from 2 to 200, DF >= 1.
+bool Accepted(double k, double df) {
+  return k >= 2 && k <= 200 && k == std::floor(k) && df >= 1;
+}
+
+double Finish(const StudentizedRangeValue& v, Convergence* status) {
+  if (!v.converged || std::isnan(v.logP)) {
+    detail::LimitReached(status);
+    return detail::kNaN;
+  }
+  const double p = std::exp(v.logP);
+  // A true value below the doubles' normal range is beyond reach.
+  // For q > 0 both parts are positive: below the doubles' normal range (or
+  // 0) the value is beyond reach.
+  if (v.logP < std::log(std::numeric_limits<double>::min())) detail::LimitReached(status);
+  return p;
+}
+
+}  // namespace
+
+double AccurateStudentizedRangeCdf(double q, double k, double df, Convergence* status) {
+  if (!Accepted(k, df)) return detail::kNaN;
+  if (!(q > 0)) return 0;
+  return Finish(Integrate(q, static_cast<int>(k), df, Part::Lower, false), status);
+}
+
+double AccurateStudentizedRangeTail(double q, double k, double df, Convergence* status) {
+  if (!Accepted(k, df)) return detail::kNaN;
+  if (!(q > 0)) return 1;
+  return Finish(Integrate(q, static_cast<int>(k), df, Part::Upper, false), status);
+}
+
+double AccurateStudentizedRangeDensity(double q, double k, double df, Convergence* status) {
+  if (!Accepted(k, df)) return detail::kNaN;
+  if (q < 0) return 0;
+  const StudentizedRangeValue v = Integrate(q, static_cast<int>(k), df, Part::Lower, true);
+  if (!v.converged) {
+    detail::LimitReached(status);
+    return detail::kNaN;
+  }
+  return std::exp(v.logDensity);
+}
+
+double AccurateInvStudentizedRange(double p, double k, double df, Convergence* status) {
+  if (!Accepted(k, df) || !(p > 0 && p < 1)) return detail::kNaN;
+  // Work on the smaller of P and 1 - P (1 - P is exact for P >= 1/2).
+  const Part part = p <= 0.5 ? Part::Lower : Part::Upper;
+  const double target = part == Part::Lower ? std::log(p) : std::log1p(-p);
+  const int ik = static_cast<int>(k);
+  // g = sign (log part(q) - target) rises with q; Newton steps in u = ln q,
+  // where P near 0 is a power of q and the far tail a Gaussian in q.
+  const double sign = part == Part::Lower ? 1.0 : -1.0;
+  double lo = 0;
+  double hi = detail::kInfinity;
+  long spent = 0;
+  bool coarse = true;
+  double q = StudentizedRangeStart(p, static_cast<std::int16_t>(ik), std::min(df, 1e6));
+  if (!(q > kSmallestStart) || !std::isfinite(q)) q = kSmallestStart;
+  for (int step = 0; step < kQuantileSteps; ++step) {
+    // Far from the root the steps need few digits: the outer quadrature
+    // works to kSearchTolerance until log P is within kFineFrom of the
+    // target, and to its full tolerance from then on.
+    const StudentizedRangeValue v =
+        Integrate(q, ik, df, part, true, &spent, coarse ? kSearchTolerance : kOuterTolerance);
+    if (spent > kQuantileWorkBound) break;
+    if (!v.converged || std::isnan(v.logP) || std::isnan(v.logDensity)) break;
+    const double g = sign * (v.logP - target);
+    if (coarse && std::fabs(g) < kFineFrom) {
+      coarse = false;
+      continue;  // the same q again, to the full tolerance
+    }
+    if (g == 0) {
+      detail::Count(status, step + 1);
+      return q;
+    }
+    // A coarse value moves the bracket only where its sign is sure.
+    if (!coarse || std::fabs(g) > 10 * kFineFrom) {
+      if (g < 0) {
+        lo = q;
+      } else {
+        hi = q;
+      }
+    }
+    // d g / d u = q f / part (f / P below, f / T above).
+    const double slope = q * std::exp(v.logDensity - v.logP);
+    double du = -g / slope;
+    if (!std::isfinite(du)) du = g < 0 ? kLargestLogStep : -kLargestLogStep;
+    du = std::clamp(du, -kLargestLogStep, kLargestLogStep);
+    double next = q * std::exp(du);
+    if (std::fabs(next - q) <= kQuantileTolerance * q) {
+      detail::Count(status, step + 1);
+      return std::clamp(next, lo, hi);
+    }
+    if (!(next > lo && next < hi)) {
+      // Outside the bracket: its geometric middle, or a step out of it.
+      if (lo > 0 && std::isfinite(hi)) {
+        next = std::sqrt(lo * hi);
+      } else if (lo > 0) {
+        next = lo * std::exp(kLargestLogStep);
+      } else {
+        next = hi * std::exp(-kLargestLogStep);
+      }
+    }
+    if (std::isfinite(hi) && hi - lo <= kQuantileTolerance * lo) {
+      detail::Count(status, step + 1);
+      return next;
+    }
+    q = next;
+  }
+  detail::LimitReached(status);
+  return detail::kNaN;
+}
+
+EntryOutcome AccurateStudentizedRangeEntry(InputVector& x) {
+  x(1) = std::floor(x(1));
+  x(2) = std::floor(x(2));
+  const double df = x(1);
+  const double k = x(2);
+  const double range = x(3);
+  if (!(1 <= df && 2 <= k && k <= 200 && 0 <= range)) {
+    return EntryOutcome::Rejected("1 <= DF, 2 <= K <= 200, 0 <= R");
+  }
+  Convergence lower;
+  Convergence upper;
+  const double p = AccurateStudentizedRangeCdf(range, k, df, &lower);
+  const double tail = AccurateStudentizedRangeTail(range, k, df, &upper);
+  EntryOutcome out;
+  out.Probability(0, p, lower);
+  out.Probability(1, tail, upper);
+  return out;
+}
+
+EntryOutcome AccurateInverseStudentizedRangeEntry(InputVector& x) {
+  x(1) = std::floor(x(1));
+  x(2) = std::floor(x(2));
+  const double df = x(1);
+  const double k = x(2);
+  const double p = x(3);
+  if (!(1 <= df && 2 <= k && k <= 200 && 0 < p && p < 1)) {
+    return EntryOutcome::Rejected("1 <= DF, 2 <= K <= 200, 0 < P < 1");
+  }
+  Convergence status;
+  const double q = AccurateInvStudentizedRange(p, k, df, &status);
+  EntryOutcome out;
+  out.Value(0, q, 0, detail::kInfinity, status);
+  return out;
+}
+
+}  // namespace probcalc
