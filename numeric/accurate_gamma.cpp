@@ -189,9 +189,19 @@ AccurateTails NoncentralChiSquareByMixture(Real x, Real df, Real ncp, Convergenc
   return t;
 }
 
+// Beyond this noncentrality Boost's series no longer shrinks term by term
+// and runs through its million terms at every evaluation (NCP 6e9: over a
+// second for one distribution function, far longer for a quantile search);
+// up to it, it still gives the values in a few tens of milliseconds.
+constexpr double kSeriesNcpReach = 4e9;
+
 }  // namespace
 
 AccurateTails AccurateChiSquareTails(double x, double df, double ncp, Convergence* status) {
+  if (ncp > kSeriesNcpReach) {
+    if (status != nullptr) status->limitReached = true;
+    return {};
+  }
   if (ncp == 0) return GammaTailsOf(Real(df) / 2, Real(x) / 2, status);
   AccurateTails t;
   if (x == 0) {
@@ -209,6 +219,10 @@ AccurateTails AccurateChiSquareTails(double x, double df, double ncp, Convergenc
 
 double AccurateChiSquareQuantile(double p, double df, double ncp, Convergence* status) {
   if (p <= 0) return 0;
+  if (ncp > kSeriesNcpReach) {
+    if (status != nullptr) status->limitReached = true;
+    return 0;
+  }
   if (ncp == 0) return QuantileValue(2 * GammaQuantileOf(Real(df) / 2, p, status), status);
   const NoncentralChiSquare dist(df, ncp);
   Convergence trial;
