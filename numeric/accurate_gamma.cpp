@@ -173,8 +173,16 @@ AccurateTails NoncentralChiSquareByMixture(Real x, Real df, Real ncp, Convergenc
   Real lower = 0;
   Real upper = 0;
   Real total = 0;
+  // At NCP 1e5 the weights that count span a few thousand terms; a sum that
+  // needs more (NCP 1e9: a second of Temme expansions) gives no value.
+  int terms = 0;
+  constexpr int kTerms = 20000;
   for (int direction : {1, -1}) {
     for (Real j = direction == 1 ? mode : mode - 1; j >= 0; j += direction) {
+      if (++terms > kTerms) {
+        if (status != nullptr) status->limitReached = true;
+        return {};
+      }
       const Real w = weight(j);
       const AccurateTails t = GammaTailsOf(df / 2 + j, x / 2, status);
       lower += w * t.lower;
