@@ -160,6 +160,9 @@ namespace {
 // search runs on it: the mixture is summed here instead.
 constexpr Real kMixtureDf = 1e11L;
 
+// Below this ratio of NCP to DF the mixture is its mean's Taylor expansion.
+constexpr Real kTaylorSpread = 1e-10L;
+
 // Both tails of the noncentral chi-square as the Poisson mixture
 //   sum over j of e^-c c^j / j! P(DF / 2 + j, x / 2),  c = NCP / 2,
 // (the upper tail with Q), summed from the Poisson mode outward until the
@@ -167,6 +170,30 @@ constexpr Real kMixtureDf = 1e11L;
 // expansion at these shapes).
 AccurateTails NoncentralChiSquareByMixture(Real x, Real df, Real ncp, Convergence* status) {
   const Real c = ncp / 2;
+  const Real a = df / 2;
+  if (c < kTaylorSpread * a) {
+    // The Poisson weights span a few sqrt(c) around c, across which the
+    // central tails f(j) = P(a + j, x / 2) change by a relative c z^2 / a at
+    // most (z the tail's normal deviate, below 40): the mixture's mean
+    // E f(J) = f(c) + c f''(c) / 2 + ..., the second derivative from the
+    // central difference over sqrt(c), leaves out a relative (c z^2 / a)^2,
+    // below 1e-13 here.  Three evaluations instead of tens of thousands
+    // (DF 1e30, NCP 1e8).
+    const Real v = x / 2;
+    const Real h = std::max(std::sqrt(c), Real(1));
+    const AccurateTails mid = GammaTailsOf(a + c, v, status);
+    const AccurateTails below = GammaTailsOf(a + c - h, v, status);
+    const AccurateTails above = GammaTailsOf(a + c + h, v, status);
+    const Real weight = c / (2 * h * h);
+    AccurateTails t;
+    t.lower = Positive(
+        Real(mid.lower) + weight * (Real(above.lower) - 2 * Real(mid.lower) + Real(below.lower)),
+        status);
+    t.upper = Positive(
+        Real(mid.upper) + weight * (Real(above.upper) - 2 * Real(mid.upper) + Real(below.upper)),
+        status);
+    return t;
+  }
   const Real mode = std::floor(c);
   const Real logC = std::log(c);
   const auto weight = [&](Real j) { return std::exp(j * logC - c - std::lgamma(j + 1)); };
