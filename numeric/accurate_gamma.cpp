@@ -160,6 +160,11 @@ namespace {
 // search runs on it: the mixture is summed here instead.
 constexpr Real kMixtureDf = 1e11L;
 
+// The terms of the mixture summed at most.  At NCP 1e5 the weights that
+// count span about 5000 terms; a sum that needs more than this (NCP 1e9: a
+// second of Temme expansions) gives no value.
+constexpr int kTerms = 20000;
+
 // Below this ratio of NCP to DF the mixture is its mean's Taylor expansion.
 constexpr Real kTaylorSpread = 1e-10L;
 
@@ -194,16 +199,19 @@ AccurateTails NoncentralChiSquareByMixture(Real x, Real df, Real ncp, Convergenc
         status);
     return t;
   }
+  // The weights that count lie within about ten standard deviations,
+  // sqrt(c), of c on either side.
+  if (21 * std::sqrt(c) + 10 > kTerms) {
+    if (status != nullptr) status->limitReached = true;
+    return {};
+  }
   const Real mode = std::floor(c);
   const Real logC = std::log(c);
   const auto weight = [&](Real j) { return std::exp(j * logC - c - std::lgamma(j + 1)); };
   Real lower = 0;
   Real upper = 0;
   Real total = 0;
-  // At NCP 1e5 the weights that count span a few thousand terms; a sum that
-  // needs more (NCP 1e9: a second of Temme expansions) gives no value.
   int terms = 0;
-  constexpr int kTerms = 20000;
   for (int direction : {1, -1}) {
     for (Real j = direction == 1 ? mode : mode - 1; j >= 0; j += direction) {
       if (++terms > kTerms) {
