@@ -221,6 +221,17 @@ INSTANTIATE_TEST_SUITE_P(
         // Huge DF of the chi-square quantile.
         ReachCase{7, {1e15, 10, 0.5, 0}, kGives}, ReachCase{7, {1e20, 10, 0.5, 0}, kGives},
         ReachCase{7, {1e300, 1, 0.5, 0}, kGives},
+        // The mixture at DF from 1e11: wider than its term limit (NCP 1e8 and
+        // more, DF not far above it), or far above NCP (its mean's expansion).
+        ReachCase{7, {129212521831.16849, 973760246.00370014, 2.2747924835271382e-10, 0}, kFails},
+        ReachCase{6, {9007199254740992, 1e8, 0.027853306656780447, 0}, kFails},
+        ReachCase{6, {1.3070155699003613e19, 1e9, 1e15, 0}, kFails},
+        ReachCase{7, {1e30, 1e8, 0.2, 0}, kGives}, ReachCase{7, {1e12, 1e5, 0.3, 0}, kGives},
+        ReachCase{6, {1e12, 1e5, 1e12, 0}, kGives},
+        // The inverse binomial past 2^53, where neighbouring doubles lie more
+        // than 1 apart.
+        ReachCase{4, {1e20, 0.5, 0.3, 0}, kFails},
+        ReachCase{4, {9007199254740994, 0.5, 0.3, 0}, kFails},
         // The noncentral t quantile beyond NCP 1e5, either sign.
         ReachCase{16, {10, 1e6, 0.3, 0}, kFails}, ReachCase{16, {10, -1e6, 0.3, 0}, kFails},
         ReachCase{16, {1, 1e20, 0.5, 0}, kFails}, ReachCase{16, {1, -5, 0.3, 0}, kGives}));
