@@ -232,6 +232,10 @@ INSTANTIATE_TEST_SUITE_P(
         // than 1 apart.
         ReachCase{4, {1e20, 0.5, 0.3, 0}, kFails},
         ReachCase{4, {9007199254740994, 0.5, 0.3, 0}, kFails},
+        // The noncentral beta quantile at shapes of 1e-300 and 1e-30, whose
+        // distribution function fails (2.4 s before).
+        ReachCase{2, {1e-300, 1e-30, 1e-9, 0.9938}, kFails},
+        ReachCase{2, {1e-300, 1e-30, 1e-9, 5e-324}, kFails}, ReachCase{2, {2, 3, 1e4, 0.5}, kGives},
         // The noncentral t quantile beyond NCP 1e5, either sign.
         ReachCase{16, {10, 1e6, 0.3, 0}, kFails}, ReachCase{16, {10, -1e6, 0.3, 0}, kFails},
         ReachCase{16, {1, 1e20, 0.5, 0}, kFails}, ReachCase{16, {1, -5, 0.3, 0}, kGives}));
