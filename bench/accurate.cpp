@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/core/calculator.h"
@@ -82,6 +83,27 @@ std::vector<Case> MakeCases() {
     cases.push_back({15, {10, ncp, ncp, 0}, w, true});
     cases.push_back({16, {10, ncp, 0.5, 0}, w, true});
   }
+  // Inputs that once ran for a second or more (hangs among them): past the
+  // noncentralities and counts the rows promise, and DF far above NCP.  The
+  // classic entries are not timed here.
+  const std::vector<std::pair<int, std::array<double, 4>>> hard = {
+      {7, {6.45825, 1e300, 6.2526e-05, 0}},        // NCP 1e300: hung
+      {7, {6.45, 6e9, 0.3, 0}},                    // NCP 6e9: hung
+      {6, {6.45, 1e12, 1e12, 0}},                  // hung
+      {7, {1e30, 1e8, 0.2, 0}},                    // 2 s
+      {6, {1.3070155699003613e19, 1e9, 1e15, 0}},  // 0.8 s
+      {7, {1e15, 10, 0.5, 0}},
+      {4, {1e20, 0.5, 0.3, 0}},     // N past 2^53: hung
+      {16, {10, 1e6, 0.3, 0}},      // 0.2 s
+      {16, {10, 65113.2, 0.5, 0}},  // 0.3 s, still slow
+      {16, {1, 1e5, 1e-300, 0}},    // 0.5 s, still slow
+      {15, {9695192.5, 1e5, 99999, 0}},
+      {2, {4.38e-7, 5.3e9, 1e9, 5e-324}},
+      {2, {1e-300, 1e-30, 1e-9, 0.9938}},  // 2.4 s
+      {10, {1, 1.5, 1e9, 0.99999999999999989}},
+  };
+  for (const auto& [row, x] : hard)
+    cases.push_back({row, x, "hard input", false});
   return cases;
 }
 

@@ -99,28 +99,55 @@ double AccurateBetaQuantile(double p, double a, double b, double ncp, Convergenc
                   [&] { return boost::math::ibetac_inv(Real(a), Real(b), Real(1 - p), Policy()); },
                   &trial);
   } else {
-    guess = QuantileOf(NoncentralBeta(a, b, ncp), p, &trial);
+    // Where the distribution function fails at the centre (shapes of 1e-300
+    // and 1e-30: tens of milliseconds a call), Boost's own search would call
+    // it a hundred times: the central inverse gives the start instead.
+    Convergence probe;
+    const NoncentralBeta centre(a, b, ncp);
+    Guard([&] { return boost::math::cdf(centre, Real(0.5)); }, &probe);
+    if (!probe.limitReached) {
+      guess = QuantileOf(NoncentralBeta(a, b, ncp), p, &trial);
+    } else {
+      guess = Guard(
+          [&] {
+            return p <= 0.5 ? boost::math::ibeta_inv(Real(a), Real(b), Real(p), Policy())
+                            : boost::math::ibetac_inv(Real(a), Real(b), Real(1 - p), Policy());
+          },
+          &trial);
+    }
   }
-  if (guess <= 0 || guess >= 1) guess = 0.5L;
+  if (!(guess > 0 && guess < 1)) guess = 0.5L;
   const NoncentralBeta dist(a, b, ncp);
+  // A failed evaluation fails the quantile: the search ends there.
+  struct Failed {};
+  Convergence evaluation;
+  const auto checked = [&](Real v) -> Real {
+    if (evaluation.limitReached) throw Failed{};
+    return v;
+  };
   const auto residual = [&](Real x) -> Real {
     if (p <= 0.5) {
-      return Guard(
+      return checked(Guard(
                  [&] {
                    return ncp == 0 ? boost::math::ibeta(Real(a), Real(b), x, Policy())
                                    : boost::math::cdf(dist, x);
                  },
-                 status) -
+                 &evaluation)) -
              p;
     }
-    return Real(1 - p) - Guard(
+    return Real(1 - p) - checked(Guard(
                              [&] {
                                return ncp == 0 ? boost::math::ibetac(Real(a), Real(b), x, Policy())
                                                : boost::math::cdf(boost::math::complement(dist, x));
                              },
-                             status);
+                             &evaluation));
   };
-  return Positive(accurate_detail::RefineRoot(residual, guess, 0, 1, status), status);
+  try {
+    return Positive(accurate_detail::RefineRoot(residual, guess, 0, 1, status), status);
+  } catch (const Failed&) {
+    if (status != nullptr) status->limitReached = true;
+    return 0;
+  }
 }
 
 AccurateTails AccurateFTails(double f, double df1, double df2, double ncp, Convergence* status) {

@@ -160,6 +160,12 @@ double AccurateBinomialQuantile(double prob, double n, double p, Convergence* st
   }
   while (hi - lo > 1) {
     const double mid = std::floor(lo + (hi - lo) / 2);
+    if (!(mid > lo && mid < hi)) {
+      // Past 2^53 neighbouring doubles lie more than 1 apart: the count
+      // is not a double the search can name.
+      if (status != nullptr) status->limitReached = true;
+      break;
+    }
     if (reaches(mid)) {
       hi = mid;
     } else {

@@ -160,6 +160,14 @@ namespace {
 // search runs on it: the mixture is summed here instead.
 constexpr Real kMixtureDf = 1e11L;
 
+// The terms of the mixture summed at most.  At NCP 1e5 the weights that
+// count span about 5000 terms; a sum that needs more than this (NCP 1e9: a
+// second of Temme expansions) gives no value.
+constexpr int kTerms = 20000;
+
+// Below this ratio of NCP to DF the mixture is its mean's Taylor expansion.
+constexpr Real kTaylorSpread = 1e-10L;
+
 // Both tails of the noncentral chi-square as the Poisson mixture
 //   sum over j of e^-c c^j / j! P(DF / 2 + j, x / 2),  c = NCP / 2,
 // (the upper tail with Q), summed from the Poisson mode outward until the
@@ -167,14 +175,49 @@ constexpr Real kMixtureDf = 1e11L;
 // expansion at these shapes).
 AccurateTails NoncentralChiSquareByMixture(Real x, Real df, Real ncp, Convergence* status) {
   const Real c = ncp / 2;
+  const Real a = df / 2;
+  if (c < kTaylorSpread * a) {
+    // The Poisson weights span a few sqrt(c) around c, across which the
+    // central tails f(j) = P(a + j, x / 2) change by a relative c z^2 / a at
+    // most (z the tail's normal deviate, below 40): the mixture's mean
+    // E f(J) = f(c) + c f''(c) / 2 + ..., the second derivative from the
+    // central difference over sqrt(c), leaves out a relative (c z^2 / a)^2,
+    // below 1e-13 here.  Three evaluations instead of tens of thousands
+    // (DF 1e30, NCP 1e8).
+    const Real v = x / 2;
+    const Real h = std::max(std::sqrt(c), Real(1));
+    const AccurateTails mid = GammaTailsOf(a + c, v, status);
+    const AccurateTails below = GammaTailsOf(a + c - h, v, status);
+    const AccurateTails above = GammaTailsOf(a + c + h, v, status);
+    const Real weight = c / (2 * h * h);
+    AccurateTails t;
+    t.lower = Positive(
+        Real(mid.lower) + weight * (Real(above.lower) - 2 * Real(mid.lower) + Real(below.lower)),
+        status);
+    t.upper = Positive(
+        Real(mid.upper) + weight * (Real(above.upper) - 2 * Real(mid.upper) + Real(below.upper)),
+        status);
+    return t;
+  }
+  // The weights that count lie within about ten standard deviations,
+  // sqrt(c), of c on either side.
+  if (21 * std::sqrt(c) + 10 > kTerms) {
+    if (status != nullptr) status->limitReached = true;
+    return {};
+  }
   const Real mode = std::floor(c);
   const Real logC = std::log(c);
   const auto weight = [&](Real j) { return std::exp(j * logC - c - std::lgamma(j + 1)); };
   Real lower = 0;
   Real upper = 0;
   Real total = 0;
+  int terms = 0;
   for (int direction : {1, -1}) {
     for (Real j = direction == 1 ? mode : mode - 1; j >= 0; j += direction) {
+      if (++terms > kTerms) {
+        if (status != nullptr) status->limitReached = true;
+        return {};
+      }
       const Real w = weight(j);
       const AccurateTails t = GammaTailsOf(df / 2 + j, x / 2, status);
       lower += w * t.lower;
@@ -189,9 +232,19 @@ AccurateTails NoncentralChiSquareByMixture(Real x, Real df, Real ncp, Convergenc
   return t;
 }
 
+// Beyond this noncentrality Boost's series no longer shrinks term by term
+// and runs through its million terms at every evaluation (NCP 6e9: over a
+// second for one distribution function, far longer for a quantile search);
+// up to it, it still gives the values in a few tens of milliseconds.
+constexpr double kSeriesNcpReach = 4e9;
+
 }  // namespace
 
 AccurateTails AccurateChiSquareTails(double x, double df, double ncp, Convergence* status) {
+  if (ncp > kSeriesNcpReach) {
+    if (status != nullptr) status->limitReached = true;
+    return {};
+  }
   if (ncp == 0) return GammaTailsOf(Real(df) / 2, Real(x) / 2, status);
   AccurateTails t;
   if (x == 0) {
@@ -209,6 +262,10 @@ AccurateTails AccurateChiSquareTails(double x, double df, double ncp, Convergenc
 
 double AccurateChiSquareQuantile(double p, double df, double ncp, Convergence* status) {
   if (p <= 0) return 0;
+  if (ncp > kSeriesNcpReach) {
+    if (status != nullptr) status->limitReached = true;
+    return 0;
+  }
   if (ncp == 0) return QuantileValue(2 * GammaQuantileOf(Real(df) / 2, p, status), status);
   const NoncentralChiSquare dist(df, ncp);
   Convergence trial;

@@ -46,6 +46,9 @@ inline constexpr double kLeastNormal = std::numeric_limits<double>::min();
 // value as beyond reach.
 inline constexpr Real kShapeReach = 2e9L;
 
+// The largest noncentrality whose values the rows promise.
+inline constexpr double kNcpBound = 1e5;
+
 // Records in status that the shapes of an incomplete beta lie beyond
 // kShapeReach; returns whether they do.
 inline bool ShapesBeyondReach(Real a, Real b, Convergence* status) {

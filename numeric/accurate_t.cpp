@@ -212,6 +212,10 @@ EntryOutcome AccurateInverseTEntry(InputVector& x) {
   const double ncp = x(2);
   const double p = x(3);
   if (!(df >= 1 && p > 0 && p < 1)) return EntryOutcome::Rejected("1 <= DF, 0 < P < 1");
+  // Beyond the noncentralities the row promises, the search's tails cost
+  // milliseconds each and it ends without a root (NCP 1e6: 0.1-0.3 s, then
+  // no value): reported at once.
+  if (std::fabs(ncp) > accurate_detail::kNcpBound) return accurate_detail::BeyondReach();
   return accurate_detail::Shielded([&] {
     Convergence status;
     const double t = AccurateTQuantile(p, df, ncp, &status);

@@ -184,5 +184,61 @@ INSTANTIATE_TEST_SUITE_P(
                     SameChecksCase{19, {10, 3.7, 0, 0}}, SameChecksCase{19, {0, 3, 0, 0}},
                     SameChecksCase{20, {1, 0, 1, 0}}, SameChecksCase{21, {1, 1, 1, 0}}));
 
+// Inputs at which an accurate entry once ran for seconds (a series that no
+// longer shrinks, a root search on tails that cost milliseconds each), with
+// the outcome each gives now: beyond the noncentralities the rows promise,
+// a failure at once; at the edge of the methods' reach, still a value.
+struct ReachCase {
+  int row;
+  std::array<double, 4> x;
+  EntryOutcome::Kind kind;
+};
+
+class AccurateReach : public testing::TestWithParam<ReachCase> {};
+
+TEST_P(AccurateReach, EndsWithItsOutcome) {
+  const ReachCase& c = GetParam();
+  InputVector x(c.x);
+  const EntryOutcome got = AccurateEntryFor(c.row)(x);
+  EXPECT_EQ(got.kind(), c.kind) << "row " << c.row << " at " << c.x[0] << " " << c.x[1] << " "
+                                << c.x[2] << " " << c.x[3];
+}
+
+constexpr EntryOutcome::Kind kFails = EntryOutcome::Kind::Failed;
+constexpr EntryOutcome::Kind kGives = EntryOutcome::Kind::Accepted;
+
+INSTANTIATE_TEST_SUITE_P(
+    HardInputs, AccurateReach,
+    testing::Values(
+        // Noncentral chi-square past NCP 4e9: Boost's series runs through
+        // its million terms at every evaluation.
+        ReachCase{7, {6.45825, 1e300, 6.2526e-05, 0}, kFails},
+        ReachCase{7, {2.31033, 1e300, 8.8573e-06, 0}, kFails},
+        ReachCase{7, {6.45825, 1e10, 6.2526e-05, 0}, kFails},
+        ReachCase{7, {6.45, 6e9, 0.3, 0}, kFails}, ReachCase{6, {6.45, 6e9, 6e9, 0}, kFails},
+        ReachCase{6, {6.45, 1e20, 1e20, 0}, kFails}, ReachCase{6, {6.45, 4e9, 4e9, 0}, kGives},
+        ReachCase{7, {6.45, 4e9, 0.3, 0}, kGives}, ReachCase{7, {1e9, 4e9, 0.3, 0}, kGives},
+        // Huge DF of the chi-square quantile.
+        ReachCase{7, {1e15, 10, 0.5, 0}, kGives}, ReachCase{7, {1e20, 10, 0.5, 0}, kGives},
+        ReachCase{7, {1e300, 1, 0.5, 0}, kGives},
+        // The mixture at DF from 1e11: wider than its term limit (NCP 1e8 and
+        // more, DF not far above it), or far above NCP (its mean's expansion).
+        ReachCase{7, {129212521831.16849, 973760246.00370014, 2.2747924835271382e-10, 0}, kFails},
+        ReachCase{6, {9007199254740992, 1e8, 0.027853306656780447, 0}, kFails},
+        ReachCase{6, {1.3070155699003613e19, 1e9, 1e15, 0}, kFails},
+        ReachCase{7, {1e30, 1e8, 0.2, 0}, kGives}, ReachCase{7, {1e12, 1e5, 0.3, 0}, kGives},
+        ReachCase{6, {1e12, 1e5, 1e12, 0}, kGives},
+        // The inverse binomial past 2^53, where neighbouring doubles lie more
+        // than 1 apart.
+        ReachCase{4, {1e20, 0.5, 0.3, 0}, kFails},
+        ReachCase{4, {9007199254740994, 0.5, 0.3, 0}, kFails},
+        // The noncentral beta quantile at shapes of 1e-300 and 1e-30, whose
+        // distribution function fails (2.4 s before).
+        ReachCase{2, {1e-300, 1e-30, 1e-9, 0.9938}, kFails},
+        ReachCase{2, {1e-300, 1e-30, 1e-9, 5e-324}, kFails}, ReachCase{2, {2, 3, 1e4, 0.5}, kGives},
+        // The noncentral t quantile beyond NCP 1e5, either sign.
+        ReachCase{16, {10, 1e6, 0.3, 0}, kFails}, ReachCase{16, {10, -1e6, 0.3, 0}, kFails},
+        ReachCase{16, {1, 1e20, 0.5, 0}, kFails}, ReachCase{16, {1, -5, 0.3, 0}, kGives}));
+
 }  // namespace
 }  // namespace probcalc

@@ -7,7 +7,7 @@
 // calculation is the window's Calculate on a calculator after start-up.
 //
 //   probcalc-slow-search [--seed N] [--seconds S] [--rows LIST] [--top K]
-//                        [--corpus DIR]
+//                        [--corpus DIR] [--accurate]
 //
 // --seconds is the search time per row (default 20); --rows a list such as
 // 4,7,24 (default all 24); --top the number of slowest inputs printed per
@@ -18,7 +18,9 @@
 // machine disturbs less than the wall time; the slowest inputs are then
 // timed again (wall time, the median of three) and printed with their
 // outcome.  --corpus DIR writes the slowest input of each row as a cycle_fuzz
-// input, DIR/slow-NN (row NN, texts separated by line feeds).
+// input, DIR/slow-NN (row NN, texts separated by line feeds).  --accurate
+// times the full-accuracy methods instead of the classic ones (whose
+// calculation also runs the accurate entry beside it, for its note).
 #include <time.h>
 
 #include <algorithm>
@@ -87,6 +89,7 @@ const double kGrid[] = {
     1e4,
     3e4,
     1e5,
+    100001,
     1e6,
     1e7,
     3e7,
@@ -95,6 +98,9 @@ const double kGrid[] = {
     1e10,
     1e12,
     1e15,
+    1.01e15,
+    9007199254740992,
+    9007199254740994,
     1e20,
     1e30,
     1e100,
@@ -134,8 +140,10 @@ double ThreadCpuMs() {
 
 class Row {
  public:
-  Row(int row, unsigned seed) : row_(row), random_(seed * 1000003u + static_cast<unsigned>(row)) {
+  Row(int row, unsigned seed, probcalc::Method method)
+      : row_(row), random_(seed * 1000003u + static_cast<unsigned>(row)) {
     start_.StartUp();
+    start_.SetMethod(method);
     start_.Select(row);
     texts_ = start_.Selected().InputText;
     for (int i = 0; i < 4; ++i)
@@ -312,6 +320,7 @@ int main(int argc, char** argv) {
   std::size_t top = 3;
   std::vector<int> rows;
   std::string corpus;
+  probcalc::Method method = probcalc::Method::Classic;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -325,10 +334,12 @@ int main(int argc, char** argv) {
       top = static_cast<std::size_t>(std::strtoul(argv[++i], nullptr, 10));
     } else if (arg == "--corpus" && hasValue) {
       corpus = argv[++i];
+    } else if (arg == "--accurate") {
+      method = probcalc::Method::Accurate;
     } else {
       std::fprintf(stderr,
                    "usage: probcalc-slow-search [--seed N] [--seconds S] [--rows LIST] "
-                   "[--top K] [--corpus DIR]\n");
+                   "[--top K] [--corpus DIR] [--accurate]\n");
       return 64;
     }
   }
@@ -336,12 +347,14 @@ int main(int argc, char** argv) {
     for (int row = 1; row <= kEntryCount; ++row)
       rows.push_back(row);
   }
-  std::printf("seed %u, %.0f s per row\n", seed, seconds);
+  std::printf("seed %u, %.0f s per row%s\n", seed, seconds,
+              method == probcalc::Method::Accurate ? ", full accuracy" : "");
   for (const int index : rows) {
-    Row row(index, seed);
+    Row row(index, seed, method);
     row.Search(seconds);
     Calculator shown;
     shown.StartUp();
+    shown.SetMethod(method);
     shown.Select(index);
     std::printf("row %d (%s): %ld calculations\n", index, shown.Selected().Name.c_str(),
                 row.calculations());
