@@ -31,7 +31,8 @@
 // With PROBCALC_FUZZ_SLOW_DIR set, the slowest input of each row and the
 // number of calculations of each row are written into that folder (files
 // row-NN-PID, row-NN-PID.us, and counts-PID with the calculations and their
-// total microseconds per row) for the figures of a long run.
+// total microseconds per row) for the figures of a long run, and each
+// disagreement of the two methods as it is found (disagree-PID).
 // With PROBCALC_FUZZ_SHOW set, each input is printed as the row, the texts
 // and the outcome.  PROBCALC_FUZZ_SKIP_ROWS (row numbers separated by
 // commas) leaves rows out of a long run, so that the run can go on with the
@@ -356,20 +357,26 @@ std::optional<EntryRun> Cycle(const Setup& setup, Method method, int index,
 
 // Inputs on which the full-accuracy method of a row is known not to end (a
 // fault of that method, not of the cycle): the accurate mode is not run on
-// them until the method is mended, nor the classic mode where it accepts
-// them, since its note then calls that method too.  Each class lies beyond
-// the bounds within which the accurate mode must show a value (counts up to
-// 2^53, noncentrality up to 1e5), where it owes "could not be computed"
-// within 1 s.  The end of a run says how many inputs each class left out.
+// them until the method is mended.  The classic mode calls the method too,
+// for the note of an accepted calculation; where that was seen not to end
+// (row 4: N 2.79e179, p 3.2e-57, P 3.2e-57), the classic mode is not run on
+// the inputs it accepts either.  Each class lies beyond the bounds within
+// which the accurate mode must show a value (counts up to 2^53,
+// noncentrality up to 1e5, degrees of freedom up to 1e15), where it owes
+// "could not be computed" within 1 s.  The end of a run says how many
+// inputs each class left out.
 struct KnownHang {
   int row;
   const char* inputs;
   bool (*holds)(const std::array<double, 4>& x);
+  // The classic mode too, where it accepts them: its note calls the method.
+  bool classicToo;
 };
 constexpr KnownHang kKnownHangs[] = {
-    {4, "N above 2^53", [](const std::array<double, 4>& x) { return x[0] > 0x1p53; }},
-    {6, "NCP above 1e5", [](const std::array<double, 4>& x) { return x[1] > 1e5; }},
-    {7, "NCP above 1e5", [](const std::array<double, 4>& x) { return x[1] > 1e5; }},
+    {4, "N above 2^53", [](const std::array<double, 4>& x) { return x[0] > 0x1p53; }, true},
+    {6, "NCP above 1e5", [](const std::array<double, 4>& x) { return x[1] > 1e5; }, false},
+    {7, "NCP above 1e5", [](const std::array<double, 4>& x) { return x[1] > 1e5; }, false},
+    {10, "DF2 above 1e15", [](const std::array<double, 4>& x) { return x[1] > 1e15; }, false},
 };
 constexpr std::size_t kNoHang = std::size(kKnownHangs);
 
@@ -430,6 +437,15 @@ class CrossCheck {
       }
       report += " -> ";
       report += line;
+      // A long run keeps them as they are found: a run that ends on a
+      // finding does not reach the list at its end.
+      if (const char* dir = std::getenv("PROBCALC_FUZZ_SLOW_DIR")) {
+        const std::string name = std::string(dir) + "/disagree-" + std::to_string(getpid());
+        if (std::FILE* f = std::fopen(name.c_str(), "a")) {
+          std::fprintf(f, "%s\n", report.c_str());
+          std::fclose(f);
+        }
+      }
       reports_.push_back(std::move(report));
     }
   }
@@ -489,10 +505,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     probcalc::InputVector x;
     for (int i = 0; i < 4; ++i)
       x(i + 1) = probcalc::ReadNumber(texts[static_cast<std::size_t>(i)]).value;
-    const bool accepts =
+    const bool classicToo =
+        kKnownHangs[hang].classicToo &&
         probcalc::RecordAt(index)->classic(x).kind() == EntryOutcome::Kind::Accepted;
-    CrossCheck::Get().LeftOut(hang, accepts);
-    if (!accepts) Cycle(setup, Method::Classic, index, texts, std::nullopt, data, size);
+    CrossCheck::Get().LeftOut(hang, classicToo);
+    if (!classicToo) Cycle(setup, Method::Classic, index, texts, std::nullopt, data, size);
     return 0;
   }
   const std::optional<EntryRun> classic =
