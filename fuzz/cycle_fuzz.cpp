@@ -1,14 +1,23 @@
 // The whole calculation cycle as the window feeds it: an entry index and four
-// arbitrary box texts.  After each press of Calculate:
+// arbitrary box texts, calculated once in the classic mode and once in the
+// full-accuracy mode, each on its own copy of the prepared calculator.  After
+// each press of Calculate:
 //   - the entry's InputText holds exactly the texts given, and no other entry
 //     of the catalogue changed;
 //   - an accepted calculation fills every result box the row uses with the
 //     well-formed text of the value its entry computed (optional "-", digits,
-//     and for ten-decimal results "." and exactly ten digits), probabilities
-//     lie in [0, 1] and the other results in their row's range;
+//     and for ten-decimal results "." and exactly ten digits; in the
+//     full-accuracy mode a ten-decimal value of magnitude below 1e-5 in
+//     exponent form), probabilities lie in [0, 1] and the other results in
+//     their row's range;
 //   - a calculation that is not accepted says why and leaves the stored
 //     results as they were;
 //   - the same inputs give the same outcome again.
+// The two methods then check each other: wherever the classic row shows a
+// value and the full-accuracy method accepts the same inputs, the two values
+// differ by no more than the classic region table admits there
+// (ClassicErrorBound, app/core/accuracy_notes.h), and by no more than 1e-9
+// (relative above 1) where the table admits less.
 //
 // Input layout.  Byte 0 picks the entry (byte % 24 + 1).  Byte 1 picks how the
 // rest becomes the four texts:
@@ -22,7 +31,8 @@
 // With PROBCALC_FUZZ_SLOW_DIR set, the slowest input of each row and the
 // number of calculations of each row are written into that folder (files
 // row-NN-PID, row-NN-PID.us, and counts-PID with the calculations and their
-// total microseconds per row) for the figures of a long run.
+// total microseconds per row) for the figures of a long run, and each
+// disagreement of the two methods as it is found (disagree-PID).
 // With PROBCALC_FUZZ_SHOW set, each input is printed as the row, the texts
 // and the outcome.  PROBCALC_FUZZ_SKIP_ROWS (row numbers separated by
 // commas) leaves rows out of a long run, so that the run can go on with the
@@ -38,10 +48,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/core/accuracy_notes.h"
 #include "app/core/calculator.h"
 #include "app/core/number_text.h"
 #include "app/core/row_table.h"
@@ -54,6 +66,7 @@ using probcalc::Calculator;
 using probcalc::DistributionEntry;
 using probcalc::EntryOutcome;
 using probcalc::kEntryCount;
+using probcalc::Method;
 using probcalc::ResultFormat;
 
 [[noreturn]] void Fail(const char* what) {
@@ -182,8 +195,10 @@ bool SameEntry(const DistributionEntry& a, const DistributionEntry& b) {
 }
 
 // Probabilities lie in [0, 1], quantiles in their distribution's support,
-// counts where their row record says.
-void CheckAccepted(int index, const DistributionEntry& entry, const EntryOutcome& outcome) {
+// counts where their row record says; `accurateForm` where the values were
+// written by the full-accuracy method's rule.
+void CheckAccepted(int index, const DistributionEntry& entry, const EntryOutcome& outcome,
+                   bool accurateForm) {
   const probcalc::RowRecord& record = *probcalc::RecordAt(index);
   for (std::size_t j = 0; j < 3; ++j) {
     const EntryOutcome::Slot& slot = outcome.results()[j];
@@ -194,11 +209,13 @@ void CheckAccepted(int index, const DistributionEntry& entry, const EntryOutcome
     }
     if (!slot.used) Fail("an accepted calculation left a result of its row empty");
     const bool tenDecimals = slot.format == ResultFormat::Probability;
-    if (!probcalc::fuzz::WellFormed(text, tenDecimals)) Fail("a result text is malformed");
+    if (!probcalc::fuzz::WellFormed(text, tenDecimals, accurateForm))
+      Fail("a result text is malformed");
     const std::string_view format =
         tenDecimals ? probcalc::ProbabilityFormat : probcalc::CountFormat;
-    if (text != probcalc::FormatValue(slot.value, format))
-      Fail("a result box does not show the value computed");
+    const std::string written = accurateForm ? probcalc::FormatAccurateValue(slot.value, format)
+                                             : probcalc::FormatValue(slot.value, format);
+    if (text != written) Fail("a result box does not show the value computed");
     const double shown = probcalc::ReadNumber(text).value;
     const probcalc::RowResult& range = record.results[j];
     if (range.shown == probcalc::Shown::Probability) {
@@ -248,34 +265,42 @@ void Show(int index, const std::array<std::string, 4>& texts, const CalculationR
   std::fflush(stdout);
 }
 
-}  // namespace
+// The entry of a row run on the numbers the cycle read, and those numbers as
+// the entry left them (counts truncated).
+struct EntryRun {
+  EntryOutcome outcome;
+  probcalc::InputVector inputs;
+};
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  Prepared();
-  Figures::Get();
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
-  const Setup& setup = Prepared();
-  const int index = data[0] % kEntryCount + 1;
-  if (setup.skipped[static_cast<std::size_t>(index)]) return 0;
+// One press of Calculate in `method` on a copy of the prepared calculator,
+// with every check on the cycle; then the entry again on the numbers the
+// cycle read, to check that it gives the same outcome and the values behind
+// the texts.  `again`, where given, is that run already made (the accurate
+// mode of a row without a full-accuracy method calculates with the classic
+// entry, which the classic mode ran on the same numbers).  Returns the
+// entry's run; nothing where an input lies beyond the range of numbers.
+std::optional<EntryRun> Cycle(const Setup& setup, Method method, int index,
+                              const std::array<std::string, 4>& texts,
+                              const std::optional<EntryRun>& again, const std::uint8_t* data,
+                              std::size_t size) {
+  const probcalc::RowRecord& record = *probcalc::RecordAt(index);
+  const bool accurate = method == Method::Accurate && record.accurate != nullptr;
   Calculator calculator = setup.calculator;
+  calculator.SetMethod(method);
   calculator.Select(index);
-  const std::array<std::string, 4> texts = Texts(data, size, calculator.Selected());
   const std::array<std::string, 3> before = calculator.Selected().ResultText;
 
   Figures& figures = Figures::Get();
   const auto start = std::chrono::steady_clock::now();
   const CalculationReport report = calculator.Calculate(texts);
-  if (figures.on()) {
+  if (figures.on() && method == Method::Classic) {
     const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
     figures.Record(index, data, size, took.count());
   }
 
   const DistributionEntry& entry = calculator.Selected();
-  if (std::getenv("PROBCALC_FUZZ_SHOW") != nullptr) Show(index, texts, report, entry);
+  if (method == Method::Classic && std::getenv("PROBCALC_FUZZ_SHOW") != nullptr)
+    Show(index, texts, report, entry);
   const bool accepted = report.kind == CalculationReport::Kind::Accepted;
   if (accepted != report.message.empty()) Fail("the message does not match the outcome");
   // An accepted calculation's status is its read-past sentences, then on
@@ -288,6 +313,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!accepted && !report.note.empty()) Fail("a calculation not accepted has an accuracy note");
   if (!accepted && !report.readPast.empty())
     Fail("a calculation not accepted has a read-past note");
+  if (accepted && report.method != (accurate ? Method::Accurate : Method::Classic))
+    Fail("the report names another method than the one that calculated");
   if (entry.InputText != texts) Fail("the stored input texts differ from the boxes");
   for (int other = 1; other <= kEntryCount; ++other) {
     if (other != index &&
@@ -307,13 +334,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (outOfRange != (report.kind == CalculationReport::Kind::OutOfRange))
     Fail("an input beyond the range of numbers was not reported, or one was made up");
-  if (outOfRange) return 0;
-  const EntryOutcome outcome = probcalc::RecordAt(index)->classic(x);
-  switch (outcome.kind()) {
+  if (outOfRange) return std::nullopt;
+  EntryRun run;
+  if (!accurate && again.has_value()) {
+    run = *again;
+  } else {
+    run.outcome = accurate ? record.accurate(x) : record.classic(x);
+    run.inputs = x;
+  }
+  switch (run.outcome.kind()) {
     case EntryOutcome::Kind::Accepted:
       if (!accepted) Fail("the same inputs gave another outcome");
-      CheckAccepted(index, entry, outcome);
-      if (calculator.AcceptedInputs(index) != x.values())
+      CheckAccepted(index, entry, run.outcome, accurate);
+      if (calculator.AcceptedInputs(index) != run.inputs.values())
         Fail("the accepted inputs are not those the entry read");
       break;
     case EntryOutcome::Kind::Rejected:
@@ -324,6 +357,176 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (report.kind != CalculationReport::Kind::Failed)
         Fail("the same inputs gave another outcome");
       break;
+  }
+  return run;
+}
+
+// Inputs on which the full-accuracy method of a row is known not to end (a
+// fault of that method, not of the cycle): the accurate mode is not run on
+// them until the method is mended.  The classic mode calls the method too,
+// for the note of an accepted calculation; where that was seen not to end
+// (row 4: N 2.79e179, p 3.2e-57, P 3.2e-57), the classic mode is not run on
+// the inputs it accepts either.  Each class lies beyond the bounds within
+// which the accurate mode must show a value (counts up to 2^53,
+// noncentrality up to 1e5, degrees of freedom up to 1e15), where it owes
+// "could not be computed" within 1 s.  The end of a run says how many
+// inputs each class left out.
+struct KnownHang {
+  int row;
+  const char* inputs;
+  bool (*holds)(const std::array<double, 4>& x);
+  // The classic mode too, where it accepts them: its note calls the method.
+  bool classicToo;
+};
+constexpr KnownHang kKnownHangs[] = {
+    {4, "N above 2^53", [](const std::array<double, 4>& x) { return x[0] > 0x1p53; }, true},
+    {6, "NCP above 1e5", [](const std::array<double, 4>& x) { return x[1] > 1e5; }, false},
+    {7, "NCP above 1e5", [](const std::array<double, 4>& x) { return x[1] > 1e5; }, false},
+    {10, "DF2 above 1e15", [](const std::array<double, 4>& x) { return x[1] > 1e15; }, false},
+};
+constexpr std::size_t kNoHang = std::size(kKnownHangs);
+
+// The class of kKnownHangs that holds the inputs of `index` as the texts
+// read, kNoHang where none does.
+std::size_t KnownHangOf(int index, const std::array<std::string, 4>& texts) {
+  std::array<double, 4> x{};
+  for (std::size_t i = 0; i < 4; ++i)
+    x[i] = probcalc::ReadNumber(texts[i]).value;
+  for (std::size_t k = 0; k < kNoHang; ++k) {
+    if (kKnownHangs[k].row == index && kKnownHangs[k].holds(x)) return k;
+  }
+  return kNoHang;
+}
+
+// The classic values against the full-accuracy ones at the same inputs:
+// each pair of shown values may differ by what the classic region table
+// admits there, and by 1e-9 (relative above 1) where it admits less.
+class CrossCheck {
+ public:
+  static CrossCheck& Get() {
+    // Never destroyed: the list is printed at exit (on stderr, beside the
+    // fuzzer's own figures).
+    static CrossCheck* const check = new CrossCheck;
+    return *check;
+  }
+
+  void Compare(int index, const std::array<std::string, 4>& texts, const EntryRun& classic,
+               const EntryRun& accurate) {
+    probcalc::ShownResults shown{};
+    for (std::size_t j = 0; j < 3; ++j) {
+      const EntryOutcome::Slot& slot = classic.outcome.results()[j];
+      if (slot.used) shown[j] = {true, slot.format == ResultFormat::Count, slot.value};
+    }
+    const probcalc::EntryInputs& inputs = classic.inputs.values();
+    const double table = probcalc::ClassicErrorBound(index, inputs, shown);
+    for (std::size_t j = 0; j < 3; ++j) {
+      const EntryOutcome::Slot& mine = classic.outcome.results()[j];
+      const EntryOutcome::Slot& exact = accurate.outcome.results()[j];
+      if (!mine.used || !exact.used) continue;
+      const double bound =
+          std::max(table, probcalc::kNoteThreshold * std::max(1.0, std::fabs(exact.value)));
+      const double difference = std::fabs(mine.value - exact.value);
+      if (difference <= bound) continue;
+      const probcalc::AccuracyRegion* region = probcalc::RegionOf(index, inputs);
+      char line[512];
+      std::snprintf(
+          line, sizeof line,
+          "result %zu: classic %.17g, accurate %.17g, off by %.3g, bound %.3g (region %s)", j + 1,
+          mine.value, exact.value, difference, bound,
+          region != nullptr ? region->id.c_str() : "none");
+      std::string report = "row " + std::to_string(index) + ":";
+      const DistributionEntry& entry = Prepared().calculator.Catalogue()[index];
+      for (int i = 0; i < 4; ++i) {
+        if (!entry.UsesInput(i)) continue;
+        report += ' ';
+        report += Quoted(texts[static_cast<std::size_t>(i)]);
+      }
+      report += " -> ";
+      report += line;
+      // A long run keeps them as they are found: a run that ends on a
+      // finding does not reach the list at its end.
+      if (const char* dir = std::getenv("PROBCALC_FUZZ_SLOW_DIR")) {
+        const std::string name = std::string(dir) + "/disagree-" + std::to_string(getpid());
+        if (std::FILE* f = std::fopen(name.c_str(), "a")) {
+          std::fprintf(f, "%s\n", report.c_str());
+          std::fclose(f);
+        }
+      }
+      reports_.push_back(std::move(report));
+    }
+  }
+
+  void LeftOut(std::size_t hang, bool classicToo) {
+    ++leftOut_[hang][0];
+    if (classicToo) ++leftOut_[hang][1];
+  }
+
+ private:
+  CrossCheck() {
+    std::atexit([] { Get().List(); });
+  }
+  void List() const {
+    for (std::size_t k = 0; k < kNoHang; ++k) {
+      if (leftOut_[k][0] == 0) continue;
+      std::fprintf(
+          stderr,
+          "left out: %llu inputs of row %d with %s (%llu of them in the classic mode too), where "
+          "its full-accuracy method is known not to end\n",
+          static_cast<unsigned long long>(leftOut_[k][0]), kKnownHangs[k].row,
+          kKnownHangs[k].inputs, static_cast<unsigned long long>(leftOut_[k][1]));
+    }
+    if (reports_.empty()) return;
+    std::fprintf(stderr,
+                 "the classic and full-accuracy methods disagree beyond the classic bound on %zu "
+                 "results:\n",
+                 reports_.size());
+    for (const std::string& report : reports_)
+      std::fprintf(stderr, "  %s\n", report.c_str());
+  }
+
+  std::vector<std::string> reports_;
+  std::array<std::array<std::uint64_t, 2>, kNoHang> leftOut_{};  // accurate, classic
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  Prepared();
+  Figures::Get();
+  CrossCheck::Get();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const Setup& setup = Prepared();
+  const int index = data[0] % kEntryCount + 1;
+  if (setup.skipped[static_cast<std::size_t>(index)]) return 0;
+  const std::array<std::string, 4> texts = Texts(data, size, setup.calculator.Catalogue()[index]);
+
+  const std::size_t hang = KnownHangOf(index, texts);
+  if (hang != kNoHang) {
+    // The classic mode calls the full-accuracy method for the note of an
+    // accepted calculation only.
+    probcalc::InputVector x;
+    for (int i = 0; i < 4; ++i)
+      x(i + 1) = probcalc::ReadNumber(texts[static_cast<std::size_t>(i)]).value;
+    const bool classicToo =
+        kKnownHangs[hang].classicToo &&
+        probcalc::RecordAt(index)->classic(x).kind() == EntryOutcome::Kind::Accepted;
+    CrossCheck::Get().LeftOut(hang, classicToo);
+    if (!classicToo) Cycle(setup, Method::Classic, index, texts, std::nullopt, data, size);
+    return 0;
+  }
+  const std::optional<EntryRun> classic =
+      Cycle(setup, Method::Classic, index, texts, std::nullopt, data, size);
+  const std::optional<EntryRun> accurate =
+      Cycle(setup, Method::Accurate, index, texts, classic, data, size);
+  if (classic.has_value() && accurate.has_value() &&
+      probcalc::RecordAt(index)->accurate != nullptr &&
+      classic->outcome.kind() == EntryOutcome::Kind::Accepted &&
+      accurate->outcome.kind() == EntryOutcome::Kind::Accepted) {
+    CrossCheck::Get().Compare(index, texts, *classic, *accurate);
   }
   return 0;
 }

@@ -512,32 +512,24 @@ double InvNoncentralChiSquare(double p, double df, double lambda, Convergence* s
     hi = lo = x;
   }
 
-  while (std::fabs(p - f) > Precision && n <= kEvaluationLimit) {
-    const bool last = detail::Neighbours(lo, hi);
-    x = (hi + lo) / 2.0;
-    f = cdf(x);
-    n = static_cast<std::int16_t>(n + 1);
-    if (std::isnan(f) || unconverged) return fail();
-    if (f < p) {
-      lo = x;
-    } else if (f > p) {
-      hi = x;
-    } else {
-      lo = hi = x;
-    }
-    if (last && std::fabs(p - f) > Precision) {
-      // No double lies inside the bracket: every further step evaluates this
-      // same midpoint and keeps the bracket, until the budget is spent.
-      n = kEvaluationLimit + 1;
-      break;
-    }
+  // The bisection shares the budget with the bracket search.  A closed
+  // bracket ends it as the budget would: every further step would evaluate
+  // the same midpoint and keep the bracket.  An end with the residual still
+  // too large is marked unless the bracket has shrunk to neighbouring
+  // doubles.
+  detail::QuantileSearch search{lo, hi, x, f, n};
+  constexpr detail::BisectionRules kRules{kEvaluationLimit,
+                                          detail::ClosedBracket::EvaluateOnceSpendBudget, true};
+  const auto evaluate = [&](double at, double& value) {
+    value = cdf(at);
+    return std::isnan(value) || unconverged ? detail::Evaluation::Failed
+                                            : detail::Evaluation::Value;
+  };
+  if (detail::Bisect(p, kRules, search, status, evaluate) != detail::Evaluation::Value) {
+    n = search.n;
+    return fail();
   }
-  // The budget ran out (in the bisection or already in the bracket search)
-  // with the residual still too large, unless the bracket has shrunk to
-  // neighbouring doubles.
-  if (std::fabs(p - f) > Precision && !detail::Neighbours(lo, hi)) detail::LimitReached(status);
-  detail::Count(status, n);
-  return x;
+  return search.x;
 }
 
 EntryOutcome ChiSquareEntry(InputVector& x) {

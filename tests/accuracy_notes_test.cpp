@@ -205,6 +205,40 @@ TEST(AccuracyNotes, AValueTooLargeForTenDecimalsGetsANoteOfItsOwn) {
   }
 }
 
+// The region table's bound, which the cycle fuzz target holds the classic
+// and full-accuracy methods to, covers the classic error at the cases above:
+// the measured error of the region at the calculation's size, or 1e-9
+// (relative above 1) where the table admits less.  A case where the grids
+// missed the largest error keeps its row, with the reason.
+TEST_P(NoteTest, TheRegionTablesBoundCoversTheClassicError) {
+  const Case& c = GetParam();
+  // Region 16.ncp0-dfbig.mid holds errors up to 4.609e-3 of the true
+  // value's size, and at DF 201, P 0.05 the error comes to that; the bound
+  // scales it by the shown value's size instead (1.6449 for 1.6525), 0.5%
+  // short.
+  const bool knownHole = std::string_view(c.what) == "Inverse T above 200 degrees of freedom";
+  const Results shown = Run(c.entry, c.inputs);
+  ASSERT_EQ(last.kind, CalculationReport::Kind::Accepted) << last.message;
+  ShownResults values{};
+  std::size_t k = 0;
+  for (std::size_t j = 0; j < 3; ++j) {
+    if (!calculator.Selected().UsesResult(static_cast<int>(j))) continue;
+    values[j] = {true, shown[k].find('.') == std::string::npos,
+                 calculator.AcceptedResults(c.entry)[j]};
+    ++k;
+  }
+  const double table = ClassicErrorBound(c.entry, calculator.AcceptedInputs(c.entry), values);
+  for (std::size_t j = 0; j < shown.size(); ++j) {
+    const double bound = std::max(table, kNoteThreshold * std::max(1.0, std::fabs(c.truth[j])));
+    const double error = std::fabs(std::stod(shown[j]) - c.truth[j]);
+    if (knownHole) {
+      EXPECT_GT(error, bound) << "result " << j + 1 << ": the hole is mended, drop its tag";
+    } else {
+      EXPECT_LE(error, bound) << "result " << j + 1;
+    }
+  }
+}
+
 TEST(CliNotes, ASingleCallPrintsTheNoteOnStandardErrorAndSucceeds) {
   std::istringstream in;
   std::ostringstream out;

@@ -478,30 +478,52 @@ std::string NoteText(double error, std::string_view phrase, bool counts) {
   return text + ".";
 }
 
-std::string AccuracyNote(int row, const EntryInputs& x, const ShownResults& shown) {
+namespace {
+
+// The error the region table admits for a shown calculation, in its parts.
+struct TableError {
+  const AccuracyRegion* region = nullptr;
+  double beyond = 0;    // the region's measured error at this calculation's size
+  double rounding = 0;  // the rounding of the largest ten-decimal value shown
+  bool counts = true;   // every result shown is a whole number
+
+  double total() const { return beyond + rounding; }
+};
+
+TableError ErrorOf(int row, const EntryInputs& x, const ShownResults& shown) {
+  TableError error;
   std::array<double, 3> values{};
-  double rounding = 0;
-  bool counts = true;
   for (std::size_t j = 0; j < shown.size(); ++j) {
     if (!shown[j].used) continue;
     values[j] = shown[j].value;
     if (!shown[j].count) {
-      counts = false;
-      rounding = std::max(rounding, RoundingError(shown[j].value));
+      error.counts = false;
+      error.rounding = std::max(error.rounding, RoundingError(shown[j].value));
     }
   }
-  const AccuracyRegion* region = RegionOf(row, x);
+  error.region = RegionOf(row, x);
   const double measured =
-      region != nullptr ? Index().measured[static_cast<std::size_t>(region - Regions().data())]
-                        : -1.0;
-  const double beyond = measured > 0 ? measured * CalculationSize(values) : 0.0;
-  const double error = beyond + rounding;
+      error.region != nullptr
+          ? Index().measured[static_cast<std::size_t>(error.region - Regions().data())]
+          : -1.0;
+  error.beyond = measured > 0 ? measured * CalculationSize(values) : 0.0;
+  return error;
+}
+
+}  // namespace
+
+double ClassicErrorBound(int row, const EntryInputs& x, const ShownResults& shown) {
+  return ErrorOf(row, x, shown).total();
+}
+
+std::string AccuracyNote(int row, const EntryInputs& x, const ShownResults& shown) {
+  const TableError error = ErrorOf(row, x, shown);
   // A whole number is off only when it is off by one or more.
-  if (!(error > (counts ? kCountThreshold : kNoteThreshold))) return {};
-  return NoteText(error,
-                  beyond >= rounding ? std::string_view(region->phrase)
-                                     : std::string_view("for values this large"),
-                  counts);
+  if (!(error.total() > (error.counts ? kCountThreshold : kNoteThreshold))) return {};
+  return NoteText(error.total(),
+                  error.beyond >= error.rounding ? std::string_view(error.region->phrase)
+                                                 : std::string_view("for values this large"),
+                  error.counts);
 }
 
 }  // namespace probcalc

@@ -134,6 +134,14 @@ const AccuracyRegion* RegionOf(int row, const EntryInputs& x);
 // when the region has not been measured.
 double MeasuredError(std::string_view id);
 
+// The error the region table admits for an accepted classic calculation of
+// `row` on inputs `x` that showed `shown`: the measured error of the region
+// that holds `x` at the calculation's size (0 where the region has not been
+// measured), plus the rounding of its largest ten-decimal value.  This is
+// the error AccuracyNote states where it exceeds kNoteThreshold (half a
+// count for results that are all whole numbers).
+double ClassicErrorBound(int row, const EntryInputs& x, const ShownResults& shown);
+
 // The note after an accepted calculation of `row` on inputs `x` that showed
 // `shown`; empty where the shown values are accurate to kNoteThreshold.
 // Besides the measured regions, a value so large that the spacing of
