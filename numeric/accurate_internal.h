@@ -168,21 +168,32 @@ inline EntryOutcome BeyondReach() {
   return out;
 }
 
+// The two tails are computed each as itself, so together they must make 1
+// (within the rounding of two doubles): a pair that does not, as where a
+// series lost one of them, is not an answer.
+inline constexpr double kTailsSumSlack = 1e-11;
+inline Convergence CheckedSum(double lower, double upper, Convergence status) {
+  if (!(std::fabs(lower + upper - 1) <= kTailsSumSlack)) status.limitReached = true;
+  return status;
+}
+
 // The two complementary probabilities of a continuous row in results 1
 // and 2, each computed as itself.
 inline EntryOutcome Tails(const AccurateTails& t, const Convergence& status) {
+  const Convergence checked = CheckedSum(t.lower, t.upper, status);
   EntryOutcome out;
-  out.Probability(0, t.lower, status);
-  out.Probability(1, t.upper, status);
+  out.Probability(0, t.lower, checked);
+  out.Probability(1, t.upper, checked);
   return out;
 }
 
 // Point probability, distribution function and upper tail of a discrete row.
 inline EntryOutcome Masses(const AccurateMasses& m, const Convergence& status) {
+  const Convergence checked = CheckedSum(m.lower, m.upper, status);
   EntryOutcome out;
-  out.Probability(0, m.point, status);
-  out.Probability(1, m.lower, status);
-  out.Probability(2, m.upper, status);
+  out.Probability(0, m.point, checked);
+  out.Probability(1, m.lower, checked);
+  out.Probability(2, m.upper, checked);
   return out;
 }
 

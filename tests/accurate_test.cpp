@@ -228,6 +228,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReachCase{6, {1.3070155699003613e19, 1e9, 1e15, 0}, kFails},
         ReachCase{7, {1e30, 1e8, 0.2, 0}, kGives}, ReachCase{7, {1e12, 1e5, 0.3, 0}, kGives},
         ReachCase{6, {1e12, 1e5, 1e12, 0}, kGives},
+        // A noncentral F at NCP 1e-308 whose lower tail came out 1 beside an
+        // upper tail of 1/3: tails that do not make 1 are not an answer.
+        ReachCase{9, {1, 1, 1e-308, 3}, kFails},
         // The inverse binomial past 2^53, where neighbouring doubles lie more
         // than 1 apart.
         ReachCase{4, {1e20, 0.5, 0.3, 0}, kFails},
