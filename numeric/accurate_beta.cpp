@@ -252,6 +252,11 @@ EntryOutcome AccurateFEntry(InputVector& x) {
   });
 }
 
+namespace {
+// The largest degrees of freedom the full-accuracy mode promises.
+constexpr double kDfReach = 1e15;
+}  // namespace
+
 EntryOutcome AccurateInverseFEntry(InputVector& x) {
   const double df1 = x(1);
   const double df2 = x(2);
@@ -259,6 +264,15 @@ EntryOutcome AccurateInverseFEntry(InputVector& x) {
   const double p = x(4);
   if (!(df1 >= 1 && df2 >= 1 && ncp >= 0 && p >= 0 && p < 1)) {
     return EntryOutcome::Rejected("1 <= DF1, 1 <= DF2, 0 <= NCP, 0 <= P < 1");
+  }
+  // Beyond DF of 1e15 the quantile search of the F met no end (DF2 1e50 ran
+  // for minutes); such DF lie beyond what the mode promises.
+  if (df1 > kDfReach || df2 > kDfReach) {
+    Convergence beyond;
+    beyond.limitReached = true;
+    EntryOutcome out;
+    out.Value(0, 0.0, 0.0, kInfinity, beyond);
+    return out;
   }
   return accurate_detail::Shielded([&] {
     Convergence status;
