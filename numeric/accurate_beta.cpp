@@ -31,31 +31,15 @@ namespace {
 using accurate_detail::Guard;
 using accurate_detail::Policy;
 using accurate_detail::Positive;
+using accurate_detail::QuantileOf;
 using accurate_detail::Real;
+using accurate_detail::TailsOf;
 
 using NoncentralBeta = boost::math::non_central_beta_distribution<Real, Policy>;
 using FisherF = boost::math::fisher_f_distribution<Real, Policy>;
 using NoncentralF = boost::math::non_central_f_distribution<Real, Policy>;
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
-
-// The two tails of a distribution at a point inside its support.
-template <typename Dist>
-AccurateTails TailsOf(const Dist& dist, Real x, Convergence* status) {
-  AccurateTails t;
-  t.lower = Positive(Guard([&] { return boost::math::cdf(dist, x); }, status), status);
-  t.upper = Positive(
-      Guard([&] { return boost::math::cdf(boost::math::complement(dist, x)); }, status), status);
-  return t;
-}
-
-// The quantile of 0 < p < 1, from the complement above 1/2.
-template <typename Dist>
-Real QuantileOf(const Dist& dist, double p, Convergence* status) {
-  if (p <= 0.5) return Guard([&] { return boost::math::quantile(dist, Real(p)); }, status);
-  return Guard([&] { return boost::math::quantile(boost::math::complement(dist, Real(1 - p))); },
-               status);
-}
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #define PROBCALC_NUMERIC_ACCURATE_INTERNAL_H
 
 #include <algorithm>
+#include <boost/math/distributions/complement.hpp>
 #include <boost/math/policies/policy.hpp>
 #include <boost/math/tools/roots.hpp>
 #include <cerrno>
@@ -157,6 +158,24 @@ Real RefineRoot(Residual residual, Real guess, Real lo, Real hi, Convergence* st
       residual, a, b, fa, fb, boost::math::tools::eps_tolerance<Real>(62), iterations, Policy());
   if (iterations >= 200 && status != nullptr) status->limitReached = true;
   return (left + right) / 2;
+}
+
+// The two tails of a Boost distribution at a point inside its support, each
+// computed as itself (cdf and quantile are found beside the distribution).
+template <typename Dist>
+AccurateTails TailsOf(const Dist& dist, Real x, Convergence* status) {
+  AccurateTails t;
+  t.lower = Positive(Guard([&] { return cdf(dist, x); }, status), status);
+  t.upper = Positive(Guard([&] { return cdf(boost::math::complement(dist, x)); }, status), status);
+  return t;
+}
+
+// The quantile of 0 < p < 1 of a Boost distribution, from the complement
+// above 1/2.
+template <typename Dist>
+Real QuantileOf(const Dist& dist, double p, Convergence* status) {
+  if (p <= 0.5) return Guard([&] { return quantile(dist, Real(p)); }, status);
+  return Guard([&] { return quantile(boost::math::complement(dist, Real(1 - p))); }, status);
 }
 
 // An outcome that failed because the value lies beyond the method's reach.

@@ -40,28 +40,14 @@ namespace {
 using accurate_detail::Guard;
 using accurate_detail::Policy;
 using accurate_detail::Positive;
+using accurate_detail::QuantileOf;
 using accurate_detail::Real;
+using accurate_detail::TailsOf;
 
 using StudentsT = boost::math::students_t_distribution<Real, Policy>;
 using NoncentralT = boost::math::non_central_t_distribution<Real, Policy>;
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
-
-template <typename Dist>
-AccurateTails TailsOf(const Dist& dist, Real x, Convergence* status) {
-  AccurateTails t;
-  t.lower = Positive(Guard([&] { return boost::math::cdf(dist, x); }, status), status);
-  t.upper = Positive(
-      Guard([&] { return boost::math::cdf(boost::math::complement(dist, x)); }, status), status);
-  return t;
-}
-
-template <typename Dist>
-Real QuantileOf(const Dist& dist, double p, Convergence* status) {
-  if (p <= 0.5) return Guard([&] { return boost::math::quantile(dist, Real(p)); }, status);
-  return Guard([&] { return boost::math::quantile(boost::math::complement(dist, Real(1 - p))); },
-               status);
-}
 
 // From this noncentrality on (DF above 4) the quantile search starts from the
 // normal approximation of T instead of Boost's own search, whose evaluations
