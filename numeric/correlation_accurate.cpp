@@ -72,6 +72,19 @@ constexpr int kEvaluationBound = 3000;
 constexpr int kQuantileEvaluationBound = 5000;
 constexpr double kQuantileTolerance = 1e-14;
 
+// Boost's noncentral t takes time about in proportion to its noncentrality
+// (some 25 ms at 65,000): an evaluation counts into the bounds above as one
+// per kCostlyNoncentrality of it, so that a mixture at noncentralities of
+// tens of thousands (N near 1e4 with Rho near 1) ends in good time instead of
+// running for minutes.
+constexpr double kCostlyNoncentrality = 100;
+int EvaluationCost(double delta) {
+  const double cost = std::fabs(delta) / kCostlyNoncentrality;
+  return cost < 1                          ? 1
+         : cost > kQuantileEvaluationBound ? kQuantileEvaluationBound + 1
+                                           : static_cast<int>(cost);
+}
+
 // Stirling's correction lgamma(a) - ((a - 1/2) ln a - a + ln sqrt(2 pi)).
 double StirlingCorrection(double a) {
   if (a < 10) return std::lgamma(a) - ((a - 0.5) * std::log(a) - a + kLogSqrtTwoPi);
@@ -139,13 +152,22 @@ Mixture Integrate(double t, double n, double rho, Part part, bool density, int* 
   bool failed = false;
   int evaluations = 0;
   const auto logf = [&](double u) -> std::array<double, 2> {
-    if (++evaluations > kEvaluationBound) failed = true;
+    if (evaluations > kEvaluationBound) failed = true;
     if (failed) return {kMinusInfinity, kMinusInfinity};
     const double lg = constant - a * ExpMinusOneMinusX(2 * u);
     // Where the scale's density is below e^kScaleCutoff the node adds
     // nothing (and Boost is not asked at noncentralities of thousands).
-    if (lg < kScaleCutoff) return {kMinusInfinity, kMinusInfinity};
-    const NoncentralValues values = Noncentral(df, c * std::sqrt(m) * std::exp(u), t, density);
+    if (lg < kScaleCutoff) {
+      ++evaluations;
+      return {kMinusInfinity, kMinusInfinity};
+    }
+    const double delta = c * std::sqrt(m) * std::exp(u);
+    evaluations += EvaluationCost(delta);
+    if (evaluations > kEvaluationBound) {
+      failed = true;
+      return {kMinusInfinity, kMinusInfinity};
+    }
+    const NoncentralValues values = Noncentral(df, delta, t, density);
     const double lower = values.lower;
     const double upper = values.upper;
     double p = part == Part::Lower ? lower : upper;
