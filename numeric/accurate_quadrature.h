@@ -66,6 +66,37 @@ inline constexpr double kRescaleLog = 300;
 
 // The logs of M integrals: each integral is exp(log[i]); a zero integral has
 // log -infinity.
+// The largest value of f on [lo, hi] and where it lies, by golden sections
+// until the bracket is no wider than `width` or `steps` sections are spent.
+struct GoldenPeak {
+  double at = 0;
+  double value = 0;
+};
+template <typename F>
+GoldenPeak GoldenMaximum(F f, double lo, double hi, double width, int steps) {
+  const double golden = 0.6180339887498949;
+  double x1 = hi - golden * (hi - lo);
+  double x2 = lo + golden * (hi - lo);
+  double f1 = f(x1);
+  double f2 = f(x2);
+  for (int i = 0; i < steps && hi - lo > width; ++i) {
+    if (f1 < f2) {
+      lo = x1;
+      x1 = x2;
+      f1 = f2;
+      x2 = lo + golden * (hi - lo);
+      f2 = f(x2);
+    } else {
+      hi = x2;
+      x2 = x1;
+      f2 = f1;
+      x1 = hi - golden * (hi - lo);
+      f1 = f(x1);
+    }
+  }
+  return {f1 > f2 ? x1 : x2, std::max(f1, f2)};
+}
+
 template <std::size_t M>
 struct LogIntegrals {
   std::array<double, M> log{};

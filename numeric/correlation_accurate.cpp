@@ -212,28 +212,10 @@ Mixture Integrate(double t, double n, double rho, Part part, bool density, int* 
     }
   }
 
-  const double golden = 0.6180339887498949;
-  double x1 = hi - golden * (hi - lo);
-  double x2 = lo + golden * (hi - lo);
-  double f1 = logf(x1)[0];
-  double f2 = logf(x2)[0];
-  for (int i = 0; i < kGoldenSteps && hi - lo > 0.05 * sd; ++i) {
-    if (f1 < f2) {
-      lo = x1;
-      x1 = x2;
-      f1 = f2;
-      x2 = lo + golden * (hi - lo);
-      f2 = logf(x2)[0];
-    } else {
-      hi = x2;
-      x2 = x1;
-      f2 = f1;
-      x1 = hi - golden * (hi - lo);
-      f1 = logf(x1)[0];
-    }
-  }
-  const double mode = f1 > f2 ? x1 : x2;
-  const double peak = std::max(f1, f2);
+  const detail::GoldenPeak found =
+      detail::GoldenMaximum([&](double x) { return logf(x)[0]; }, lo, hi, 0.05 * sd, kGoldenSteps);
+  const double mode = found.at;
+  const double peak = found.value;
   if (!std::isfinite(peak) || failed) {
     out.converged = false;
     return out;

@@ -416,28 +416,10 @@ StudentizedRangeValue Integrate(double q, int k, double df, Part part, bool dens
     lo = -0.5 * std::log1p(q * q / df) - 3 * sd;
     hi = sd;
   }
-  const double golden = 0.6180339887498949;
-  double x1 = hi - golden * (hi - lo);
-  double x2 = lo + golden * (hi - lo);
-  double f1 = logIntegrand(x1)[0];
-  double f2 = logIntegrand(x2)[0];
-  for (int i = 0; i < kGoldenSteps && hi - lo > 0.05 * sd; ++i) {
-    if (f1 < f2) {
-      lo = x1;
-      x1 = x2;
-      f1 = f2;
-      x2 = lo + golden * (hi - lo);
-      f2 = logIntegrand(x2)[0];
-    } else {
-      hi = x2;
-      x2 = x1;
-      f2 = f1;
-      x1 = hi - golden * (hi - lo);
-      f1 = logIntegrand(x1)[0];
-    }
-  }
-  const double mode = f1 > f2 ? x1 : x2;
-  const double peak = std::max(f1, f2);
+  const detail::GoldenPeak found = detail::GoldenMaximum(
+      [&](double x) { return logIntegrand(x)[0]; }, lo, hi, 0.05 * sd, kGoldenSteps);
+  const double mode = found.at;
+  const double peak = found.value;
   if (!std::isfinite(peak)) {
     out.converged = converged && peak == kMinusInfinity;
     out.logP = kMinusInfinity;
