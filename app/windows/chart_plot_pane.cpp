@@ -1,12 +1,32 @@
 #include "app/windows/chart_plot_pane.h"
 
+#include <QApplication>
 #include <QBrush>
+#include <QButtonGroup>
+#include <QClipboard>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFont>
 #include <QGraphicsLineItem>
 #include <QGraphicsRectItem>
 #include <QGraphicsSimpleTextItem>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QImageWriter>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPen>
+#include <QRadioButton>
+#include <QSaveFile>
+#include <QSvgGenerator>
 #include <QVBoxLayout>
 #include <QtCharts/QAreaSeries>
 #include <QtCharts/QChart>
@@ -14,7 +34,12 @@
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+
+#include "app/core/details.h"
+#include "app/core/number_text.h"
+#include "app/core/row_table.h"
 
 namespace probcalc {
 
@@ -34,6 +59,8 @@ const QColor kMarkedBar(0, 62, 126);
 const QColor kQuadrant(64, 128, 196, 90);
 const QColor kMark(196, 28, 28);
 const QColor kContour(0, 62, 126);
+// The second bound of an interval.
+const QColor kBound(150, 80, 0);
 
 // Half the width of the bar of a single count.
 constexpr double kBarHalfWidth = 0.4;
@@ -41,6 +68,57 @@ constexpr double kBarHalfWidth = 0.4;
 constexpr double kTickCount = 6.0;
 // Padding around a label's text.
 constexpr qreal kNotePadding = 2.0;
+// A mark is grabbed this many pixels either side of its line.
+constexpr qreal kGrabReach = 6.0;
+// An arrow key moves a mark by this share of the shown range.
+constexpr double kStepsAcross = 100.0;
+// Details that take longer than this wait for the end of a drag.
+constexpr qint64 kSlowDetailsMs = 100;
+
+// The choices in the order of their buttons, with their captions.
+constexpr Tail kTails[] = {Tail::Lower, Tail::Upper, Tail::TwoSided, Tail::Between, Tail::Outside};
+constexpr const char* kTailCaptions[] = {"&Lower", "&Upper", "&Two-sided", "&Between", "&Outside"};
+
+bool Interval(Tail tail) {
+  return tail == Tail::Between || tail == Tail::Outside;
+}
+
+// The density over [lo, hi] within the plotted range, from the curve's
+// points and the density at the ends, cut where the curve is cut.
+std::vector<PlotPoint> Segment(const PlotData& plot, double lo, double hi) {
+  const double a = std::max(lo, plot.xMin);
+  const double b = std::min(hi, plot.xMax);
+  std::vector<PlotPoint> points;
+  if (!(a < b) || !plot.density) return points;
+  const auto at = [&](double x) {
+    const double y = plot.density(x);
+    return std::isfinite(y) ? std::clamp(y, 0.0, plot.yMax) : plot.yMax;
+  };
+  points.push_back({a, at(a)});
+  for (const PlotPoint& point : plot.curve) {
+    if (point.x > a && point.x < b) points.push_back(point);
+  }
+  points.push_back({b, at(b)});
+  return points;
+}
+
+// A value rounded to a tenth of the step, so that its shortest text stays
+// short.
+double Rounded(double value, double step) {
+  if (!std::isfinite(value) || !(step > 0)) return value;
+  const int decimals = static_cast<int>(std::floor(-std::log10(step))) + 1;
+  if (decimals <= 0) {
+    const double grain = std::pow(10.0, -decimals);
+    return std::round(value / grain) * grain;
+  }
+  std::array<char, 400> buffer;
+  const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                       std::chars_format::fixed, decimals);
+  if (ec != std::errc()) return value;
+  double rounded = value;
+  std::from_chars(buffer.data(), end, rounded);
+  return rounded;
+}
 
 // A tick interval of 1, 2 or 5 times a power of ten.
 double NiceStep(double span) {
@@ -83,13 +161,30 @@ ChartPlotPane::ChartPlotPane(QWidget* parent) : PlotPane(parent) {
   view_->setAccessibleName(QStringLiteral("Distribution plot"));
   view_->setRenderHint(QPainter::Antialiasing);
   view_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  view_->setFocusPolicy(Qt::NoFocus);
+  // The chart takes the focus, for the arrow keys that move its marks.
+  view_->setFocusPolicy(Qt::StrongFocus);
   view_->viewport()->setFocusPolicy(Qt::NoFocus);
+  view_->viewport()->setMouseTracking(true);
+  view_->installEventFilter(this);
+  view_->viewport()->installEventFilter(this);
+  view_->viewport()->setContextMenuPolicy(Qt::CustomContextMenu);
+
+  menu_ = new QMenu(this);
+  menu_->setObjectName(QStringLiteral("PlotMenu"));
+  QAction* copy = menu_->addAction(QStringLiteral("Copy &Picture"));
+  copy->setObjectName(QStringLiteral("CopyPicture"));
+  connect(copy, &QAction::triggered, this, [this] { CopyPicture(); });
+  QAction* save = menu_->addAction(QStringLiteral("&Save Picture..."));
+  save->setObjectName(QStringLiteral("SavePicture"));
+  connect(save, &QAction::triggered, this, [this] { SavePicture(); });
+  connect(view_->viewport(), &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { menu_->popup(view_->viewport()->mapToGlobal(at)); });
 
   results_ = new QLabel(this);
   results_->setObjectName(QStringLiteral("PlotResults"));
   results_->setAccessibleName(QStringLiteral("Plot results"));
   results_->setTextInteractionFlags(Qt::NoTextInteraction);
+  results_->setWordWrap(true);
 
   message_ = new QLabel(this);
   message_->setObjectName(QStringLiteral("PlotMessage"));
@@ -98,13 +193,73 @@ ChartPlotPane::ChartPlotPane(QWidget* parent) : PlotPane(parent) {
   message_->setWordWrap(true);
   message_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
 
+  details_ = new QLabel(this);
+  details_->setObjectName(QStringLiteral("PlotDetails"));
+  details_->setAccessibleName(QStringLiteral("Details"));
+  details_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  details_->setTextInteractionFlags(Qt::NoTextInteraction);
+
+  choices_ = new QGroupBox(QStringLiteral("Probability"), this);
+  choices_->setObjectName(QStringLiteral("PlotChoices"));
+  choiceGroup_ = new QButtonGroup(this);
+  auto* grid = new QGridLayout(choices_);
+  grid->setContentsMargins(6, 2, 6, 4);
+  grid->setHorizontalSpacing(10);
+  grid->setVerticalSpacing(2);
+  for (int i = 0; i < 5; ++i) {
+    auto* button = new QRadioButton(QString::fromUtf8(kTailCaptions[i]), choices_);
+    button->setAccessibleName(button->text().remove(QLatin1Char('&')));
+    button->setObjectName(QStringLiteral("Tail(%1)").arg(i));
+    choiceGroup_->addButton(button, i);
+    grid->addWidget(button, i % 3, i / 3);
+    choiceButtons_[static_cast<std::size_t>(i)] = button;
+  }
+  choiceButtons_[0]->setChecked(true);
+  connect(choiceGroup_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+    if (checked) ChooseTail(kTails[id]);
+  });
+  boundLabel_ = new QLabel(QStringLiteral("A"), choices_);
+  boundBox_ = new QLineEdit(choices_);
+  boundBox_->setObjectName(QStringLiteral("BoundA"));
+  boundBox_->setAccessibleName(QStringLiteral("Bound A"));
+  boundBox_->setAccessibleDescription(
+      QStringLiteral("The second bound of Between and Outside; Shift with the arrow keys moves it "
+                     "on the chart"));
+  boundLabel_->setBuddy(boundBox_);
+  connect(boundBox_, &QLineEdit::editingFinished, this, [this] { BoundTyped(); });
+  auto* bound = new QHBoxLayout;
+  bound->setSpacing(4);
+  bound->addWidget(boundLabel_);
+  bound->addWidget(boundBox_, 1);
+  grid->addLayout(bound, 2, 1);
+  tailText_ = new QLabel(choices_);
+  tailText_->setObjectName(QStringLiteral("PlotTail"));
+  tailText_->setAccessibleName(QStringLiteral("Shaded probability"));
+  tailText_->setWordWrap(true);
+  tailText_->setTextInteractionFlags(Qt::NoTextInteraction);
+  grid->addWidget(tailText_, 3, 0, 1, 2);
+  choiceNote_ = new QLabel(choices_);
+  choiceNote_->setObjectName(QStringLiteral("PlotChoiceNote"));
+  choiceNote_->setAccessibleName(QStringLiteral("Choices not available"));
+  choiceNote_->setWordWrap(true);
+  grid->addWidget(choiceNote_, 4, 0, 1, 2);
+  choiceNote_->hide();
+
+  auto* below = new QHBoxLayout;
+  below->setSpacing(8);
+  below->addWidget(details_, 0, Qt::AlignTop);
+  below->addWidget(choices_, 1, Qt::AlignTop);
+
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(4);
   layout->addWidget(view_, 1);
   layout->addWidget(results_);
+  layout->addLayout(below);
   layout->addWidget(message_, 1);
   message_->hide();
+  details_->hide();
+  choices_->hide();
 }
 
 ChartPlotPane::~ChartPlotPane() {
@@ -117,6 +272,8 @@ void ChartPlotPane::Clear() {
     delete note.box;
   }
   notes_.clear();
+  delete boundNote_;
+  boundNote_ = nullptr;
   plot_ = PlotData{};
   chart_->removeAllSeries();
   // Whatever area series did not take with them.
@@ -126,7 +283,14 @@ void ChartPlotPane::Clear() {
 }
 
 void ChartPlotPane::Draw(const PlotRequest& request) {
-  Draw(BuildPlot(request));
+  request_ = request;
+  model_ = BuildPlot(request);
+  point_.reset();
+  if (model_.kind != PlotKind::Message && host_.calculator != nullptr)
+    point_ = PointOf(*host_.calculator, request.index);
+  UpdateChoices();
+  UpdateDetails();
+  Render();
 }
 
 void ChartPlotPane::Draw(const PlotData& plot) {
@@ -134,6 +298,8 @@ void ChartPlotPane::Draw(const PlotData& plot) {
   if (plot.kind == PlotKind::Message) {
     view_->hide();
     results_->hide();
+    details_->hide();
+    choices_->hide();
     message_->setText(Text(plot.message));
     message_->show();
     setAccessibleDescription(message_->text());
@@ -142,6 +308,8 @@ void ChartPlotPane::Draw(const PlotData& plot) {
   message_->hide();
   view_->show();
   results_->show();
+  details_->setVisible(!details_->text().isEmpty());
+  choices_->setVisible(host_.calculator != nullptr);
 
   chart_->setTitle(Text(plot.title));
   SetAxis(xAxis_, plot.xMin, plot.xMax, plot.xLabel, plot.kind == PlotKind::Bars);
@@ -160,6 +328,7 @@ void ChartPlotPane::Draw(const PlotData& plot) {
       break;
   }
   plot_ = plot;
+  DrawBound();
   for (const PlotLabel& label : plot.labels)
     AddNote(label);
 
@@ -176,7 +345,11 @@ void ChartPlotPane::Draw(const PlotData& plot) {
   if (!plot.markInside) {
     lines << QStringLiteral("%1 lies beyond the plotted range.").arg(Text(plot.markXText));
   }
-  results_->setText(lines.join(QLatin1Char('\n')));
+  // The results side by side as far as the pane is wide, each kept whole.
+  QStringList whole;
+  for (const QString& line : lines)
+    whole << QString(line).replace(QLatin1Char(' '), QChar(0x00A0));
+  results_->setText(whole.join(QStringLiteral("   ")));
 
   QStringList description{Text(plot.title), Text(plot.markXText)};
   if (!plot.markYText.empty()) description << Text(plot.markYText);
@@ -228,9 +401,9 @@ void ChartPlotPane::Fill(const std::vector<PlotPoint>& upper, double floor, cons
   area->attachAxis(yAxis_);
 }
 
-void ChartPlotPane::MarkLine(double x0, double y0, double x1, double y1) {
+void ChartPlotPane::MarkLine(double x0, double y0, double x1, double y1, const QColor& color) {
   QLineSeries* line = Line({{x0, y0}, {x1, y1}});
-  line->setPen(QPen(kMark, 1.5, Qt::DashLine));
+  line->setPen(QPen(color, 1.5, Qt::DashLine));
   chart_->addSeries(line);
   line->attachAxis(xAxis_);
   line->attachAxis(yAxis_);
@@ -264,12 +437,14 @@ void ChartPlotPane::AddNote(const PlotLabel& label) {
 
 void ChartPlotPane::DrawDensity(const PlotData& plot) {
   Fill(plot.shadedCurve, 0.0, kShade);
+  for (const std::vector<PlotPoint>& shade : moreShades_)
+    Fill(shade, 0.0, kShade);
   QLineSeries* curve = Line(plot.curve);
   curve->setPen(QPen(kCurve, 2.0));
   chart_->addSeries(curve);
   curve->attachAxis(xAxis_);
   curve->attachAxis(yAxis_);
-  if (plot.markInside) MarkLine(plot.markX, plot.yMin, plot.markX, plot.yMax);
+  if (plot.markInside) MarkLine(plot.markX, plot.yMin, plot.markX, plot.yMax, kMark);
 }
 
 void ChartPlotPane::DrawBars(const PlotData& plot) {
@@ -288,13 +463,16 @@ void ChartPlotPane::DrawBars(const PlotData& plot) {
   Fill(plain, 0.0, kBar);
   Fill(counted, 0.0, kCountedBar);
   Fill(marked, 0.0, kMarkedBar);
-  if (plot.markInside) MarkLine(plot.markX, plot.yMin, plot.markX, plot.yMax);
+  if (plot.markInside) MarkLine(plot.markX, plot.yMin, plot.markX, plot.yMax, kMark);
 }
 
 void ChartPlotPane::DrawContours(const PlotData& plot) {
   const double h = std::clamp(plot.markX, plot.xMin, plot.xMax);
   const double k = std::clamp(plot.markY, plot.yMin, plot.yMax);
-  Fill({{plot.xMin, k}, {h, k}}, plot.yMin, kQuadrant);
+  if (upperQuadrant_)
+    Fill({{h, plot.yMax}, {plot.xMax, plot.yMax}}, k, kQuadrant);
+  else
+    Fill({{plot.xMin, k}, {h, k}}, plot.yMin, kQuadrant);
   for (std::size_t i = 0; i < plot.contours.size(); ++i) {
     QLineSeries* contour = Line(plot.contours[i]);
     contour->setPen(QPen(kContour, 1.2));
@@ -303,27 +481,488 @@ void ChartPlotPane::DrawContours(const PlotData& plot) {
     contour->attachAxis(yAxis_);
   }
   if (plot.markInside) {
-    MarkLine(plot.markX, plot.yMin, plot.markX, plot.yMax);
-    MarkLine(plot.xMin, plot.markY, plot.xMax, plot.markY);
+    MarkLine(plot.markX, plot.yMin, plot.markX, plot.yMax, kMark);
+    MarkLine(plot.xMin, plot.markY, plot.xMax, plot.markY, kMark);
   }
 }
 
 // Puts each label where the plot model places it for the plot area's
 // present size, with its leader line where it has one.
 void ChartPlotPane::PlaceNotes() {
-  if (notes_.empty()) return;
   const QRectF area = chart_->plotArea();
-  std::vector<PixelSize> sizes;
-  for (const Note& note : notes_)
-    sizes.push_back({note.box->rect().width(), note.box->rect().height()});
-  const std::vector<PlacedLabel> placed =
-      PlaceLabels(plot_, sizes, {area.left(), area.top(), area.width(), area.height()});
-  for (std::size_t i = 0; i < notes_.size() && i < placed.size(); ++i) {
-    const PlacedLabel& where = placed[i];
-    notes_[i].box->setPos(where.box.left, where.box.top);
-    notes_[i].leader->setLine(where.from.x, where.from.y, where.to.x, where.to.y);
-    notes_[i].leader->setVisible(where.leader);
+  if (!notes_.empty()) {
+    std::vector<PixelSize> sizes;
+    for (const Note& note : notes_)
+      sizes.push_back({note.box->rect().width(), note.box->rect().height()});
+    const std::vector<PlacedLabel> placed =
+        PlaceLabels(plot_, sizes, {area.left(), area.top(), area.width(), area.height()});
+    for (std::size_t i = 0; i < notes_.size() && i < placed.size(); ++i) {
+      const PlacedLabel& where = placed[i];
+      notes_[i].box->setPos(where.box.left, where.box.top);
+      notes_[i].leader->setLine(where.from.x, where.from.y, where.to.x, where.to.y);
+      notes_[i].leader->setVisible(where.leader);
+      // The upper quadrant's probability: in its top right corner.
+      if (upperQuadrant_ && plot_.labels[i].role == LabelRole::Probability) {
+        const QRectF box = notes_[i].box->rect();
+        notes_[i].box->setPos(area.right() - box.width() - 4, area.top() + 4);
+        notes_[i].leader->hide();
+      }
+    }
   }
+  if (boundNote_ == nullptr || !bound_) return;
+  // A's label beside its line, on the side away from X, as high as it
+  // stands clear of the other labels.
+  const qreal line = chart_->mapToPosition(QPointF(*bound_, plot_.yMax)).x();
+  const QSizeF size = boundNote_->rect().size();
+  const bool leftFirst = *bound_ < plot_.markX;
+  const auto clear = [&](const QRectF& box) {
+    for (const Note& note : notes_) {
+      if (note.box->isVisible() && note.box->mapRectToParent(note.box->rect()).intersects(box))
+        return false;
+    }
+    return true;
+  };
+  QPointF best(leftFirst ? line - size.width() - 3 : line + 3, area.top() + 2);
+  bool found = false;
+  for (qreal top = area.top() + 2; !found && top + size.height() <= area.bottom(); top += 4) {
+    for (bool left : {leftFirst, !leftFirst}) {
+      const qreal x = left ? line - size.width() - 3 : line + 3;
+      if (x < area.left() || x + size.width() > area.right()) continue;
+      if (clear(QRectF(QPointF(x, top), size))) {
+        best = QPointF(x, top);
+        found = true;
+        break;
+      }
+    }
+  }
+  best.setX(std::clamp(best.x(), area.left(), std::max(area.left(), area.right() - size.width())));
+  boundNote_->setPos(best);
+}
+
+// The second bound of Between and Outside: its line and its label.
+void ChartPlotPane::DrawBound() {
+  if (!bound_ || plot_.kind == PlotKind::Contours) return;
+  const double a = *bound_;
+  if (a < plot_.xMin || a > plot_.xMax) return;
+  MarkLine(a, plot_.yMin, a, plot_.yMax, kBound);
+  boundNote_ = new QGraphicsRectItem(chart_);
+  boundNote_->setPen(QPen(kBound, 0.8));
+  boundNote_->setBrush(QColor(255, 255, 255, 225));
+  boundNote_->setZValue(10);
+  auto* text =
+      new QGraphicsSimpleTextItem(QStringLiteral("A = ") + Text(ShortestText(a)), boundNote_);
+  text->setFont(font());
+  text->setBrush(kBound);
+  text->setPos(kNotePadding, kNotePadding);
+  boundNote_->setRect(QRectF(
+      QPointF(0, 0), text->boundingRect().size() + QSizeF(2 * kNotePadding, 2 * kNotePadding)));
+}
+
+void ChartPlotPane::Render() {
+  PlotData plot = model_;
+  outcome_ = TailOutcome{};
+  bound_.reset();
+  moreShades_.clear();
+  upperQuadrant_ = false;
+  if (plot.kind != PlotKind::Message && host_.calculator != nullptr) {
+    std::optional<double> a;
+    if (Interval(tail_)) a = Bound();
+    if (Interval(tail_) && !a) {
+      outcome_.message = "There is no second bound for this row.";
+    } else {
+      outcome_ = ComputeTail(*host_.calculator, request_.index, tail_, a);
+    }
+    if (Interval(tail_)) {
+      bound_ = a;
+      boundBox_->setText(a ? Text(ShortestText(*a)) : QString());
+    }
+    // The lower tail is the row's own picture.
+    if (outcome_.ok && tail_ != Tail::Lower) Reshade(plot);
+  }
+  Draw(plot);
+  if (plot.kind == PlotKind::Message) return;
+  const bool inverse = point_ == std::nullopt && RecordAt(request_.index) != nullptr &&
+                       RecordAt(request_.index)->inverse();
+  QString text;
+  if (!outcome_.ok) {
+    text = Text(outcome_.message);
+  } else if (inverse) {
+    const bool pair = tail_ == Tail::TwoSided;
+    text = Text(outcome_.label + (pair ? ", X1 and X2 = " : ", X = ") + outcome_.value);
+  } else {
+    text = Text(outcome_.label + " = " + outcome_.value);
+  }
+  tailText_->setText(text);
+  boundLabel_->setEnabled(Interval(tail_));
+  boundBox_->setEnabled(Interval(tail_) && point_.has_value());
+  if (!Interval(tail_)) boundBox_->clear();
+}
+
+// The region of the chosen tail on the model's picture, with the
+// probability written in it.
+void ChartPlotPane::Reshade(PlotData& plot) {
+  // An inverse row's region holds its given P, as its own picture says.
+  const bool inverse = !point_ && plot.kind != PlotKind::Contours;
+  const std::string shown = inverse ? outcome_.label +
+                                          (tail_ == Tail::TwoSided ? ", X1 and X2 = " : ", X = ") +
+                                          outcome_.value
+                                    : outcome_.label + " = " + outcome_.value;
+  if (!inverse) plot.probabilityText = outcome_.value;
+  plot.probabilityLabel = shown;
+  const auto inside = [&](double x) {
+    for (const TailInterval& part : outcome_.region) {
+      if (x > part.lo && x <= part.hi) return true;
+    }
+    return false;
+  };
+  bool anyShaded = plot.kind == PlotKind::Contours;
+  switch (plot.kind) {
+    case PlotKind::Density: {
+      std::vector<std::vector<PlotPoint>> parts;
+      for (const TailInterval& part : outcome_.region) {
+        std::vector<PlotPoint> points = Segment(plot, part.lo, part.hi);
+        if (!points.empty()) parts.push_back(std::move(points));
+      }
+      // The label goes into the widest part.
+      std::sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) {
+        return a.back().x - a.front().x > b.back().x - b.front().x;
+      });
+      plot.shadedCurve = parts.empty() ? std::vector<PlotPoint>{} : parts.front();
+      plot.shaded = outcome_.region.empty()
+                        ? PlotInterval{}
+                        : PlotInterval{outcome_.region.front().lo, outcome_.region.back().hi};
+      for (std::size_t i = 1; i < parts.size(); ++i)
+        moreShades_.push_back(parts[i]);
+      anyShaded = !parts.empty();
+      break;
+    }
+    case PlotKind::Bars:
+      for (PlotBar& bar : plot.bars) {
+        bar.counted = inside(bar.x);
+        anyShaded = anyShaded || (bar.counted && bar.x >= plot.xMin && bar.x <= plot.xMax);
+      }
+      break;
+    case PlotKind::Contours:
+      upperQuadrant_ = tail_ == Tail::Upper;
+      break;
+    case PlotKind::Message:
+      break;
+  }
+  for (auto it = plot.labels.begin(); it != plot.labels.end();) {
+    if (it->role == LabelRole::Probability) {
+      if (!anyShaded) {
+        it = plot.labels.erase(it);
+        continue;
+      }
+      it->text = shown;
+    }
+    ++it;
+  }
+}
+
+// The choices that apply to the row enabled; each of the others says why
+// not, and the one chosen falls back to Lower.
+void ChartPlotPane::UpdateChoices() {
+  const RowRecord* record = RecordAt(request_.index);
+  const bool drawn = model_.kind != PlotKind::Message && host_.calculator != nullptr;
+  QString reason;
+  for (std::size_t i = 0; i < 5; ++i) {
+    const Tail tail = kTails[i];
+    bool applies = drawn;
+    if (drawn && !point_) {
+      applies = record != nullptr && record->inverse() ? !Interval(tail)
+                                                       : tail == Tail::Lower || tail == Tail::Upper;
+    }
+    QString why;
+    if (drawn && !applies) {
+      // The cycle's own reason; these refusals calculate nothing.
+      why = Text(ComputeTail(*host_.calculator, request_.index, tail).message) + QLatin1Char('.');
+      reason = why;
+    }
+    QRadioButton* button = choiceButtons_[i];
+    button->setEnabled(applies);
+    button->setToolTip(why);
+    button->setAccessibleDescription(why);
+    if (!applies && tail_ == tail) {
+      tail_ = Tail::Lower;
+      choiceButtons_[0]->setChecked(true);
+    }
+  }
+  choiceNote_->setText(reason);
+  choiceNote_->setVisible(!reason.isEmpty());
+}
+
+// The details of the calculation drawn, computed once for each accepted
+// calculation; during a drag, details that take long wait for its end.
+void ChartPlotPane::UpdateDetails() {
+  if (model_.kind == PlotKind::Message || host_.calculator == nullptr) {
+    details_->clear();
+    detailsValid_ = false;
+    return;
+  }
+  if (detailsValid_ && detailsIndex_ == request_.index && detailsInputs_ == request_.inputs &&
+      detailsResults_ == request_.results)
+    return;
+  const bool dragging = dragging_ != Mark::None || keyDrag_;
+  if (dragging && detailsSlow_ && detailsIndex_ == request_.index) {
+    details_->setText(QStringLiteral("The details follow\nwhen the drag ends."));
+    detailsValid_ = false;
+    return;
+  }
+  QElapsedTimer timer;
+  timer.start();
+  QStringList lines;
+  for (const DetailLine& line : DetailLines(request_.index, request_.inputs, request_.results))
+    lines << Text(line.label + ": " + line.value);
+  detailsSlow_ = timer.elapsed() > kSlowDetailsMs;
+  details_->setText(lines.join(QLatin1Char('\n')));
+  detailsValid_ = true;
+  detailsIndex_ = request_.index;
+  detailsInputs_ = request_.inputs;
+  detailsResults_ = request_.results;
+}
+
+void ChartPlotPane::ChooseTail(Tail tail) {
+  if (tail == tail_) return;
+  tail_ = tail;
+  Render();
+}
+
+// The row's second bound: where it was last put for the row's present
+// inputs other than X, else DefaultBound.
+std::optional<double> ChartPlotPane::Bound() {
+  if (!point_ || host_.calculator == nullptr) return std::nullopt;
+  std::array<double, 4> others = request_.inputs;
+  others.at(static_cast<std::size_t>(point_->slot)) = 0.0;
+  const auto found = bounds_.find(request_.index);
+  if (found != bounds_.end() && found->second.others == others) return found->second.a;
+  const std::optional<double> a = DefaultBound(*host_.calculator, request_.index);
+  if (a) bounds_[request_.index] = {others, *a};
+  return a;
+}
+
+void ChartPlotPane::SetBound(double a) {
+  if (!point_) return;
+  std::array<double, 4> others = request_.inputs;
+  others.at(static_cast<std::size_t>(point_->slot)) = 0.0;
+  bounds_[request_.index] = {others, a};
+  Render();
+}
+
+void ChartPlotPane::BoundTyped() {
+  if (!boundBox_->isEnabled()) return;
+  double a = 0;
+  const std::string text = boundBox_->text().trimmed().toStdString();
+  if (!ReadWholeNumber(text, a)) {
+    tailText_->setText(QStringLiteral("Bound A must be a number."));
+    return;
+  }
+  if (point_ && point_->count) a = std::floor(a);
+  if (bound_ && *bound_ == a) return;
+  SetBound(a);
+}
+
+// X drags in the forward rows once they have results; A while an interval
+// is chosen.
+bool ChartPlotPane::Drags(Mark mark) const {
+  if (!point_ || model_.kind == PlotKind::Message || !host_.calculate) return false;
+  if (mark == Mark::A) return bound_.has_value();
+  return mark == Mark::X;
+}
+
+double ChartPlotPane::MarkValue(Mark mark) const {
+  if (mark == Mark::A) return bound_.value_or(0.0);
+  return point_ ? request_.inputs.at(static_cast<std::size_t>(point_->slot)) : 0.0;
+}
+
+ChartPlotPane::Mark ChartPlotPane::MarkAt(const QPoint& at) const {
+  const QPointF inChart = chart_->mapFromScene(view_->mapToScene(at));
+  const QRectF area = chart_->plotArea();
+  if (inChart.y() < area.top() - kGrabReach || inChart.y() > area.bottom() + kGrabReach)
+    return Mark::None;
+  Mark nearest = Mark::None;
+  qreal distance = kGrabReach;
+  for (Mark mark : {Mark::A, Mark::X}) {
+    if (!Drags(mark)) continue;
+    const double value = MarkValue(mark);
+    if (value < plot_.xMin || value > plot_.xMax) continue;
+    const qreal x = chart_->mapToPosition(QPointF(value, plot_.yMin)).x();
+    if (std::fabs(x - inChart.x()) <= distance) {
+      distance = std::fabs(x - inChart.x());
+      nearest = mark;
+    }
+  }
+  return nearest;
+}
+
+double ChartPlotPane::ValueAt(const QPoint& at) const {
+  return chart_->mapToValue(chart_->mapFromScene(view_->mapToScene(at))).x();
+}
+
+double ChartPlotPane::Step() const {
+  if (point_ && point_->count) return 1.0;
+  return (plot_.xMax - plot_.xMin) / kStepsAcross;
+}
+
+double ChartPlotPane::Snap(double value) const {
+  if (point_ && point_->count) return std::round(value);
+  return Rounded(value, Step());
+}
+
+// Puts a mark at `value`, kept to the values X may take: X into its input
+// box, calculated by the window; A redrawn.
+void ChartPlotPane::MoveMark(Mark mark, double value) {
+  if (!Drags(mark) || !std::isfinite(value)) return;
+  value = Snap(std::clamp(value, point_->lo, point_->hi));
+  if (value == MarkValue(mark)) return;
+  if (mark == Mark::A) {
+    SetBound(value);
+    return;
+  }
+  xMoved_ = true;
+  host_.calculate(point_->slot, Text(ShortestText(value)));
+}
+
+// The end of a drag: the status line announced once, and details that
+// waited computed.
+void ChartPlotPane::EndDrag() {
+  dragging_ = Mark::None;
+  keyDrag_ = false;
+  view_->viewport()->unsetCursor();
+  if (xMoved_ && host_.announce) host_.announce();
+  xMoved_ = false;
+  if (!detailsValid_) UpdateDetails();
+}
+
+bool ChartPlotPane::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == view_->viewport()) {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton) break;
+        view_->setFocus(Qt::MouseFocusReason);
+        const Mark mark = MarkAt(mouse->position().toPoint());
+        if (mark == Mark::None) break;
+        dragging_ = mark;
+        view_->viewport()->setCursor(Qt::SizeHorCursor);
+        return true;
+      }
+      case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (dragging_ == Mark::None) {
+          if (MarkAt(mouse->position().toPoint()) != Mark::None)
+            view_->viewport()->setCursor(Qt::SizeHorCursor);
+          else
+            view_->viewport()->unsetCursor();
+          break;
+        }
+        const double value =
+            std::clamp(ValueAt(mouse->position().toPoint()), plot_.xMin, plot_.xMax);
+        MoveMark(dragging_, value);
+        return true;
+      }
+      case QEvent::MouseButtonRelease:
+        if (dragging_ == Mark::None) break;
+        EndDrag();
+        return true;
+      default:
+        break;
+    }
+    return PlotPane::eventFilter(watched, event);
+  }
+  if (watched == view_ &&
+      (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Left && key->key() != Qt::Key_Right) {
+      return PlotPane::eventFilter(watched, event);
+    }
+    // Shift moves A; the arrows alone move X.
+    const Mark mark = key->modifiers().testFlag(Qt::ShiftModifier) ? Mark::A : Mark::X;
+    if (event->type() == QEvent::KeyRelease) {
+      if (!key->isAutoRepeat() && keyDrag_) EndDrag();
+      return true;
+    }
+    if (!Drags(mark)) return true;
+    keyDrag_ = true;
+    const double sign = key->key() == Qt::Key_Right ? 1.0 : -1.0;
+    MoveMark(mark, MarkValue(mark) + sign * Step());
+    return true;
+  }
+  return PlotPane::eventFilter(watched, event);
+}
+
+QImage ChartPlotPane::Picture(qreal ratio) const {
+  const QSize size = view_->viewport()->size();
+  QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ratio);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  view_->render(&painter, QRectF(QPointF(0, 0), QSizeF(size)), view_->viewport()->rect());
+  return image;
+}
+
+void ChartPlotPane::CopyPicture() {
+  QGuiApplication::clipboard()->setImage(Picture(devicePixelRatioF()));
+}
+
+// Asks for a file and writes the picture there: PNG, or SVG by the name's
+// suffix or the filter chosen.  A file that cannot be written is said so,
+// and the file that was there stays as it was.
+void ChartPlotPane::SavePicture() {
+  const QString png = QStringLiteral("PNG image (*.png)");
+  const QString svg = QStringLiteral("SVG image (*.svg)");
+  QString filter = png;
+  QString name = askSaveFile
+                     ? askSaveFile(&filter)
+                     : QFileDialog::getSaveFileName(this, QStringLiteral("Save Picture"), QString(),
+                                                    png + QStringLiteral(";;") + svg, &filter);
+  if (name.isEmpty()) return;
+  const QString suffix = QFileInfo(name).suffix().toLower();
+  const bool asSvg =
+      suffix == QLatin1String("svg") || (suffix != QLatin1String("png") && filter == svg);
+  if (suffix != QLatin1String("svg") && suffix != QLatin1String("png"))
+    name += asSvg ? QStringLiteral(".svg") : QStringLiteral(".png");
+  QString error;
+  if (WritePicture(name, asSvg, error)) return;
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("Save Picture"),
+                  QStringLiteral("The picture could not be saved to %1: %2")
+                      .arg(QDir::toNativeSeparators(name), error),
+                  QMessageBox::Ok, this);
+  box.setObjectName(QStringLiteral("SavePictureError"));
+  box.exec();
+}
+
+bool ChartPlotPane::WritePicture(const QString& name, bool svg, QString& error) const {
+  QSaveFile file(name);
+  if (!file.open(QIODevice::WriteOnly)) {
+    error = file.errorString();
+    return false;
+  }
+  if (svg) {
+    const QSize size = view_->viewport()->size();
+    QSvgGenerator generator;
+    generator.setOutputDevice(&file);
+    generator.setSize(size);
+    generator.setViewBox(QRect(QPoint(0, 0), size));
+    generator.setTitle(chart_->title());
+    generator.setDescription(tailText_->text());
+    QPainter painter(&generator);
+    view_->render(&painter, QRectF(QPointF(0, 0), QSizeF(size)), view_->viewport()->rect());
+    painter.end();
+  } else {
+    QImageWriter writer(&file, "png");
+    if (!writer.write(Picture(devicePixelRatioF()))) {
+      error = writer.errorString();
+      file.cancelWriting();
+      return false;
+    }
+  }
+  if (!file.commit()) {
+    error = file.errorString();
+    return false;
+  }
+  return true;
 }
 
 PlotPane* ChartPlotPaneFactory::CreatePane(QWidget* parent) {
