@@ -162,12 +162,14 @@ ChartPlotPane::ChartPlotPane(QWidget* parent) : PlotPane(parent) {
   view_->setRenderHint(QPainter::Antialiasing);
   view_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   // The chart takes the focus, for the arrow keys that move its marks.
-  view_->setFocusPolicy(Qt::StrongFocus);
+  // The viewport passes a focus policy on to the view, its focus proxy:
+  // the view's own is set after it.
   view_->viewport()->setFocusPolicy(Qt::NoFocus);
+  view_->setFocusPolicy(Qt::StrongFocus);
   view_->viewport()->setMouseTracking(true);
   view_->installEventFilter(this);
   view_->viewport()->installEventFilter(this);
-  view_->viewport()->setContextMenuPolicy(Qt::CustomContextMenu);
+  view_->setContextMenuPolicy(Qt::CustomContextMenu);
 
   menu_ = new QMenu(this);
   menu_->setObjectName(QStringLiteral("PlotMenu"));
@@ -177,7 +179,8 @@ ChartPlotPane::ChartPlotPane(QWidget* parent) : PlotPane(parent) {
   QAction* save = menu_->addAction(QStringLiteral("&Save Picture..."));
   save->setObjectName(QStringLiteral("SavePicture"));
   connect(save, &QAction::triggered, this, [this] { SavePicture(); });
-  connect(view_->viewport(), &QWidget::customContextMenuRequested, this,
+  // The view gets its viewport's menu requests, at the viewport's points.
+  connect(view_, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { menu_->popup(view_->viewport()->mapToGlobal(at)); });
 
   results_ = new QLabel(this);
@@ -201,6 +204,7 @@ ChartPlotPane::ChartPlotPane(QWidget* parent) : PlotPane(parent) {
 
   choices_ = new QGroupBox(QStringLiteral("Probability"), this);
   choices_->setObjectName(QStringLiteral("PlotChoices"));
+  choices_->setAccessibleName(QStringLiteral("Probability"));
   choiceGroup_ = new QButtonGroup(this);
   auto* grid = new QGridLayout(choices_);
   grid->setContentsMargins(6, 2, 6, 4);
@@ -227,6 +231,8 @@ ChartPlotPane::ChartPlotPane(QWidget* parent) : PlotPane(parent) {
                      "on the chart"));
   boundLabel_->setBuddy(boundBox_);
   connect(boundBox_, &QLineEdit::editingFinished, this, [this] { BoundTyped(); });
+  // Return takes the bound; it does not press the window's Calculate.
+  boundBox_->installEventFilter(this);
   auto* bound = new QHBoxLayout;
   bound->setSpacing(4);
   bound->addWidget(boundLabel_);
@@ -574,7 +580,8 @@ void ChartPlotPane::Render() {
     }
     if (Interval(tail_)) {
       bound_ = a;
-      boundBox_->setText(a ? Text(ShortestText(*a)) : QString());
+      // A bound being mended keeps its text until it reads as a number.
+      if (boundProblem_.isEmpty()) boundBox_->setText(a ? Text(ShortestText(*a)) : QString());
     }
     // The lower tail is the row's own picture.
     if (outcome_.ok && tail_ != Tail::Lower) Reshade(plot);
@@ -584,7 +591,9 @@ void ChartPlotPane::Render() {
   const bool inverse = point_ == std::nullopt && RecordAt(request_.index) != nullptr &&
                        RecordAt(request_.index)->inverse();
   QString text;
-  if (!outcome_.ok) {
+  if (Interval(tail_) && !boundProblem_.isEmpty()) {
+    text = boundProblem_;
+  } else if (!outcome_.ok) {
     text = Text(outcome_.message);
   } else if (inverse) {
     const bool pair = tail_ == Tail::TwoSided;
@@ -725,6 +734,7 @@ void ChartPlotPane::UpdateDetails() {
 void ChartPlotPane::ChooseTail(Tail tail) {
   if (tail == tail_) return;
   tail_ = tail;
+  boundProblem_.clear();
   Render();
 }
 
@@ -746,6 +756,7 @@ void ChartPlotPane::SetBound(double a) {
   std::array<double, 4> others = request_.inputs;
   others.at(static_cast<std::size_t>(point_->slot)) = 0.0;
   bounds_[request_.index] = {others, a};
+  boundProblem_.clear();
   Render();
 }
 
@@ -754,9 +765,11 @@ void ChartPlotPane::BoundTyped() {
   double a = 0;
   const std::string text = boundBox_->text().trimmed().toStdString();
   if (!ReadWholeNumber(text, a)) {
-    tailText_->setText(QStringLiteral("Bound A must be a number."));
+    boundProblem_ = QStringLiteral("Bound A must be a number.");
+    tailText_->setText(boundProblem_);
     return;
   }
+  boundProblem_.clear();
   if (point_ && point_->count) a = std::floor(a);
   if (bound_ && *bound_ == a) return;
   SetBound(a);
@@ -835,6 +848,14 @@ void ChartPlotPane::EndDrag() {
 }
 
 bool ChartPlotPane::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == boundBox_ && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      BoundTyped();
+      return true;
+    }
+    return PlotPane::eventFilter(watched, event);
+  }
   if (watched == view_->viewport()) {
     switch (event->type()) {
       case QEvent::MouseButtonPress: {
@@ -945,8 +966,9 @@ bool ChartPlotPane::WritePicture(const QString& name, bool svg, QString& error) 
     generator.setOutputDevice(&file);
     generator.setSize(size);
     generator.setViewBox(QRect(QPoint(0, 0), size));
-    generator.setTitle(chart_->title());
-    generator.setDescription(tailText_->text());
+    // The generator writes these as they are, into XML.
+    generator.setTitle(chart_->title().toHtmlEscaped());
+    generator.setDescription(tailText_->text().toHtmlEscaped());
     QPainter painter(&generator);
     view_->render(&painter, QRectF(QPointF(0, 0), QSizeF(size)), view_->viewport()->rect());
     painter.end();

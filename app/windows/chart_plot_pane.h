@@ -126,6 +126,8 @@ class ChartPlotPane : public PlotPane {
   bool upperQuadrant_ = false;
   // The second bound drawn, for Between and Outside.
   std::optional<double> bound_;
+  // Why the text typed as A is not taken; empty while it is.
+  QString boundProblem_;
 
   // What the window last asked to draw, and the model's picture of it.
   PlotRequest request_;
