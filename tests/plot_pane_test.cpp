@@ -382,6 +382,9 @@ TEST_F(PlotPaneTest, TheDetailsAndTheChosenTailAreTheCyclesTexts) {
     EXPECT_TRUE(std::any_of(written.begin(), written.end(), [&](const auto& w) {
       return w.first == c.text;
     })) << c.name;
+    const bool bound = std::any_of(written.begin(), written.end(),
+                                   [](const auto& w) { return w.first == "A = -1.96"; });
+    EXPECT_EQ(bound, c.tail == Tail::Between || c.tail == Tail::Outside) << c.name;
   }
 
   // A typed bound A, and the access keys.
@@ -423,6 +426,14 @@ TEST_F(PlotPaneTest, ChoicesThatDoNotApplyAreDisabledWithTheirReason) {
   EXPECT_EQ(pair.value, "-1.9599639846 and 1.9599639846");
   EXPECT_EQ(TailShown().toStdString(),
             "P(x \u2264 X1) = P(x \u2265 X2) = 0.025, X1 and X2 = " + pair.value);
+  // The marks stand at the pair, each tail written on the picture.
+  std::vector<std::string> texts;
+  for (const auto& [text, box] : WrittenOnThePlot(window->plotPane()))
+    texts.push_back(text.toStdString());
+  for (const std::string& expected :
+       {std::string("X1 = -1.9599639846"), std::string("X2 = 1.9599639846"),
+        std::string("P(x \u2264 -1.9599639846) = 0.025\nP(x \u2265 1.9599639846) = 0.025")})
+    EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end()) << expected;
   Click("Upper");
   EXPECT_EQ(TailShown().toStdString(), "P(x \u2265 X) = 0.05, X = 1.6448536270");
 

@@ -23,6 +23,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QPen>
 #include <QRadioButton>
 #include <QSaveFile>
@@ -205,6 +206,14 @@ ChartPlotPane::ChartPlotPane(QWidget* parent) : PlotPane(parent) {
   choices_ = new QGroupBox(QStringLiteral("Probability"), this);
   choices_->setObjectName(QStringLiteral("PlotChoices"));
   choices_->setAccessibleName(QStringLiteral("Probability"));
+  {
+    // A disabled choice stays legible on the window's grey.
+    QPalette palette = choices_->palette();
+    const QColor grey(112, 112, 112);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+      palette.setColor(QPalette::Disabled, role, grey);
+    choices_->setPalette(palette);
+  }
   choiceGroup_ = new QButtonGroup(this);
   auto* grid = new QGridLayout(choices_);
   grid->setContentsMargins(6, 2, 6, 4);
@@ -507,20 +516,17 @@ void ChartPlotPane::PlaceNotes() {
       notes_[i].box->setPos(where.box.left, where.box.top);
       notes_[i].leader->setLine(where.from.x, where.from.y, where.to.x, where.to.y);
       notes_[i].leader->setVisible(where.leader);
-      // The upper quadrant's probability: in its top right corner.
-      if (upperQuadrant_ && plot_.labels[i].role == LabelRole::Probability) {
-        const QRectF box = notes_[i].box->rect();
-        notes_[i].box->setPos(area.right() - box.width() - 4, area.top() + 4);
-        notes_[i].leader->hide();
-      }
+    }
+    for (std::size_t i = 0; upperQuadrant_ && i < notes_.size() && i < plot_.labels.size(); ++i) {
+      if (plot_.labels[i].role == LabelRole::Probability) PlaceUpperQuadrant(i);
     }
   }
-  if (boundNote_ == nullptr || !bound_) return;
+  if (boundNote_ == nullptr || !extraAt_) return;
   // A's label beside its line, on the side away from X, as high as it
   // stands clear of the other labels.
-  const qreal line = chart_->mapToPosition(QPointF(*bound_, plot_.yMax)).x();
+  const qreal line = chart_->mapToPosition(QPointF(*extraAt_, plot_.yMax)).x();
   const QSizeF size = boundNote_->rect().size();
-  const bool leftFirst = *bound_ < plot_.markX;
+  const bool leftFirst = *extraAt_ < plot_.markX;
   const auto clear = [&](const QRectF& box) {
     for (const Note& note : notes_) {
       if (note.box->isVisible() && note.box->mapRectToParent(note.box->rect()).intersects(box))
@@ -545,20 +551,64 @@ void ChartPlotPane::PlaceNotes() {
   boundNote_->setPos(best);
 }
 
-// The second bound of Between and Outside: its line and its label.
+// The probability of the upper quadrant X > h, Y > k: in the first corner
+// of the plot where it covers no contour and no other label, with a leader
+// into the quadrant.
+void ChartPlotPane::PlaceUpperQuadrant(std::size_t index) {
+  const QRectF area = chart_->plotArea();
+  const QSizeF size = notes_[index].box->rect().size();
+  constexpr qreal kInset = 4.0;
+  const QPointF corners[] = {
+      {area.left() + kInset, area.top() + kInset},
+      {area.right() - kInset - size.width(), area.bottom() - kInset - size.height()},
+      {area.left() + kInset, area.bottom() - kInset - size.height()},
+      {area.right() - kInset - size.width(), area.top() + kInset},
+  };
+  const auto clear = [&](const QRectF& box) {
+    for (const std::vector<PlotPoint>& contour : plot_.contours) {
+      for (const PlotPoint& point : contour) {
+        if (box.contains(chart_->mapToPosition(QPointF(point.x, point.y)))) return false;
+      }
+    }
+    for (std::size_t j = 0; j < notes_.size(); ++j) {
+      const QGraphicsRectItem* other = notes_[j].box;
+      if (j != index && other->mapRectToParent(other->rect()).intersects(box)) return false;
+    }
+    return true;
+  };
+  QPointF at = corners[0];
+  for (const QPointF& corner : corners) {
+    if (clear(QRectF(corner, size))) {
+      at = corner;
+      break;
+    }
+  }
+  notes_[index].box->setPos(at);
+  const double h = std::clamp(plot_.markX, plot_.xMin, plot_.xMax);
+  const double k = std::clamp(plot_.markY, plot_.yMin, plot_.yMax);
+  const QPointF low = chart_->mapToPosition(QPointF(h, k));
+  const QPointF target((low.x() + area.right()) / 2, (low.y() + area.top()) / 2);
+  const QRectF box(at, size);
+  const QPointF from(std::clamp(target.x(), box.left(), box.right()),
+                     std::clamp(target.y(), box.top(), box.bottom()));
+  notes_[index].leader->setLine(QLineF(from, target));
+  notes_[index].leader->setVisible(!box.contains(target));
+}
+
+// The second line of the picture, with its label: the bound A of Between
+// and Outside, or the upper quantile of an inverse row's two-sided pair.
 void ChartPlotPane::DrawBound() {
-  if (!bound_ || plot_.kind == PlotKind::Contours) return;
-  const double a = *bound_;
+  if (!extraAt_ || plot_.kind == PlotKind::Contours) return;
+  const double a = *extraAt_;
   if (a < plot_.xMin || a > plot_.xMax) return;
-  MarkLine(a, plot_.yMin, a, plot_.yMax, kBound);
+  MarkLine(a, plot_.yMin, a, plot_.yMax, extraColor_);
   boundNote_ = new QGraphicsRectItem(chart_);
-  boundNote_->setPen(QPen(kBound, 0.8));
+  boundNote_->setPen(QPen(extraColor_, 0.8));
   boundNote_->setBrush(QColor(255, 255, 255, 225));
   boundNote_->setZValue(10);
-  auto* text =
-      new QGraphicsSimpleTextItem(QStringLiteral("A = ") + Text(ShortestText(a)), boundNote_);
+  auto* text = new QGraphicsSimpleTextItem(extraText_, boundNote_);
   text->setFont(font());
-  text->setBrush(kBound);
+  text->setBrush(extraColor_);
   text->setPos(kNotePadding, kNotePadding);
   boundNote_->setRect(QRectF(
       QPointF(0, 0), text->boundingRect().size() + QSizeF(2 * kNotePadding, 2 * kNotePadding)));
@@ -568,6 +618,7 @@ void ChartPlotPane::Render() {
   PlotData plot = model_;
   outcome_ = TailOutcome{};
   bound_.reset();
+  extraAt_.reset();
   moreShades_.clear();
   upperQuadrant_ = false;
   if (plot.kind != PlotKind::Message && host_.calculator != nullptr) {
@@ -580,6 +631,11 @@ void ChartPlotPane::Render() {
     }
     if (Interval(tail_)) {
       bound_ = a;
+      if (a) {
+        extraAt_ = a;
+        extraText_ = QStringLiteral("A = ") + Text(ShortestText(*a));
+        extraColor_ = kBound;
+      }
       // A bound being mended keeps its text until it reads as a number.
       if (boundProblem_.isEmpty()) boundBox_->setText(a ? Text(ShortestText(*a)) : QString());
     }
@@ -612,11 +668,52 @@ void ChartPlotPane::Render() {
 void ChartPlotPane::Reshade(PlotData& plot) {
   // An inverse row's region holds its given P, as its own picture says.
   const bool inverse = !point_ && plot.kind != PlotKind::Contours;
-  const std::string shown = inverse ? outcome_.label +
-                                          (tail_ == Tail::TwoSided ? ", X1 and X2 = " : ", X = ") +
-                                          outcome_.value
-                                    : outcome_.label + " = " + outcome_.value;
+  std::string shown = outcome_.label + " = " + outcome_.value;
   if (!inverse) plot.probabilityText = outcome_.value;
+  if (inverse) {
+    // The marks move to the quantiles of the choice, and the label names
+    // them by their values.
+    const std::string name = plot.markXText.substr(0, plot.markXText.find(" = "));
+    const auto put = [](std::string text, const std::string& what, const std::string& value) {
+      const std::size_t at = text.find(what);
+      if (at != std::string::npos) text.replace(at, what.size(), value);
+      return text;
+    };
+    if (tail_ == Tail::TwoSided) {
+      const std::size_t cut = outcome_.value.find(" and ");
+      const std::string a = outcome_.value.substr(0, cut);
+      const std::string b = cut == std::string::npos ? a : outcome_.value.substr(cut + 5);
+      shown = put(put(outcome_.label, "X1", a), "X2", b);
+      // One line for each tail.
+      const std::size_t equal = shown.find(") = P(");
+      const std::size_t comma = shown.find(", P(");
+      if (equal != std::string::npos) {
+        shown = shown.substr(0, equal + 1) + " = " + shown.substr(shown.rfind(' ') + 1) + "\n" +
+                shown.substr(equal + 4);
+      } else if (comma != std::string::npos) {
+        shown = shown.substr(0, comma) + "\n" + shown.substr(comma + 2);
+      }
+      plot.markX = outcome_.probability;
+      plot.markXText = name + "1 = " + a;
+      extraAt_ = outcome_.second;
+      extraText_ = Text(name + "2 = " + b);
+      extraColor_ = kMark;
+    } else {
+      shown = put(outcome_.label, "X)", outcome_.value + ")");
+      plot.markX = outcome_.probability;
+      plot.markXText = name + " = " + outcome_.value;
+    }
+    plot.markInside = plot.markX >= plot.xMin && plot.markX <= plot.xMax;
+    for (PlotLabel& label : plot.labels) {
+      if (label.role == LabelRole::Mark) label.text = plot.markXText;
+    }
+    if (!plot.markInside) {
+      plot.labels.erase(
+          std::remove_if(plot.labels.begin(), plot.labels.end(),
+                         [](const PlotLabel& label) { return label.role == LabelRole::Mark; }),
+          plot.labels.end());
+    }
+  }
   plot.probabilityLabel = shown;
   const auto inside = [&](double x) {
     for (const TailInterval& part : outcome_.region) {
@@ -746,7 +843,9 @@ std::optional<double> ChartPlotPane::Bound() {
   others.at(static_cast<std::size_t>(point_->slot)) = 0.0;
   const auto found = bounds_.find(request_.index);
   if (found != bounds_.end() && found->second.others == others) return found->second.a;
-  const std::optional<double> a = DefaultBound(*host_.calculator, request_.index);
+  std::optional<double> a = DefaultBound(*host_.calculator, request_.index);
+  // Rounded as a drag rounds it, so that its text stays short.
+  if (a) a = Snap(*a);
   if (a) bounds_[request_.index] = {others, *a};
   return a;
 }

@@ -10,6 +10,7 @@
 #ifndef PROBCALC_APP_WINDOWS_CHART_PLOT_PANE_H
 #define PROBCALC_APP_WINDOWS_CHART_PLOT_PANE_H
 
+#include <QColor>
 #include <QImage>
 #include <QObject>
 #include <QPointF>
@@ -75,6 +76,7 @@ class ChartPlotPane : public PlotPane {
   void DrawContours(const PlotData& plot);
   void DrawBound();
   void PlaceNotes();
+  void PlaceUpperQuadrant(std::size_t index);
 
   // The model's picture with the chosen tail or interval, drawn.
   void Render();
@@ -126,6 +128,10 @@ class ChartPlotPane : public PlotPane {
   bool upperQuadrant_ = false;
   // The second bound drawn, for Between and Outside.
   std::optional<double> bound_;
+  // The second line drawn, with its label and colour.
+  std::optional<double> extraAt_;
+  QString extraText_;
+  QColor extraColor_;
   // Why the text typed as A is not taken; empty while it is.
   QString boundProblem_;
 
