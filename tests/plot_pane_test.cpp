@@ -565,8 +565,11 @@ TEST_F(PlotPaneTest, CopyPicturePutsTheChartOnTheClipboard) {
   QTest::keyClick(menu, Qt::Key_P);
   EXPECT_TRUE(WaitFor([] { return !QGuiApplication::clipboard()->image().isNull(); }));
   const QImage image = QGuiApplication::clipboard()->image();
-  const QSize size = Chart()->viewport()->size() * window->devicePixelRatio();
-  EXPECT_EQ(image.size(), size);
+  // The chart at the screen's pixel ratio, with the probability's line
+  // under it.
+  const QSize chart = Chart()->viewport()->size() * window->devicePixelRatio();
+  EXPECT_EQ(image.width(), chart.width());
+  EXPECT_GT(image.height(), chart.height());
   // Not a blank picture: the curve and its shading are drawn in it.
   QSet<QRgb> colours;
   for (int x = 0; x < image.width(); x += 3)
@@ -600,7 +603,8 @@ TEST_F(PlotPaneTest, SavePictureWritesAPngAndAnSvgThatReadBack) {
   QImage png;
   EXPECT_TRUE(WaitFor([&] { return png.load(name); }));
   EXPECT_EQ(QImageReader(name).format(), "png");
-  EXPECT_EQ(png.size(), Chart()->viewport()->size() * window->devicePixelRatio());
+  EXPECT_EQ(png.width(), Chart()->viewport()->width() * window->devicePixelRatio());
+  EXPECT_GT(png.height(), Chart()->viewport()->height() * window->devicePixelRatio());
 
   name = dir.filePath("normal");  // no suffix: the filter's format
   save();

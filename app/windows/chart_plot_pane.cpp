@@ -69,6 +69,8 @@ constexpr double kBarHalfWidth = 0.4;
 constexpr double kTickCount = 6.0;
 // Padding around a label's text.
 constexpr qreal kNotePadding = 2.0;
+// Space above and below the line under the chart in the picture.
+constexpr int kFooterPadding = 4;
 // A mark is grabbed this many pixels either side of its line.
 constexpr qreal kGrabReach = 6.0;
 // An arrow key moves a mark by this share of the shown range.
@@ -160,6 +162,9 @@ ChartPlotPane::ChartPlotPane(QWidget* parent) : PlotPane(parent) {
   view_ = new QChartView(chart_, this);
   view_->setObjectName(QStringLiteral("PlotView"));
   view_->setAccessibleName(QStringLiteral("Distribution plot"));
+  view_->setAccessibleDescription(
+      QStringLiteral("Left and Right move X, with Shift the bound A; the menu key copies or saves "
+                     "the picture"));
   view_->setRenderHint(QPainter::Antialiasing);
   view_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   // The chart takes the focus, for the arrow keys that move its marks.
@@ -1011,14 +1016,30 @@ bool ChartPlotPane::eventFilter(QObject* watched, QEvent* event) {
   return PlotPane::eventFilter(watched, event);
 }
 
-QImage ChartPlotPane::Picture(qreal ratio) const {
-  const QSize size = view_->viewport()->size();
-  QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
-  image.setDevicePixelRatio(ratio);
-  image.fill(Qt::white);
-  QPainter painter(&image);
+// The picture: the chart, and under it the probability of the choice with
+// its region, which the chart shows only where the region lies in its range.
+QSize ChartPlotPane::PictureSize() const {
+  const QSize chart = view_->viewport()->size();
+  return {chart.width(), chart.height() + fontMetrics().height() + 2 * kFooterPadding};
+}
+
+void ChartPlotPane::PaintPicture(QPainter& painter) const {
+  const QSize size = PictureSize();
+  const QSize chart = view_->viewport()->size();
+  painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
   painter.setRenderHint(QPainter::Antialiasing);
-  view_->render(&painter, QRectF(QPointF(0, 0), QSizeF(size)), view_->viewport()->rect());
+  view_->render(&painter, QRectF(QPointF(0, 0), QSizeF(chart)), view_->viewport()->rect());
+  painter.setFont(font());
+  painter.setPen(kCurve);
+  painter.drawText(QRect(6, chart.height(), size.width() - 12, size.height() - chart.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, tailText_->text());
+}
+
+QImage ChartPlotPane::Picture(qreal ratio) const {
+  QImage image(PictureSize() * ratio, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ratio);
+  QPainter painter(&image);
+  PaintPicture(painter);
   return image;
 }
 
@@ -1060,16 +1081,18 @@ bool ChartPlotPane::WritePicture(const QString& name, bool svg, QString& error) 
     return false;
   }
   if (svg) {
-    const QSize size = view_->viewport()->size();
+    const QSize size = PictureSize();
     QSvgGenerator generator;
     generator.setOutputDevice(&file);
     generator.setSize(size);
     generator.setViewBox(QRect(QPoint(0, 0), size));
+    // Fonts sized as on the screen, so that the labels fit their boxes.
+    generator.setResolution(logicalDpiX());
     // The generator writes these as they are, into XML.
     generator.setTitle(chart_->title().toHtmlEscaped());
     generator.setDescription(tailText_->text().toHtmlEscaped());
     QPainter painter(&generator);
-    view_->render(&painter, QRectF(QPointF(0, 0), QSizeF(size)), view_->viewport()->rect());
+    PaintPicture(painter);
     painter.end();
   } else {
     QImageWriter writer(&file, "png");

@@ -35,6 +35,7 @@ class QLabel;
 class QLineEdit;
 class QLineSeries;
 class QMenu;
+class QPainter;
 class QRadioButton;
 class QValueAxis;
 
@@ -98,6 +99,8 @@ class ChartPlotPane : public PlotPane {
   double Snap(double value) const;
   void MoveMark(Mark mark, double value);
   void EndDrag();
+  QSize PictureSize() const;
+  void PaintPicture(QPainter& painter) const;
   void CopyPicture();
   void SavePicture();
   bool WritePicture(const QString& name, bool svg, QString& error) const;
