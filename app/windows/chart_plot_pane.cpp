@@ -759,6 +759,17 @@ void ChartPlotPane::Reshade(PlotData& plot) {
     case PlotKind::Message:
       break;
   }
+  // A region the row's own picture leaves unshaded gets its label too,
+  // after the marks.
+  const auto probability = std::find_if(plot.labels.begin(), plot.labels.end(), [](const auto& l) {
+    return l.role == LabelRole::Probability;
+  });
+  if (anyShaded && probability == plot.labels.end()) {
+    const auto marks = std::find_if(plot.labels.begin(), plot.labels.end(), [](const auto& l) {
+      return l.role != LabelRole::Mark && l.role != LabelRole::SecondMark;
+    });
+    plot.labels.insert(marks, {LabelRole::Probability, shown});
+  }
   for (auto it = plot.labels.begin(); it != plot.labels.end();) {
     if (it->role == LabelRole::Probability) {
       if (!anyShaded) {
