@@ -472,7 +472,9 @@ void ChartPlotPane::DrawBars(const PlotData& plot) {
   std::vector<PlotPoint> counted;
   std::vector<PlotPoint> marked;
   for (const PlotBar& bar : plot.bars) {
-    std::vector<PlotPoint>& pulses = bar.x == plot.markX ? marked : (bar.counted ? counted : plain);
+    // X's bar is darker where it is counted; outside the region it is plain.
+    std::vector<PlotPoint>& pulses =
+        !bar.counted ? plain : (bar.x == plot.markX ? marked : counted);
     // Single counts stand apart; groups of counts touch.
     const double half = bar.width == 1.0 ? kBarHalfWidth : 0.5 * bar.width;
     pulses.push_back({bar.x - half, 0.0});
