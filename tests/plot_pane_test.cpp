@@ -88,8 +88,9 @@ class PlotPaneTest : public WindowTest {
   void ExpectBoxesAgree() const {
     const std::array<std::string, 3> expected = Recalculated();
     for (int j = 0; j < 3; ++j) {
-      if (window->Text2[static_cast<std::size_t>(j)]->isVisible())
+      if (window->Text2[static_cast<std::size_t>(j)]->isVisible()) {
         EXPECT_EQ(Result(j).toStdString(), expected[static_cast<std::size_t>(j)]) << j;
+      }
     }
   }
 
