@@ -2,17 +2,20 @@
 // line read and announced, the option buttons as radio buttons with the
 // arrow keys, stale results marked, text read past a number said, Show plot
 // through its accessibility action, the window kept on its screen and never
-// cut off, the result menu's access keys, the table dialog's rows and names,
+// cut off, a drag of the plot's mark announced once, the result menu's access
+// keys, the table dialog's rows and names,
 // and Esc in the chart viewer.
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAccessibleTextInterface>
 #include <QClipboard>
 #include <QComboBox>
+#include <QGraphicsView>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <memory>
@@ -353,6 +356,54 @@ TEST_F(AccessibilityTest, ShowPlotThroughItsAccessibilityActionsIsAClick) {
   Click("Show plot");
   EXPECT_FALSE(window->plotPane()->isVisible());
   EXPECT_TRUE(WaitFor([&] { return window->width() == before; }));
+}
+
+// A drag of the plot's X mark recalculates at every step; the status line
+// is announced once, when the drag ends.
+TEST_F(AccessibilityTest, ADragOfThePlotsMarkIsAnnouncedOnceWhenItEnds) {
+  if (!Hearing()) GTEST_SKIP() << "accessibility events are not sent on this platform";
+  Click("Show plot");
+  ASSERT_NE(window->plotPane(), nullptr);
+  Click("Calculate");
+  auto* chart = window->plotPane()->findChild<QGraphicsView*>(QStringLiteral("PlotView"));
+  ASSERT_NE(chart, nullptr);
+  QTest::mouseClick(chart->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+  ASSERT_TRUE(chart->hasFocus());
+  Announced();
+
+  // An arrow key held down: presses repeated, one release at the end.
+  QStringList seen;
+  for (int i = 0; i < 5; ++i) {
+    QTest::keyPress(chart, Qt::Key_Right);
+    seen << window->Text1[2]->text();
+    EXPECT_TRUE(Announced().isEmpty()) << i;
+  }
+  QTest::keyRelease(chart, Qt::Key_Right);
+  EXPECT_EQ(seen.size(), 5);
+  EXPECT_EQ(QSet<QString>(seen.begin(), seen.end()).size(), 5) << seen.join(" ").toStdString();
+  EXPECT_EQ(Announced(), QStringList{window->StatusLine->text()});
+
+  // Key by key, each press and release announces its step.
+  QTest::keyClick(chart, Qt::Key_Left);
+  EXPECT_EQ(Announced().size(), 1);
+
+  // The mouse: one announcement at the release.
+  QWidget* viewport = chart->viewport();
+  const int y = viewport->height() / 2;
+  QPoint mark(-1, y);
+  for (int x = 0; x < viewport->width() && mark.x() < 0; ++x) {
+    QTest::mouseMove(viewport, QPoint(x, y));
+    if (viewport->cursor().shape() == Qt::SizeHorCursor) mark.setX(x + 2);
+  }
+  ASSERT_GE(mark.x(), 0);
+  const QString before = window->Text1[2]->text();
+  QTest::mousePress(viewport, Qt::LeftButton, {}, mark);
+  for (int dx = 4; dx <= 32; dx += 4)
+    QTest::mouseMove(viewport, mark - QPoint(dx, 0));
+  EXPECT_TRUE(Announced().isEmpty());
+  QTest::mouseRelease(viewport, Qt::LeftButton, {}, mark - QPoint(32, 0));
+  EXPECT_NE(window->Text1[2]->text(), before);
+  EXPECT_EQ(Announced().size(), 1);
 }
 
 TEST_F(AccessibilityTest, TheWidenedWindowStaysOnItsScreen) {

@@ -160,6 +160,7 @@ TailOutcome InverseTail(const Calculator& calculator, const RowRecord& record, T
       out.probability = calculator.AcceptedResults(index)[static_cast<std::size_t>(slot)];
       out.label = "P(" + v + (count ? " ≤ X) ≥ " : " ≤ X) = ") + ShortestText(p);
       out.value = entry.ResultText[static_cast<std::size_t>(slot)];
+      out.region = {{-kInf, out.probability}};
       out.ok = true;
       return out;
     case Tail::Upper: {
@@ -168,6 +169,7 @@ TailOutcome InverseTail(const Calculator& calculator, const RowRecord& record, T
       out.probability = q;
       out.label = "P(" + v + (count ? " > X) ≤ " : " ≥ X) = ") + ShortestText(p);
       out.value = ShownText(calculator, index, q, count);
+      out.region = {{q, kInf}};
       out.ok = true;
       return out;
     }
@@ -182,6 +184,7 @@ TailOutcome InverseTail(const Calculator& calculator, const RowRecord& record, T
                         : "P(" + v + " ≤ X1) = P(" + v + " ≥ X2) = " + half;
       out.value =
           ShownText(calculator, index, a, count) + " and " + ShownText(calculator, index, b, count);
+      out.region = {{-kInf, a}, {b, kInf}};
       out.ok = true;
       return out;
     }
@@ -240,6 +243,20 @@ bool Symmetric(Row row, const std::array<double, 4>& x, double& centre) {
 
 }  // namespace
 
+std::optional<PointShape> PointOf(const Calculator& calculator, int index) {
+  const RowRecord* record = RecordAt(index);
+  if (record == nullptr || record->inverse() || record->row == Row::BivariateNormal) {
+    return std::nullopt;
+  }
+  const Shape shape = ShapeOf(record->row);
+  PointShape point;
+  point.slot = shape.point;
+  point.count = shape.count;
+  Support(record->row, calculator.AcceptedInputs(index), point.lo, point.hi);
+  if (shape.count) point.hi = std::floor(point.hi);
+  return point;
+}
+
 std::optional<double> DefaultBound(const Calculator& calculator, int index) {
   const RowRecord* record = RecordAt(index);
   if (record == nullptr || record->inverse() || record->row == Row::BivariateNormal) {
@@ -293,10 +310,12 @@ TailOutcome ComputeTail(const Calculator& calculator, int index, Tail tail,
     case Tail::Lower:
       out.probability = lower;
       out.label = "P(" + v + " ≤ " + at + ")";
+      out.region = {{-kInf, point}};
       break;
     case Tail::Upper:
       out.probability = upper;
       out.label = "P(" + v + upperSign + at + ")";
+      out.region = {{point, kInf}};
       break;
     case Tail::TwoSided: {
       out.probability = std::min(1.0, 2 * std::min(lower, upper));
@@ -307,8 +326,11 @@ TailOutcome ComputeTail(const Calculator& calculator, int index, Tail tail,
                                                : v + (centre < 0 ? " + " + ShortestText(-centre)
                                                                  : " - " + ShortestText(centre));
         out.label = "P(|" + offset + "| ≥ " + distance + ")";
+        const double d = std::fabs(point - centre);
+        out.region = {{-kInf, centre - d}, {centre + d, kInf}};
       } else {
         out.label = "2 · min(P(" + v + " ≤ " + at + "), P(" + v + upperSign + at + "))";
+        out.region = {lower <= upper ? TailInterval{-kInf, point} : TailInterval{point, kInf}};
       }
       break;
     }
@@ -334,9 +356,11 @@ TailOutcome ComputeTail(const Calculator& calculator, int index, Tail tail,
         const double p = lowerMax <= 0.5 ? lowerMax - lowerMin : upperMax - upperMin;
         out.probability = std::clamp(p, 0.0, 1.0);
         out.label = "P(" + lo + " < " + v + " ≤ " + hi + ")";
+        out.region = {{std::min(point, other), std::max(point, other)}};
       } else {
         out.probability = std::min(1.0, lowerMin + upperMin);
         out.label = "P(" + v + " ≤ " + lo + " or " + v + " > " + hi + ")";
+        out.region = {{-kInf, std::min(point, other)}, {std::max(point, other), kInf}};
       }
       break;
     }

@@ -10,12 +10,19 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/core/calculator.h"
 
 namespace probcalc {
 
 enum class Tail { Lower, Upper, TwoSided, Between, Outside };
+
+// An interval lo < x <= hi of the variable; an end may be infinite.
+struct TailInterval {
+  double lo = 0.0;
+  double hi = 0.0;
+};
 
 struct TailOutcome {
   // False where the choice does not apply to the row, or a calculation
@@ -30,7 +37,21 @@ struct TailOutcome {
   // the pair, the larger.
   double probability = 0.0;
   double second = 0.0;
+  // Where that probability lies, for the picture: one interval, or two for
+  // the two-sided and outside choices.  Empty for the bivariate normal.
+  std::vector<TailInterval> region;
 };
+
+// Where a forward row reads its point X: the input slot (0 to 3), whether
+// X is a count, and the values it may take with the row's other accepted
+// inputs.  Empty for inverse rows and the bivariate normal.
+struct PointShape {
+  int slot = 0;
+  bool count = false;
+  double lo = 0.0;
+  double hi = 0.0;
+};
+std::optional<PointShape> PointOf(const Calculator& calculator, int index);
 
 // The second bound A at first: the point as far below the centre (the
 // distribution's mean, or its median where it has no mean) as X is above

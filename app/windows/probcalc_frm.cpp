@@ -304,27 +304,9 @@ void ProbCalcFrm::OptClick(int index) {
 
 void ProbCalcFrm::ButtClick(int index) {
   switch (index) {
-    case 0: {
-      std::array<std::string, 4> texts;
-      for (std::size_t i = 0; i < 4; ++i)
-        texts[i] = Text1[i]->text().toStdString();
-      const CalculationReport report = calculator_.Calculate(texts);
-      const DistributionEntry& entry = calculator_.Selected();
-      for (int j = 0; j < 3; ++j) {
-        const auto slot = static_cast<std::size_t>(j);
-        if (entry.UsesResult(j)) Text2[slot]->setText(Text(entry.ResultText[slot]));
-      }
-      const bool accepted = report.kind == CalculationReport::Kind::Accepted;
-      bool& stale = stale_[static_cast<std::size_t>(calculator_.SelectedEntry())];
-      bool shown = false;
-      for (const std::string& text : entry.ResultText)
-        shown = shown || !text.empty();
-      stale = !accepted && shown;
-      ShowStale(stale);
-      ShowStatus(report.status, true);
-      if (accepted) RedrawPlot();
+    case 0:
+      Calculate(true);
       break;
-    }
     case 1:
       close();
       break;
@@ -336,6 +318,27 @@ void ProbCalcFrm::ButtClick(int index) {
     default:
       break;
   }
+}
+
+void ProbCalcFrm::Calculate(bool announce) {
+  std::array<std::string, 4> texts;
+  for (std::size_t i = 0; i < 4; ++i)
+    texts[i] = Text1[i]->text().toStdString();
+  const CalculationReport report = calculator_.Calculate(texts);
+  const DistributionEntry& entry = calculator_.Selected();
+  for (int j = 0; j < 3; ++j) {
+    const auto slot = static_cast<std::size_t>(j);
+    if (entry.UsesResult(j)) Text2[slot]->setText(Text(entry.ResultText[slot]));
+  }
+  const bool accepted = report.kind == CalculationReport::Kind::Accepted;
+  bool& stale = stale_[static_cast<std::size_t>(calculator_.SelectedEntry())];
+  bool shown = false;
+  for (const std::string& text : entry.ResultText)
+    shown = shown || !text.empty();
+  stale = !accepted && shown;
+  ShowStale(stale);
+  ShowStatus(report.status, announce);
+  if (accepted) RedrawPlot();
 }
 
 void ProbCalcFrm::reject() {
@@ -394,6 +397,12 @@ void ProbCalcFrm::PlotClick(bool checked) {
       ShowStatus(error.toStdString(), true);
       return;
     }
+    plotPane_->SetHost({&calculator_,
+                        [this](int slot, const QString& text) {
+                          Text1.at(static_cast<std::size_t>(slot))->setText(text);
+                          Calculate(false);
+                        },
+                        [this] { ShowStatus(StatusLine->text().toStdString(), true); }});
   }
   widthBeforePlot_ = width();
   posBeforePlot_ = pos();

@@ -65,6 +65,10 @@ class ProbCalcFrm : public QDialog {
   void Load();
   void OptClick(int index);
   void ButtClick(int index);
+  // Calculate with the texts of the input boxes; with `announce`, a screen
+  // reader hears the status line (a drag of the plot's mark announces it
+  // once, at its end).
+  void Calculate(bool announce);
   // Shows a status; with `announce`, a screen reader hears it.
   void ShowStatus(const std::string& text, bool announce);
   // Shows the result boxes as stale (the disabled text colour and a
