@@ -53,6 +53,7 @@
 
 #include "app/core/number_text.h"
 #include "app/core/row_table.h"
+#include "numeric/accurate.h"
 
 namespace probcalc {
 
@@ -526,13 +527,15 @@ class RangeDistribution {
     return OverScale([&](double s) { return RangeCdf(q * s); });
   }
   // E[W^m], m = 0 to 4, from one set of range densities: 30-point
-  // Gauss-Legendre on pieces of width 1/2 up to 24, beyond which the range
-  // of at most 200 normals has no mass left to count.
+  // Gauss-Legendre on pieces of width 1 up to 24, beyond which the range of
+  // at most 200 normals has no mass left to count.  The range density is
+  // smooth on the scale of its spread (above 0.4): a piece of width 1 holds
+  // it to rounding.
   std::array<double, 5> RangeMoments() const {
     using Rule = bm::quadrature::gauss<double, 30>;
     std::array<double, 5> m{};
-    for (double a = 0; a < 24; a += 0.5) {
-      const double half = 0.25;
+    for (double a = 0; a < 24; a += 1) {
+      const double half = 0.5;
       const double mid = a + half;
       for (std::size_t i = 0; i < Rule::abscissa().size(); ++i) {
         for (const double sign : {-1.0, 1.0}) {
@@ -565,10 +568,12 @@ class RangeDistribution {
   double sSpread_;
 };
 
-Quantities StudentizedRangeDetails(double nu, double k, double q) {
+// The quantities that do not depend on the point: the moments, median and
+// mode.
+Quantities StudentizedRangeShape(const RangeDistribution& d) {
+  const double nu = d.nu();
+  const double k = d.k();
   Quantities out;
-  const RangeDistribution d(nu, k);
-  out.density = Value(q < 0 ? 0.0 : d.Density(q));
   const std::array<double, 5> w = d.RangeMoments();
   std::array<double, 5> raw{};
   raw[0] = w[0];
@@ -585,13 +590,17 @@ Quantities StudentizedRangeDetails(double nu, double k, double q) {
   out.skewness = nu > 3 ? Value(whole ? m3 / std::pow(m2, 1.5) : kNaN) : NoneQ();
   out.kurtosis = nu > 4 ? Value(whole ? m4 / (m2 * m2) - 3 : kNaN) : NoneQ();
 
-  // Median: Newton steps on the cdf inside a bracket.
+  // Median: Newton steps on the cdf inside a bracket, from the classic
+  // quantile (within a few hundredths at DF 1, closer beyond).
   {
     double lo = 0;
     double hi = std::numeric_limits<double>::infinity();
-    double x = 2 * std::sqrt(2 * std::log(k)) + 0.5;
+    Convergence status;
+    double x = InvStudentizedRange(0.5, static_cast<std::int16_t>(k), nu, &status);
+    if (status.limitReached || status.sentinel || !(x > 0) || !std::isfinite(x))
+      x = 2 * std::sqrt(2 * std::log(k)) + 0.5;
     bool done = false;
-    for (int i = 0; i < 80 && !done; ++i) {
+    for (int i = 0; i < 30 && !done; ++i) {
       const double gap = d.Cdf(x) - 0.5;
       if (!std::isfinite(gap)) break;
       if (gap > 0) {
@@ -601,7 +610,8 @@ Quantities StudentizedRangeDetails(double nu, double k, double q) {
       }
       double next = x - gap / d.Density(x);
       if (!(next > lo && next < hi)) next = std::isinf(hi) ? 2 * x : (lo + hi) / 2;
-      done = std::fabs(next - x) <= 1e-12 * std::max(1.0, std::fabs(x));
+      // The cdf holds about 13 digits: steps below 1e-11 are its noise.
+      done = std::fabs(next - x) <= 1e-11 * std::max(1.0, std::fabs(x));
       x = next;
     }
     out.median = done ? Value(x) : Value(kNaN);
@@ -616,17 +626,32 @@ Quantities StudentizedRangeDetails(double nu, double k, double q) {
     double hi = out.median.value;
     for (int i = 0; i < 10 && d.Slope(hi) > 0; ++i)
       hi *= 1.5;
-    std::uintmax_t iterations = 200;
+    std::uintmax_t iterations = 60;
     try {
       const auto root = bm::tools::toms748_solve(slope, 0.25 * out.median.value, hi,
-                                                 bm::tools::eps_tolerance<double>(48), iterations);
-      out.mode = iterations < 200 ? Value((root.first + root.second) / 2) : Value(kNaN);
+                                                 bm::tools::eps_tolerance<double>(38), iterations);
+      out.mode = iterations < 60 ? Value((root.first + root.second) / 2) : Value(kNaN);
     } catch (const std::exception&) {
       out.mode = Value(kNaN);
     }
   } else {
     out.mode = Value(kNaN);
   }
+  return out;
+}
+
+Quantities StudentizedRangeDetails(double nu, double k, double q) {
+  const RangeDistribution d(nu, k);
+  // A dragged point changes only the density: the rest is kept from the
+  // last call with the same DF and K.
+  thread_local struct {
+    double nu = kNaN;
+    double k = kNaN;
+    Quantities shape;
+  } last;
+  if (!(last.nu == nu && last.k == k)) last = {nu, k, StudentizedRangeShape(d)};
+  Quantities out = last.shape;
+  out.density = Value(q < 0 ? 0.0 : d.Density(q));
   return out;
 }
 
@@ -854,54 +879,89 @@ Quantities PoissonDetails(LD mean, LD x) {
   return out;
 }
 
+// The smallest count from `start` on whose distribution function `cdf`
+// reaches 1/2, as DiscreteMedian; NaN where the function could not be
+// computed.
+template <class Cdf>
+Q MedianByCdf(const Cdf& cdf, LD start, LD lo, LD hi) {
+  LD k = std::clamp(std::floor(start), lo, hi);
+  const auto below = [&](LD c, double& p) {
+    p = cdf(c);
+    return std::isfinite(p);
+  };
+  double p = 0;
+  for (int i = 0; i < 100 && k < hi && below(k, p) && p < 0.5; ++i)
+    k += 1;
+  double previous = 0;
+  for (int i = 0; i < 100 && k > lo && below(k - 1, previous) && previous >= 0.5; ++i)
+    k -= 1;
+  double at = 0;
+  if (!below(k, at) || (k > lo && !below(k - 1, previous)) || at < 0.5) return Counted(Value(kNaN));
+  constexpr double kTie = 1e-15;
+  if (k > lo && std::fabs(previous - 0.5) <= kTie) return Counted(Pair(k - 1, k));
+  if (k < hi && std::fabs(at - 0.5) <= kTie) return Counted(Pair(k, k + 1));
+  return Counted(Value(k));
+}
+
+// The point probability and the median from the full-accuracy masses (Boost
+// 1.74's hypergeometric takes 32-bit counts, overflows its mean's product
+// past them, and sums every term of its cdf); the moments in closed form,
+// the excess kurtosis as
+//   ((N-1) N^2 (N (N+1) - 6 M (N-M) - 6 R (N-R)) + 6 R M (N-M) (N-R) (5N-6))
+//   / (R M (N-M) (N-R) (N-2) (N-3)),
+// since Boost 1.74's is wrong (-3.86 for N 55, R 20, M 4, where the point
+// probabilities give -0.387).  Populations of 3 and fewer, where the closed
+// forms divide by zero, sum their point probabilities.
 Quantities HypergeometricDetails(LD x, LD n, LD r, LD m) {
   Quantities out;
-  const auto total = static_cast<std::uint64_t>(n);
-  const auto sample = static_cast<std::uint64_t>(r);
-  const auto marked = static_cast<std::uint64_t>(m);
-  const bm::hypergeometric_distribution<LD, Policy> d(marked, sample, total);
-  out.density = Value(bm::pdf(d, static_cast<std::uint64_t>(x)));
-  Moments(d, out, true, true, true, true);
-  // Boost 1.74's excess kurtosis of the hypergeometric is wrong (-3.86 for
-  // N 55, R 20, M 4, where the point probabilities give -0.387): the sums
-  // over the point probabilities where the support is short, the closed
-  // form beyond.
-  const LD first = std::max(0.0L, r + m - n);
-  const LD last = std::min(m, r);
+  const LD lo = std::max(0.0L, r + m - n);
+  const LD hi = std::min(m, r);
+  const auto masses = [&](LD k, bool& ok) {
+    Convergence status;
+    const AccurateMasses found =
+        AccurateHypergeometric(static_cast<double>(k), static_cast<double>(n),
+                               static_cast<double>(r), static_cast<double>(m), &status);
+    ok = !status.limitReached;
+    return found;
+  };
+  bool ok = true;
+  const double point = masses(x, ok).point;
+  out.density = Value(std::isfinite(point) ? point : kNaN);
   const LD mean = r * m / n;
-  const LD variance = bm::variance(d);
+  const LD free = n - m;
+  const LD rest = n - r;
+  const LD variance = r * m * free * rest / (n * n * (n - 1));
+  out.mean = Value(mean);
+  out.sd = Value(std::sqrt(variance));
   if (!(variance > 0)) {
     out.skewness = out.kurtosis = NoneQ();
-  } else if (last - first <= 2000) {
+  } else if (n <= 3) {
+    const bm::hypergeometric_distribution<LD, Policy> d(
+        static_cast<unsigned>(m), static_cast<unsigned>(r), static_cast<unsigned>(n));
+    LD third = 0;
     LD fourth = 0;
-    for (LD k = first; k <= last; k += 1) {
+    for (LD k = lo; k <= hi; k += 1) {
       const LD gap = k - mean;
-      fourth += gap * gap * gap * gap * bm::pdf(d, static_cast<std::uint64_t>(k));
+      const LD p = bm::pdf(d, static_cast<unsigned>(k));
+      third += gap * gap * gap * p;
+      fourth += gap * gap * gap * gap * p;
     }
+    out.skewness = Value(third / std::pow(variance, 1.5L));
     out.kurtosis = Value(fourth / (variance * variance) - 3);
   } else {
-    const LD free = n - m;
-    const LD rest = n - r;
+    out.skewness = Value((n - 2 * m) * std::sqrt(n - 1) * (n - 2 * r) /
+                         (std::sqrt(r * m * free * rest) * (n - 2)));
     out.kurtosis = Value(((n - 1) * n * n * (n * (n + 1) - 6 * m * free - 6 * r * rest) +
                           6 * r * m * free * rest * (5 * n - 6)) /
                          (r * m * free * rest * (n - 2) * (n - 3)));
   }
-  const LD lo = std::max(0.0L, r + m - n);
-  const LD hi = std::min(m, r);
-  // The walk asks the cdf at whole counts within the support.
-  LD k = std::clamp(std::floor(bm::mean(d)), lo, hi);
-  const auto cdf = [&](LD c) { return bm::cdf(d, static_cast<std::uint64_t>(c)); };
-  for (int i = 0; i < 100000 && k < hi && cdf(k) < 0.5L; ++i)
-    k += 1;
-  for (int i = 0; i < 100000 && k > lo && cdf(k - 1) >= 0.5L; ++i)
-    k -= 1;
-  if (k > lo && std::fabs(cdf(k - 1) - 0.5L) <= 1e-15L) {
-    out.median = Counted(Pair(k - 1, k));
-  } else if (k < hi && std::fabs(cdf(k) - 0.5L) <= 1e-15L) {
-    out.median = Counted(Pair(k, k + 1));
-  } else {
-    out.median = Counted(Value(k));
-  }
+  out.median = MedianByCdf(
+      [&](LD k) {
+        bool summed = true;
+        const double lower = masses(k, summed).lower;
+        return summed ? lower : kNaN;
+      },
+      mean, lo, hi);
   out.mode = DiscreteMode((r + 1) * (m + 1) / (n + 2), lo, hi);
   return out;
 }
