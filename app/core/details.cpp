@@ -243,6 +243,21 @@ class CorrelationDistribution {
   CorrelationDistribution(double n, double rho) : n_(n), rho_(rho) {
     spread_ = std::min(0.5, (1 - rho * rho) / std::sqrt(std::max(n - 1, 1.0)));
     logConstant_ = std::log(n - 2) - std::log(kPi) + (n - 1) / 2 * std::log1p(-rho * rho);
+    seriesConstant_ = std::log(n - 2) + std::log(bm::tgamma_delta_ratio(n - 1, 0.5, Policy())) -
+                      0.5 * std::log(2 * kPi);
+  }
+
+  // Hotelling's series 2F1(a, a; c; z) for z in [0, 1); NaN where 2000 terms
+  // do not reach 1e-17 of the sum (small n with rho r near 1).
+  static double Series(double a, double c, double z) {
+    double term = 1;
+    double sum = 1;
+    for (int j = 0; j < 2000; ++j) {
+      term *= (a + j) * (a + j) / ((c + j) * (j + 1)) * z;
+      sum += term;
+      if (term < 1e-17 * sum) return sum;
+    }
+    return kNaN;
   }
 
   // The integral over w >= 0 of (1 + 2 sinh^2(w/2) / (1 - rho r))^-m, the
@@ -269,7 +284,25 @@ class CorrelationDistribution {
   double LogDensity(double r) const { return LogDensity(r, 1 - r, 1 + r); }
   // With 1 - r and 1 + r given, as the quadrature knows them next to the
   // ends.
+  //   f(r) = (n - 2) Gamma(n - 1) / (sqrt(2 pi) Gamma(n - 1/2))
+  //          (1 - rho^2)^((n-1)/2) (1 - r^2)^((n-4)/2) (1 - rho r)^(3/2 - n)
+  //          2F1(1/2, 1/2; n - 1/2; (1 + rho r) / 2),
+  // a few dozen terms where n is large; Fisher's integral where the series
+  // is slow.
   double LogDensity(double r, double below, double above) const {
+    const double series = Series(0.5, n_ - 0.5, (1 + rho_ * r) / 2);
+    if (std::isfinite(series)) {
+      // The powers of n taken together as n / 2 ln(1 - u^2) with
+      // u = (r - rho) / (1 - rho r), which does not cancel near r = rho
+      // however large n is.
+      const double u = (r - rho_) / (1 - rho_ * r);
+      const double ends = std::log(below) + std::log(above);
+      const double lnRho = std::log1p(-rho_ * rho_);
+      const double lnBase = std::log1p(-rho_ * r);
+      const double g = u * u < 0.5 ? std::log1p(-u * u) : ends + lnRho - 2 * lnBase;
+      return seriesConstant_ + n_ / 2 * g - 2 * ends + 1.5 * lnBase - 0.5 * lnRho +
+             std::log(series);
+    }
     return logConstant_ + (n_ - 4) / 2 * (std::log(below) + std::log(above)) -
            (n_ - 1) * std::log1p(-rho_ * r) + std::log(Kernel(n_ - 1, r));
   }
@@ -284,6 +317,14 @@ class CorrelationDistribution {
   // d/dr of the log density.
   double Slope(double r) const {
     const double base = 1 - rho_ * r;
+    // d/dz 2F1(a, a; c; z) = a^2 / c 2F1(a + 1, a + 1; c + 1; z).
+    const double z = (1 + rho_ * r) / 2;
+    const double series = Series(0.5, n_ - 0.5, z);
+    const double next = Series(1.5, n_ + 0.5, z);
+    if (std::isfinite(series) && std::isfinite(next)) {
+      return -(n_ - 4) * r / (1 - r * r) + (n_ - 1.5) * rho_ / base +
+             rho_ / 2 * 0.25 / (n_ - 0.5) * next / series;
+    }
     return -(n_ - 4) * r / (1 - r * r) + (n_ - 1) * rho_ / base * Kernel(n_, r) / Kernel(n_ - 1, r);
   }
 
@@ -348,6 +389,7 @@ class CorrelationDistribution {
   double rho_;
   double spread_;
   double logConstant_;
+  double seriesConstant_;
 };
 
 Quantities CorrelationDetails(double n, double rho, double r) {
