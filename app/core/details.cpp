@@ -1008,26 +1008,52 @@ Quantities HypergeometricDetails(LD x, LD n, LD r, LD m) {
   return out;
 }
 
-// The forward row of `record` and the point at which its details are
-// taken: an inverse row's given probability replaced by its quantile.
-struct Point {
-  Row row;
-  std::array<double, 4> x;
-};
-
-Point PointOf(const RowRecord& record, const std::array<double, 4>& inputs,
-              const std::array<double, 3>& results) {
-  Point point{record.inverseOf, inputs};
+// The inputs at which a row's details are taken: an inverse row's given
+// probability replaced by its quantile.
+std::array<double, 4> PointOf(const RowRecord& record, const std::array<double, 4>& inputs,
+                              const std::array<double, 3>& results) {
+  std::array<double, 4> x = inputs;
   if (record.inverse()) {
-    const std::size_t slot = static_cast<std::size_t>(record.probabilityInput - 1);
-    point.x[slot] = record.row == Row::InverseNormal ? results[1] : results[0];
+    x[static_cast<std::size_t>(record.probabilityInput - 1)] =
+        results[static_cast<std::size_t>(record.quantileResult)];
   }
-  return point;
+  return x;
 }
 
-bool IsCount(Row row) {
-  return row == Row::Binomial || row == Row::Hypergeometric || row == Row::NegativeBinomial ||
-         row == Row::Poisson;
+// The details of the distribution `family` with the parameters and point
+// in `x`, in the order of its forward row's inputs.
+Quantities FamilyDetails(PlotFamily family, const std::array<double, 4>& x) {
+  switch (family) {
+    case PlotFamily::Beta:
+      return BetaDetails(x[0], x[1], x[2], x[3]);
+    case PlotFamily::Binomial:
+      return BinomialDetails(x[0], x[1], x[2]);
+    case PlotFamily::ChiSquare:
+      return ChiSquareDetails(x[0], x[1], x[2]);
+    case PlotFamily::Correlation:
+      return CorrelationDetails(x[0], x[1], x[2]);
+    case PlotFamily::F:
+      return FDetails(x[0], x[1], x[2], x[3]);
+    case PlotFamily::Gamma:
+      return GammaDetails(x[0], x[1], x[2]);
+    case PlotFamily::Normal:
+      return NormalDetails(x[0], x[1], x[2]);
+    case PlotFamily::T:
+      return TDetails(x[0], x[1], x[2]);
+    case PlotFamily::Hypergeometric:
+      return HypergeometricDetails(x[0], x[1], x[2], x[3]);
+    case PlotFamily::NegativeBinomial:
+      return NegativeBinomialDetails(x[0], x[1], x[2]);
+    case PlotFamily::Poisson:
+      return PoissonDetails(x[0], x[1]);
+    case PlotFamily::Weibull:
+      return WeibullDetails(x[0], x[1], x[2]);
+    case PlotFamily::StudentizedRange:
+      return StudentizedRangeDetails(x[0], x[1], x[2]);
+    case PlotFamily::BivariateNormal:
+      break;
+  }
+  return {};
 }
 
 }  // namespace
@@ -1036,9 +1062,8 @@ std::vector<DetailItem> ComputeDetails(int index, const std::array<double, 4>& i
                                        const std::array<double, 3>& results) {
   const RowRecord* record = RecordAt(index);
   if (record == nullptr) return {};
-  const Point point = PointOf(*record, inputs, results);
-  const auto& x = point.x;
-  if (point.row == Row::BivariateNormal) {
+  const std::array<double, 4> x = PointOf(*record, inputs, results);
+  if (record->plot == PlotFamily::BivariateNormal) {
     const double h = x[0];
     const double k = x[1];
     const double r = x[2];
@@ -1048,50 +1073,17 @@ std::vector<DetailItem> ComputeDetails(int index, const std::array<double, 4>& i
     return {{"density", Value(density)}, {"r", Value(r)}};
   }
   Quantities q;
-  switch (point.row) {
-    case Row::Beta:
-      q = BetaDetails(x[0], x[1], x[2], x[3]);
-      break;
-    case Row::Binomial:
-      q = BinomialDetails(x[0], x[1], x[2]);
-      break;
-    case Row::ChiSquare:
-      q = ChiSquareDetails(x[0], x[1], x[2]);
-      break;
-    case Row::Correlation:
-      q = CorrelationDetails(x[0], x[1], x[2]);
-      break;
-    case Row::F:
-      q = FDetails(x[0], x[1], x[2], x[3]);
-      break;
-    case Row::Gamma:
-      q = GammaDetails(x[0], x[1], x[2]);
-      break;
-    case Row::Normal:
-      q = NormalDetails(x[0], x[1], x[2]);
-      break;
-    case Row::T:
-      q = TDetails(x[0], x[1], x[2]);
-      break;
-    case Row::Hypergeometric:
-      q = HypergeometricDetails(x[0], x[1], x[2], x[3]);
-      break;
-    case Row::NegativeBinomial:
-      q = NegativeBinomialDetails(x[0], x[1], x[2]);
-      break;
-    case Row::Poisson:
-      q = PoissonDetails(x[0], x[1]);
-      break;
-    case Row::Weibull:
-      q = WeibullDetails(x[0], x[1], x[2]);
-      break;
-    case Row::StudentizedRange:
-      q = StudentizedRangeDetails(x[0], x[1], x[2]);
-      break;
-    default:
-      return {};
+  try {
+    q = FamilyDetails(record->plot, x);
+  } catch (const std::exception&) {
+    // Boost.Math throws from a few paths its policy does not reach (the
+    // noncentral t's series at NCP 1e5 and DF 10): none is shown.
+    Q failed;
+    failed.kind = Kind::NotComputed;
+    q = {failed, failed, failed, failed, failed, failed, failed};
   }
-  return {{IsCount(point.row) ? "probability" : "density", q.density},
+  const bool count = RecordOf(record->inverseOf).variable.count;
+  return {{count ? "probability" : "density", q.density},
           {"mean", q.mean},
           {"standard deviation", q.sd},
           {"skewness", q.skewness},
