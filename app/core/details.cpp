@@ -143,23 +143,34 @@ LD RefineMode(const Dist& d, LD x, LD scale, LD lo, LD hi) {
 }
 
 // The mode of a unimodal continuous distribution: Brent's search for the
-// largest log density within three interquartile ranges of the median (where
-// the mode of such a distribution lies), to about half the digits, then the
-// Newton steps above.  An end of the support where the search ends there.
+// largest log density to about half the digits, then the Newton steps
+// above; an end of the support where the search ends there.  The search
+// runs within two standard deviations of the mean (the mode of a unimodal
+// distribution lies within sqrt(3) of them), or where the distribution
+// has no variance within three interquartile ranges of the median, whose
+// quantiles cost ten times a density at large noncentralities.
 template <class Dist>
-LD FindMode(const Dist& d, LD lo, LD hi) {
-  const LD median = bm::quantile(d, 0.5L);
-  const LD spread = bm::quantile(d, 0.75L) - bm::quantile(d, 0.25L);
-  if (!std::isfinite(median) || !(spread > 0)) return std::numeric_limits<LD>::quiet_NaN();
-  const LD a = std::max(lo, median - 3 * spread);
-  const LD b = std::min(hi, median + 3 * spread);
+LD FindMode(const Dist& d, LD lo, LD hi, LD mean, LD sd) {
+  LD centre = mean;
+  LD spread = sd;
+  LD reach = 2;
+  if (!(std::isfinite(mean) && sd > 0 && std::isfinite(sd))) {
+    centre = bm::quantile(d, 0.5L);
+    spread = bm::quantile(d, 0.75L) - bm::quantile(d, 0.25L);
+    reach = 3;
+  }
+  if (!std::isfinite(centre) || !(spread > 0) || !std::isfinite(spread)) {
+    return std::numeric_limits<LD>::quiet_NaN();
+  }
+  const LD a = std::max(lo, centre - reach * spread);
+  const LD b = std::min(hi, centre + reach * spread);
   std::uintmax_t iterations = 500;
   const auto found = bm::tools::brent_find_minima(
       [&](LD t) {
         const LD p = bm::pdf(d, t);
         return p > 0 ? -std::log(p) : std::numeric_limits<LD>::max();
       },
-      a, b, 32, iterations);
+      a, b, 24, iterations);
   const LD x = found.first;
   if (x - a < 1e-9L * spread && a == lo) return lo;
   return RefineMode(d, x, spread, lo, hi);
@@ -178,6 +189,30 @@ Q DiscreteMedian(const Dist& d, LD start, LD lo, LD hi) {
   constexpr LD kTie = 1e-15L;
   if (k > lo && std::fabs(bm::cdf(d, k - 1) - 0.5L) <= kTie) return Counted(Pair(k - 1, k));
   if (k < hi && std::fabs(bm::cdf(d, k) - 0.5L) <= kTie) return Counted(Pair(k, k + 1));
+  return Counted(Value(k));
+}
+
+// The smallest count from `start` on whose distribution function `cdf`
+// reaches 1/2, as DiscreteMedian; NaN where the function could not be
+// computed.
+template <class Cdf>
+Q MedianByCdf(const Cdf& cdf, LD start, LD lo, LD hi) {
+  LD k = std::clamp(std::floor(start), lo, hi);
+  const auto below = [&](LD c, double& p) {
+    p = cdf(c);
+    return std::isfinite(p);
+  };
+  double p = 0;
+  for (int i = 0; i < 100 && k < hi && below(k, p) && p < 0.5; ++i)
+    k += 1;
+  double previous = 0;
+  for (int i = 0; i < 100 && k > lo && below(k - 1, previous) && previous >= 0.5; ++i)
+    k -= 1;
+  double at = 0;
+  if (!below(k, at) || (k > lo && !below(k - 1, previous)) || at < 0.5) return Counted(Value(kNaN));
+  constexpr double kTie = 1e-15;
+  if (k > lo && std::fabs(previous - 0.5) <= kTie) return Counted(Pair(k - 1, k));
+  if (k < hi && std::fabs(at - 0.5) <= kTie) return Counted(Pair(k, k + 1));
   return Counted(Value(k));
 }
 
@@ -792,7 +827,7 @@ Quantities BetaDetails(LD a, LD b, LD ncp, LD x) {
   } else if (b < 1) {
     out.mode = Value(1);
   } else {
-    out.mode = Value(FindMode(d, 0.0L, 1.0L));
+    out.mode = Value(FindMode(d, 0.0L, 1.0L, m1, std::sqrt(m2)));
   }
   return out;
 }
@@ -814,7 +849,8 @@ Quantities ChiSquareDetails(LD df, LD ncp, LD x) {
   if (df < 2) {
     out.mode = Value(0);
   } else {
-    out.mode = Value(FindMode(d, 0.0L, std::numeric_limits<LD>::infinity()));
+    out.mode = Value(FindMode(d, 0.0L, std::numeric_limits<LD>::infinity(), bm::mean(d),
+                              bm::standard_deviation(d)));
   }
   return out;
 }
@@ -840,7 +876,9 @@ Quantities FDetails(LD df1, LD df2, LD ncp, LD x) {
   if (df1 < 2) {
     out.mode = Value(0);
   } else {
-    out.mode = Value(FindMode(d, 0.0L, std::numeric_limits<LD>::infinity()));
+    out.mode =
+        Value(FindMode(d, 0.0L, std::numeric_limits<LD>::infinity(), variance ? bm::mean(d) : kNaN,
+                       variance ? bm::standard_deviation(d) : kNaN));
   }
   return out;
 }
@@ -876,7 +914,8 @@ Quantities TDetails(LD df, LD ncp, LD x) {
   Moments(d, out, mean, variance, skewness, kurtosis);
   out.median = Value(bm::quantile(d, 0.5L));
   const LD inf = std::numeric_limits<LD>::infinity();
-  out.mode = Value(FindMode(d, -inf, inf));
+  out.mode = Value(FindMode(d, -inf, inf, variance ? bm::mean(d) : kNaN,
+                            variance ? bm::standard_deviation(d) : kNaN));
   return out;
 }
 
@@ -916,33 +955,18 @@ Quantities PoissonDetails(LD mean, LD x) {
   const bm::poisson_distribution<LD, Policy> d(mean);
   out.density = Value(bm::pdf(d, x));
   Moments(d, out, true, true, true, true);
-  out.median = DiscreteMedian(d, mean, 0, std::numeric_limits<LD>::infinity());
+  // The full-accuracy cdf: Boost's in long double walks far off the median
+  // at a mean of 1e15, and slowly.
+  out.median = MedianByCdf(
+      [&](LD k) {
+        Convergence status;
+        const double lower =
+            AccuratePoisson(static_cast<double>(k), static_cast<double>(mean), &status).lower;
+        return status.limitReached ? kNaN : lower;
+      },
+      mean, 0, std::numeric_limits<LD>::infinity());
   out.mode = DiscreteMode(mean, 0, std::numeric_limits<LD>::infinity());
   return out;
-}
-
-// The smallest count from `start` on whose distribution function `cdf`
-// reaches 1/2, as DiscreteMedian; NaN where the function could not be
-// computed.
-template <class Cdf>
-Q MedianByCdf(const Cdf& cdf, LD start, LD lo, LD hi) {
-  LD k = std::clamp(std::floor(start), lo, hi);
-  const auto below = [&](LD c, double& p) {
-    p = cdf(c);
-    return std::isfinite(p);
-  };
-  double p = 0;
-  for (int i = 0; i < 100 && k < hi && below(k, p) && p < 0.5; ++i)
-    k += 1;
-  double previous = 0;
-  for (int i = 0; i < 100 && k > lo && below(k - 1, previous) && previous >= 0.5; ++i)
-    k -= 1;
-  double at = 0;
-  if (!below(k, at) || (k > lo && !below(k - 1, previous)) || at < 0.5) return Counted(Value(kNaN));
-  constexpr double kTie = 1e-15;
-  if (k > lo && std::fabs(previous - 0.5) <= kTie) return Counted(Pair(k - 1, k));
-  if (k < hi && std::fabs(at - 0.5) <= kTie) return Counted(Pair(k, k + 1));
-  return Counted(Value(k));
 }
 
 // The point probability and the median from the full-accuracy masses (Boost

@@ -157,6 +157,18 @@ bool Symmetric(const RowRecord& record, const std::array<double, 4>& x, double& 
   return symmetry.whileZero < 0 || x[static_cast<std::size_t>(symmetry.whileZero)] == 0;
 }
 
+// The distribution's mean, or its median where it has no mean.
+std::optional<double> Centre(int index, const std::array<double, 4>& x,
+                             const std::array<double, 3>& results) {
+  const std::vector<DetailItem> details = ComputeDetails(index, x, results);
+  const DetailQuantity& mean = details.at(1).quantity;
+  const DetailQuantity& median = details.at(5).quantity;
+  if (mean.kind == DetailQuantity::Kind::Value) return mean.value;
+  if (median.kind == DetailQuantity::Kind::Value) return median.value;
+  if (median.kind == DetailQuantity::Kind::Pair) return (median.value + median.other) / 2;
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<double> DefaultBound(const Calculator& calculator, int index) {
@@ -168,19 +180,20 @@ std::optional<double> DefaultBound(const Calculator& calculator, int index) {
   const RowVariable& shape = record->variable;
   double centre = 0;
   if (!Symmetric(*record, x, centre)) {
-    const std::vector<DetailItem> details =
-        ComputeDetails(index, x, calculator.AcceptedResults(index));
-    const DetailQuantity& mean = details.at(1).quantity;
-    const DetailQuantity& median = details.at(5).quantity;
-    if (mean.kind == DetailQuantity::Kind::Value) {
-      centre = mean.value;
-    } else if (median.kind == DetailQuantity::Kind::Value) {
-      centre = median.value;
-    } else if (median.kind == DetailQuantity::Kind::Pair) {
-      centre = (median.value + median.other) / 2;
-    } else {
-      return std::nullopt;
+    // The centre does not move with the point: a drag of X asks for it at
+    // every step, and the last one found is kept.
+    std::array<double, 4> parameters = x;
+    parameters[static_cast<std::size_t>(shape.input)] = 0;
+    thread_local struct {
+      int index = 0;
+      std::array<double, 4> parameters{};
+      std::optional<double> centre;
+    } last;
+    if (last.index != index || last.parameters != parameters) {
+      last = {index, parameters, Centre(index, x, calculator.AcceptedResults(index))};
     }
+    if (!last.centre) return std::nullopt;
+    centre = *last.centre;
   }
   double a = 2 * centre - x[static_cast<std::size_t>(shape.input)];
   if (shape.count) a = std::round(a);
