@@ -700,13 +700,28 @@ Quantities StudentizedRangeShape(const RangeDistribution& d) {
     out.mode = Value(0.0);
   } else if (out.median.kind == Kind::Value) {
     const auto slope = [&](double x) { return d.Slope(x); };
+    // Pearson's rule, mode ~ 3 median - 2 mean, puts the mode within a few
+    // hundredths where the mean exists: a bracket of a tenth of the median
+    // about it saves half the slopes.  Else from a quarter of the median.
+    double lo = 0.25 * out.median.value;
     double hi = out.median.value;
-    for (int i = 0; i < 10 && d.Slope(hi) > 0; ++i)
+    bool narrow = false;
+    if (out.mean.kind == Kind::Value) {
+      const double guess = 3 * out.median.value - 2 * out.mean.value;
+      const double half = 0.05 * out.median.value;
+      if (guess - half > lo && guess + half < hi && d.Slope(guess - half) > 0 &&
+          d.Slope(guess + half) < 0) {
+        lo = guess - half;
+        hi = guess + half;
+        narrow = true;
+      }
+    }
+    for (int i = 0; i < 10 && !narrow && d.Slope(hi) > 0; ++i)
       hi *= 1.5;
     std::uintmax_t iterations = 60;
     try {
-      const auto root = bm::tools::toms748_solve(slope, 0.25 * out.median.value, hi,
-                                                 bm::tools::eps_tolerance<double>(38), iterations);
+      const auto root =
+          bm::tools::toms748_solve(slope, lo, hi, bm::tools::eps_tolerance<double>(38), iterations);
       out.mode = iterations < 60 ? Value((root.first + root.second) / 2) : Value(kNaN);
     } catch (const std::exception&) {
       out.mode = Value(kNaN);
