@@ -379,6 +379,13 @@ class CorrelationDistribution {
   // singularities of small n.
   double Expect(const std::function<double(double)>& g, double lo, double hi) const {
     const std::vector<double> at = Pieces(lo, hi);
+    if (n_ >= 10) {
+      // The density vanishes like (1 - r^2)^3 or faster at the ends: smooth
+      // enough for Gauss-Kronrod, whose error estimates hold where
+      // tanh-sinh's stall short of 1e-11 about sharp peaks (N 1000,
+      // Rho 0.99).
+      return IntegratePieces([&](double r) { return g(r) * std::exp(LogDensity(r)); }, at);
+    }
     bm::quadrature::tanh_sinh<double> rule(15);
     double sum = 0;
     double errors = 0;
