@@ -755,25 +755,50 @@ Quantities StudentizedRangeDetails(double nu, double k, double q) {
 }
 
 // ---------------------------------------------------------------------------
-// The noncentral beta's moments from its Poisson mixture:
-// E[X^m] = sum_j e^-c c^j / j! prod_(i<m) (a + j + i) / (a + b + j + i).
-std::array<LD, 5> NoncentralBetaRawMoments(LD a, LD b, LD lambda) {
+// The noncentral beta's mean and central moments 2 to 4 from its Poisson
+// mixture of Beta(a + j, b) with weights e^-c c^j / j!, each component's
+// central moments shifted to the mixture's mean:
+//   E_j[(X - mu)^4] = m4_j + 4 m3_j d + 6 m2_j d^2 + d^4,  d = mu_j - mu,
+// with d from the complements 1 - mu_j = b / (a + b + j), so that nothing
+// cancels where a large noncentrality puts the mass next to 1 (raw moments
+// lost every digit of the kurtosis at NCP 1e5).
+std::array<LD, 4> NoncentralBetaMoments(LD a, LD b, LD lambda) {
   const LD c = lambda / 2;
   const LD reach = 60 + 40 * std::sqrt(c);
   const LD first = std::max(0.0L, std::floor(c - reach));
   const LD last = std::ceil(c + reach);
-  std::array<LD, 5> raw{};
   const LD lnC = c > 0 ? std::log(c) : 0;
+  const auto weight = [&](LD j) {
+    return c > 0 ? std::exp(-c + j * lnC - std::lgamma(j + 1)) : (j == 0 ? 1 : 0);
+  };
+  LD total = 0;
+  LD mean = 0;
+  LD complement = 0;
   for (LD j = first; j <= last; j += 1) {
-    const LD weight = c > 0 ? std::exp(-c + j * lnC - std::lgamma(j + 1)) : (j == 0 ? 1 : 0);
-    LD product = 1;
-    raw[0] += weight;
-    for (int m = 1; m <= 4; ++m) {
-      product *= (a + j + m - 1) / (a + b + j + m - 1);
-      raw[static_cast<std::size_t>(m)] += weight * product;
-    }
+    const LD w = weight(j);
+    const LD s = a + b + j;
+    total += w;
+    mean += w * (a + j) / s;
+    complement += w * b / s;
   }
-  return raw;
+  mean /= total;
+  complement /= total;
+  std::array<LD, 4> m{mean, 0, 0, 0};
+  for (LD j = first; j <= last; j += 1) {
+    const LD w = weight(j) / total;
+    const LD alpha = a + j;
+    const LD s = alpha + b;
+    const LD variance = alpha * b / (s * s * (s + 1));
+    const LD third = 2 * alpha * b * (b - alpha) / (s * s * s * (s + 1) * (s + 2));
+    const LD excess = 6 * ((alpha - b) * (alpha - b) * (s + 1) - alpha * b * (s + 2)) /
+                      (alpha * b * (s + 2) * (s + 3));
+    const LD fourth = (excess + 3) * variance * variance;
+    const LD d = complement - b / s;
+    m[1] += w * (variance + d * d);
+    m[2] += w * (third + 3 * variance * d + d * d * d);
+    m[3] += w * (fourth + 4 * third * d + 6 * variance * d * d + d * d * d * d);
+  }
+  return m;
 }
 
 // ---------------------------------------------------------------------------
@@ -832,11 +857,7 @@ Quantities BetaDetails(LD a, LD b, LD ncp, LD x) {
   } else {
     out.density = Value(bm::pdf(d, x));
   }
-  const std::array<LD, 5> raw = NoncentralBetaRawMoments(a, b, ncp);
-  const LD m1 = raw[1];
-  const LD m2 = raw[2] - m1 * m1;
-  const LD m3 = raw[3] - 3 * m1 * raw[2] + 2 * m1 * m1 * m1;
-  const LD m4 = raw[4] - 4 * m1 * raw[3] + 6 * m1 * m1 * raw[2] - 3 * m1 * m1 * m1 * m1;
+  const auto [m1, m2, m3, m4] = NoncentralBetaMoments(a, b, ncp);
   out.mean = Value(m1);
   out.sd = Value(std::sqrt(m2));
   out.skewness = Value(m3 / std::pow(m2, 1.5L));

@@ -379,7 +379,7 @@ std::vector<Item> Reference(probcalc::Row row, const std::array<double, 4>& in) 
       }
       std::array<Real, 5> raw{};
       raw[0] = 1;
-      for (int m = 1; m <= 4; ++m) {
+      for (int m = 1; m <= 4 && m < x0; ++m) {
         const Real inverse = exp(m * log(x0 / 2) / 2 + boost::math::lgamma((x0 - m) / 2) -
                                  boost::math::lgamma(x0 / 2));
         raw[static_cast<std::size_t>(m)] = w[static_cast<std::size_t>(m)] * inverse;
@@ -452,6 +452,8 @@ int main(int argc, char** argv) {
       {8, {"20", "0.99", "0.95", ""}},
       {8, {"300", "0.5", "0.5", ""}},
       {22, {"1", "200", "5", ""}},
+      {1, {"2", "3", "100", "0.9"}},
+      {1, {"2", "3", "1e4", "0.99"}},
   };
   probcalc::Calculator calculator;
   calculator.StartUp();
