@@ -2,7 +2,10 @@
 // the tails and intervals (ComputeTail) of a row's accepted calculation, at
 // the rows' start values and at the slowest inputs found.  The plot pane
 // computes the details once per accepted calculation and a tail at every
-// drag step.  The figures are in docs/performance.md ("Details and tails").
+// drag step.  "details" repeats one calculation's details, as a drag of the
+// point does for what does not depend on it; "details-first" those of a
+// calculation whose parameters are new.  The figures are in docs/performance.md ("Details and
+// tails").
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -36,7 +39,10 @@ std::vector<Case> MakeCases() {
       {"row17/X1000,N1e5,R5e4,M2000", 17, {"1000", "1e5", "5e4", "2000"}, Method::Classic},
       {"row17/X1e9,N1e10,R5e9,M2e9", 17, {"1e9", "1e10", "5e9", "2e9"}, Method::Accurate},
       {"row19/mean1e15,X1e15", 19, {"1e15", "1e15", "", ""}, Method::Accurate},
+      {"row15/DF10,NCP1e4,T1e4", 15, {"10", "1e4", "1e4", ""}, Method::Accurate},
       {"row15/DF10,NCP1e5,T1e5", 15, {"10", "1e5", "1e5", ""}, Method::Accurate},
+      {"row1/A2,B3,NCP1e5,X0.99", 1, {"2", "3", "1e5", "0.99"}, Method::Classic},
+      {"row8/N1e4,Rho0.3,R0.3", 8, {"1e4", "0.3", "0.3", ""}, Method::Accurate},
       {"row8/N1e4,Rho0.9,R0.9", 8, {"1e4", "0.9", "0.9", ""}, Method::Accurate},
       {"row8/N1000,Rho0.99,R0.99", 8, {"1000", "0.99", "0.99", ""}, Method::Accurate},
       {"row8/N3,Rho0.999,R0.9", 8, {"3", "0.999", "0.9", ""}, Method::Classic},
@@ -73,6 +79,29 @@ void Details(benchmark::State& state, const Case* c) {
   }
 }
 
+// The details of a calculation whose parameters differ from the last
+// one's: the studentized range keeps its moments, median and mode across
+// calls with the same DF and K, and a drag of the point repeats them; a
+// first calculation pays for them.  A call at the first input plus 1, not
+// timed, comes before each timed one.
+void FirstDetails(benchmark::State& state, const Case* c) {
+  Calculator calculator;
+  if (!Accept(*c, calculator)) {
+    state.SkipWithError("not accepted");
+    return;
+  }
+  std::array<double, 4> other = calculator.AcceptedInputs(c->row);
+  other[0] += 1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    benchmark::DoNotOptimize(DetailLines(c->row, other, calculator.AcceptedResults(c->row)));
+    state.ResumeTiming();
+    auto lines =
+        DetailLines(c->row, calculator.AcceptedInputs(c->row), calculator.AcceptedResults(c->row));
+    benchmark::DoNotOptimize(lines);
+  }
+}
+
 void TailOf(benchmark::State& state, const Case* c, Tail tail) {
   Calculator calculator;
   if (!Accept(*c, calculator)) {
@@ -88,6 +117,8 @@ void TailOf(benchmark::State& state, const Case* c, Tail tail) {
 const bool kRegistered = [] {
   for (const Case& c : Cases()) {
     benchmark::RegisterBenchmark(("details/" + c.name).c_str(), Details, &c)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("details-first/" + c.name).c_str(), FirstDetails, &c)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("tail-lower/" + c.name).c_str(), TailOf, &c, Tail::Lower)
         ->Unit(benchmark::kMillisecond);

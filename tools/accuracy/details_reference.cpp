@@ -392,7 +392,7 @@ std::vector<Item> Reference(probcalc::Row row, const std::array<double, 4>& in) 
       bm::tools::eps_tolerance<Real> tol(60);
       std::uintmax_t it = 100;
       const auto median = bm::tools::toms748_solve(
-          [&](const Real& q) { return cdf(q) - Real(0.5); }, Real(0.5), Real(8), tol, it);
+          [&](const Real& q) { return cdf(q) - Real(0.5); }, Real(0.5), Real(20), tol, it);
       const Real med = (median.first + median.second) / 2;
       const Real g = Real(1e-8);
       const auto slope = [&](const Real& q) { return cdf(q + g) - 2 * cdf(q) + cdf(q - g); };
