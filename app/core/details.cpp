@@ -229,9 +229,10 @@ Q DiscreteMode(LD m, LD lo, LD hi) {
 
 // Gauss-Kronrod (15 and 31 points) over consecutive pieces given by sorted
 // break points; the piece with the largest error estimate is halved until the
-// estimates add up to 1e-13 of the integral of |f| (NaN where 1e-11 is not
-// reached).
-double IntegratePieces(const std::function<double(double)>& f, const std::vector<double>& at) {
+// estimates add up to `tolerance` (1e-13) of the integral of |f| (NaN where
+// 1e-11 is not reached).
+double IntegratePieces(const std::function<double(double)>& f, const std::vector<double>& at,
+                       double tolerance = 1e-13) {
   struct Piece {
     double a, b, v, e, l1;
   };
@@ -261,7 +262,7 @@ double IntegratePieces(const std::function<double(double)>& f, const std::vector
     }
     if (!std::isfinite(sum)) return kNaN;
     // Errors below 1e-280 are those of values next to the underflow.
-    if (error <= 1e-13 * size || error < 1e-280) return sum;
+    if (error <= tolerance * size || error < 1e-280) return sum;
     if (round == 300) return error <= 1e-11 * size ? sum : kNaN;
     const Piece w = pieces[worst];
     const double mid = (w.a + w.b) / 2;
@@ -469,15 +470,21 @@ Quantities CorrelationDetails(double n, double rho, double r) {
     for (int i = 0; i < 60 && !done; ++i) {
       const double gap = d.Cdf(x) - 0.5;
       if (!std::isfinite(gap)) break;
+      if (gap == 0) {
+        done = true;
+        break;
+      }
       if (gap > 0) {
         hi = x;
       } else {
         lo = x;
       }
       double next = x - gap / d.Density(x);
-      if (!(next > lo && next < hi)) next = (lo + hi) / 2;
-      // The cdf holds about 14 digits: steps below 1e-12 are its noise.
+      // The cdf holds about 14 digits: steps below 1e-12 are its noise.  A
+      // step that small ends the search before the bracket is asked (it
+      // may not clear the end just moved to x).
       done = std::fabs(next - x) <= 1e-12 * std::max(1.0, std::fabs(x)) || hi - lo < 1e-15;
+      if (!done && !(next > lo && next < hi)) next = (lo + hi) / 2;
       x = next;
     }
     out.median = done ? Value(x) : Value(kNaN);
@@ -572,33 +579,75 @@ class RangeDistribution {
     return k_ * IntegratePieces(g, at);
   }
 
-  // Density of S.  For large nu the constant and the exponent are taken
-  // together through Stirling's series, so that they do not cancel: with
-  // u = s - 1, ln f = ln 2 + ln(nu/2) / 2 - ln(2 pi) / 2 - e(nu/2) - ln s
-  //                   + nu (ln(1 + u) - u - u^2 / 2).
-  double ScaleDensity(double s) const {
-    if (s <= 0) return 0;
-    if (nu_ <= 40) return std::exp(logScale_ + (nu_ - 1) * std::log(s) - nu_ * s * s / 2);
+  // Density of S at s = 1 + u.  For large nu the constant and the exponent
+  // are taken together through Stirling's series, so that they do not
+  // cancel: ln f = ln 2 + ln(nu/2) / 2 - ln(2 pi) / 2 - e(nu/2) - ln s
+  //                + nu (ln(1 + u) - u - u^2 / 2).
+  double ScaleDensity(double u) const {
+    if (u <= -1) return 0;
+    if (nu_ <= 40) {
+      const double s = 1 + u;
+      return std::exp(logScale_ + (nu_ - 1) * std::log(s) - nu_ * s * s / 2);
+    }
     const double x = nu_ / 2;
     const double x2 = x * x;
     const double stirling =
         (1.0 / 12 - (1.0 / 360 - (1.0 / 1260 - 1.0 / (1680 * x2)) / x2) / x2) / x;
-    const double u = s - 1;
+    // ln(1 + u) - u - u^2 / 2 = -u^2 + u^3 / 3 - u^4 / 4 + ..., summed where
+    // u is small: the difference would lose sqrt(nu) rounding errors.
+    double bracket = std::log1p(u) - u - u * u / 2;
+    if (std::fabs(u) < 0.1) {
+      bracket = -u * u;
+      double power = u * u;
+      for (int k = 3; k < 40; ++k) {
+        power *= -u;
+        const double term = -power / k;
+        bracket += term;
+        if (std::fabs(term) <= 1e-17 * std::fabs(bracket)) break;
+      }
+    }
     const double log = std::log(2.0) + std::log(x) / 2 - std::log(2 * kPi) / 2 - stirling -
-                       std::log(s) + nu_ * (std::log1p(u) - u - u * u / 2);
+                       std::log1p(u) + nu_ * bracket;
     return std::exp(log);
   }
+  // Break points in u = s - 1 about the mode of S, sqrt((nu - 1) / nu):
+  // the quadrature runs over u, whose nodes keep their digits where S lies
+  // within 1e-6 of 1 (DF 1e12), where nodes in s would be rounded to
+  // 2e-16 and the density's steep exponent turn that into noise.
   std::vector<double> ScalePieces() const {
-    std::vector<double> at = {0};
+    std::vector<double> at = {-1};
+    const double modeOffset = -(1 / nu_) / (1 + sMode_);
     for (const double j : {-16.0, -8.0, -4.0, -2.0, -1.0, 0.0, 1.0, 2.0, 4.0, 8.0, 16.0, 40.0}) {
-      const double p = sMode_ + j * sSpread_;
+      const double p = modeOffset + j * sSpread_;
       if (p > at.back()) at.push_back(p);
     }
     return at;
   }
-  // E over S of g(S).
+  // E over S of g(S).  From DF 1e12 on S has a standard deviation below
+  // 1e-6, which moves the density and cdf of Q by about q^2 / (2 DF), below
+  // 1e-10 of themselves: S is taken as 1.
   double OverScale(const std::function<double(double)>& g) const {
-    return IntegratePieces([&](double s) { return ScaleDensity(s) * g(s); }, ScalePieces());
+    if (nu_ >= 1e12) return g(1.0);
+    if (nu_ >= 1e6) {
+      // S within 12 standard deviations (7e-4 and less) of its mode, where
+      // its density is a Gaussian to 1e-3 and g a polynomial: 20-point
+      // Gauss-Legendre on eight pieces holds both to rounding, where the
+      // adaptive rule's estimates stall on the inner integrals' rounding.
+      using Rule = bm::quadrature::gauss<double, 20>;
+      const double modeOffset = -(1 / nu_) / (1 + sMode_);
+      double sum = 0;
+      constexpr std::array<double, 9> kAt = {-12, -8, -4, -2, 0, 2, 4, 8, 12};
+      for (std::size_t p = 1; p < kAt.size(); ++p) {
+        const double a = modeOffset + kAt[p - 1] * sSpread_;
+        const double b = modeOffset + kAt[p] * sSpread_;
+        sum += Rule::integrate([&](double u) { return ScaleDensity(u) * g(1 + u); }, a, b);
+      }
+      return sum;
+    }
+    // The inner integrals hold 1e-13 of their size, which the outer
+    // estimates see as noise: 1e-12 is what they can reach.
+    return IntegratePieces([&](double u) { return ScaleDensity(u) * g(1 + u); }, ScalePieces(),
+                           1e-12);
   }
 
   double Density(double q) const {
@@ -635,10 +684,11 @@ class RangeDistribution {
     }
     return m;
   }
-  // E[S^-m] for nu > m.
+  // E[S^-m] = (nu / 2)^(m/2) Gamma((nu - m) / 2) / Gamma(nu / 2) for
+  // nu > m, the ratio as one (a difference of lgamma loses 1e-9 of it at
+  // DF 1e6 and 1e-4 at DF 1e11).
   double InverseScaleMoment(int m) const {
-    return std::exp(m / 2.0 * std::log(nu_ / 2) + std::lgamma((nu_ - m) / 2) -
-                    std::lgamma(nu_ / 2));
+    return std::pow(nu_ / 2, m / 2.0) * bm::tgamma_delta_ratio((nu_ - m) / 2, m / 2.0, Policy());
   }
 
   double nu() const { return nu_; }
@@ -687,15 +737,20 @@ Quantities StudentizedRangeShape(const RangeDistribution& d) {
     for (int i = 0; i < 30 && !done; ++i) {
       const double gap = d.Cdf(x) - 0.5;
       if (!std::isfinite(gap)) break;
+      if (gap == 0) {
+        done = true;
+        break;
+      }
       if (gap > 0) {
         hi = x;
       } else {
         lo = x;
       }
       double next = x - gap / d.Density(x);
-      if (!(next > lo && next < hi)) next = std::isinf(hi) ? 2 * x : (lo + hi) / 2;
-      // The cdf holds about 13 digits: steps below 1e-11 are its noise.
+      // The cdf holds about 13 digits: steps below 1e-11 are its noise.  A
+      // step that small ends the search before the bracket is asked.
       done = std::fabs(next - x) <= 1e-11 * std::max(1.0, std::fabs(x));
+      if (!done && !(next > lo && next < hi)) next = std::isinf(hi) ? 2 * x : (lo + hi) / 2;
       x = next;
     }
     out.median = done ? Value(x) : Value(kNaN);
