@@ -764,26 +764,38 @@ Quantities StudentizedRangeShape(const RangeDistribution& d) {
     const auto slope = [&](double x) { return d.Slope(x); };
     // Pearson's rule, mode ~ 3 median - 2 mean, puts the mode within a few
     // hundredths where the mean exists: a bracket of a tenth of the median
-    // about it saves half the slopes.  Else from a quarter of the median.
+    // about it saves half the slopes.  Else from a quarter of the median to
+    // past the median.  The slopes at the ends go to the solver.
     double lo = 0.25 * out.median.value;
     double hi = out.median.value;
+    double slopeLo = kNaN;
+    double slopeHi = kNaN;
     bool narrow = false;
     if (out.mean.kind == Kind::Value) {
       const double guess = 3 * out.median.value - 2 * out.mean.value;
       const double half = 0.05 * out.median.value;
-      if (guess - half > lo && guess + half < hi && d.Slope(guess - half) > 0 &&
-          d.Slope(guess + half) < 0) {
-        lo = guess - half;
-        hi = guess + half;
-        narrow = true;
+      if (guess - half > 0) {
+        slopeLo = d.Slope(guess - half);
+        if (slopeLo > 0) slopeHi = d.Slope(guess + half);
+        narrow = slopeLo > 0 && slopeHi < 0;
+        if (narrow) {
+          lo = guess - half;
+          hi = guess + half;
+        }
       }
     }
-    for (int i = 0; i < 10 && !narrow && d.Slope(hi) > 0; ++i)
-      hi *= 1.5;
+    if (!narrow) {
+      slopeHi = d.Slope(hi);
+      for (int i = 0; i < 10 && slopeHi > 0; ++i) {
+        hi *= 1.5;
+        slopeHi = d.Slope(hi);
+      }
+      slopeLo = d.Slope(lo);
+    }
     std::uintmax_t iterations = 60;
     try {
-      const auto root =
-          bm::tools::toms748_solve(slope, lo, hi, bm::tools::eps_tolerance<double>(38), iterations);
+      const auto root = bm::tools::toms748_solve(slope, lo, hi, slopeLo, slopeHi,
+                                                 bm::tools::eps_tolerance<double>(36), iterations);
       out.mode = iterations < 60 ? Value((root.first + root.second) / 2) : Value(kNaN);
     } catch (const std::exception&) {
       out.mode = Value(kNaN);
