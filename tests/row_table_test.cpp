@@ -2,6 +2,7 @@
 // with the catalogue's texts and with what its entries compute.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 #include "app/core/accuracy_notes.h"
@@ -134,6 +135,37 @@ TEST_F(RowTableTest, TheTruncatedInputsAreThoseTheEntriesMakeWhole) {
             << entry.Name << " input " << i + 1;
       }
     }
+  }
+}
+
+// The variable the details and tails read is the one the row's texts name:
+// its point in the input box labelled with the capital letter, its lower
+// tail "v <= V" and its upper tail "v >= V" (or "V <= v"), strictly "v > V"
+// (or "V < v") for a count; an inverse row's quantile in a result that
+// shows one.
+TEST_F(RowTableTest, TheVariableIsTheOneTheTextsName) {
+  for (const RowRecord& record : Rows()) {
+    const DistributionEntry& entry = catalogue[record.index()];
+    if (record.plot == PlotFamily::BivariateNormal) continue;
+    if (record.inverse()) {
+      const Shown shown = record.results[static_cast<std::size_t>(record.quantileResult)].shown;
+      EXPECT_TRUE(shown == Shown::Value || shown == Shown::Count) << entry.Name;
+      continue;
+    }
+    const RowVariable& v = record.variable;
+    const std::string name = v.name;
+    const std::string point(1, static_cast<char>(std::toupper(name[0])));
+    ASSERT_TRUE(record.UsesInput(v.input)) << entry.Name;
+    EXPECT_NE(entry.InputLabel[static_cast<std::size_t>(v.input)].find(point), std::string::npos)
+        << entry.Name;
+    const std::string& lower = entry.ResultLabel[static_cast<std::size_t>(v.lower)];
+    const std::string& upper = entry.ResultLabel[static_cast<std::size_t>(v.upper)];
+    EXPECT_NE(lower.find(name + " <= " + point), std::string::npos) << entry.Name << ": " << lower;
+    const bool strict = upper.find(name + " > " + point) != std::string::npos ||
+                        upper.find(point + " < " + name) != std::string::npos;
+    const bool closed = upper.find(name + " >= " + point) != std::string::npos ||
+                        upper.find(point + " <= " + name) != std::string::npos;
+    EXPECT_TRUE(v.count ? strict : closed) << entry.Name << ": " << upper;
   }
 }
 

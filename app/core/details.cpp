@@ -53,6 +53,7 @@
 
 #include "app/core/number_text.h"
 #include "app/core/row_table.h"
+#include "numeric/accurate.h"
 
 namespace probcalc {
 
@@ -142,23 +143,34 @@ LD RefineMode(const Dist& d, LD x, LD scale, LD lo, LD hi) {
 }
 
 // The mode of a unimodal continuous distribution: Brent's search for the
-// largest log density within three interquartile ranges of the median (where
-// the mode of such a distribution lies), to about half the digits, then the
-// Newton steps above.  An end of the support where the search ends there.
+// largest log density to about half the digits, then the Newton steps
+// above; an end of the support where the search ends there.  The search
+// runs within two standard deviations of the mean (the mode of a unimodal
+// distribution lies within sqrt(3) of them), or where the distribution
+// has no variance within three interquartile ranges of the median, whose
+// quantiles cost ten times a density at large noncentralities.
 template <class Dist>
-LD FindMode(const Dist& d, LD lo, LD hi) {
-  const LD median = bm::quantile(d, 0.5L);
-  const LD spread = bm::quantile(d, 0.75L) - bm::quantile(d, 0.25L);
-  if (!std::isfinite(median) || !(spread > 0)) return std::numeric_limits<LD>::quiet_NaN();
-  const LD a = std::max(lo, median - 3 * spread);
-  const LD b = std::min(hi, median + 3 * spread);
+LD FindMode(const Dist& d, LD lo, LD hi, LD mean, LD sd) {
+  LD centre = mean;
+  LD spread = sd;
+  LD reach = 2;
+  if (!(std::isfinite(mean) && sd > 0 && std::isfinite(sd))) {
+    centre = bm::quantile(d, 0.5L);
+    spread = bm::quantile(d, 0.75L) - bm::quantile(d, 0.25L);
+    reach = 3;
+  }
+  if (!std::isfinite(centre) || !(spread > 0) || !std::isfinite(spread)) {
+    return std::numeric_limits<LD>::quiet_NaN();
+  }
+  const LD a = std::max(lo, centre - reach * spread);
+  const LD b = std::min(hi, centre + reach * spread);
   std::uintmax_t iterations = 500;
   const auto found = bm::tools::brent_find_minima(
       [&](LD t) {
         const LD p = bm::pdf(d, t);
         return p > 0 ? -std::log(p) : std::numeric_limits<LD>::max();
       },
-      a, b, 32, iterations);
+      a, b, 24, iterations);
   const LD x = found.first;
   if (x - a < 1e-9L * spread && a == lo) return lo;
   return RefineMode(d, x, spread, lo, hi);
@@ -180,6 +192,30 @@ Q DiscreteMedian(const Dist& d, LD start, LD lo, LD hi) {
   return Counted(Value(k));
 }
 
+// The smallest count from `start` on whose distribution function `cdf`
+// reaches 1/2, as DiscreteMedian; NaN where the function could not be
+// computed.
+template <class Cdf>
+Q MedianByCdf(const Cdf& cdf, LD start, LD lo, LD hi) {
+  LD k = std::clamp(std::floor(start), lo, hi);
+  const auto below = [&](LD c, double& p) {
+    p = cdf(c);
+    return std::isfinite(p);
+  };
+  double p = 0;
+  for (int i = 0; i < 100 && k < hi && below(k, p) && p < 0.5; ++i)
+    k += 1;
+  double previous = 0;
+  for (int i = 0; i < 100 && k > lo && below(k - 1, previous) && previous >= 0.5; ++i)
+    k -= 1;
+  double at = 0;
+  if (!below(k, at) || (k > lo && !below(k - 1, previous)) || at < 0.5) return Counted(Value(kNaN));
+  constexpr double kTie = 1e-15;
+  if (k > lo && std::fabs(previous - 0.5) <= kTie) return Counted(Pair(k - 1, k));
+  if (k < hi && std::fabs(at - 0.5) <= kTie) return Counted(Pair(k, k + 1));
+  return Counted(Value(k));
+}
+
 // A mode at m, or where m is a whole number the pair m - 1 and m (both
 // within [lo, hi]).
 Q DiscreteMode(LD m, LD lo, LD hi) {
@@ -193,9 +229,10 @@ Q DiscreteMode(LD m, LD lo, LD hi) {
 
 // Gauss-Kronrod (15 and 31 points) over consecutive pieces given by sorted
 // break points; the piece with the largest error estimate is halved until the
-// estimates add up to 1e-13 of the integral of |f| (NaN where 1e-11 is not
-// reached).
-double IntegratePieces(const std::function<double(double)>& f, const std::vector<double>& at) {
+// estimates add up to `tolerance` (1e-13) of the integral of |f| (NaN where
+// 1e-11 is not reached).
+double IntegratePieces(const std::function<double(double)>& f, const std::vector<double>& at,
+                       double tolerance = 1e-13) {
   struct Piece {
     double a, b, v, e, l1;
   };
@@ -225,7 +262,7 @@ double IntegratePieces(const std::function<double(double)>& f, const std::vector
     }
     if (!std::isfinite(sum)) return kNaN;
     // Errors below 1e-280 are those of values next to the underflow.
-    if (error <= 1e-13 * size || error < 1e-280) return sum;
+    if (error <= tolerance * size || error < 1e-280) return sum;
     if (round == 300) return error <= 1e-11 * size ? sum : kNaN;
     const Piece w = pieces[worst];
     const double mid = (w.a + w.b) / 2;
@@ -242,6 +279,21 @@ class CorrelationDistribution {
   CorrelationDistribution(double n, double rho) : n_(n), rho_(rho) {
     spread_ = std::min(0.5, (1 - rho * rho) / std::sqrt(std::max(n - 1, 1.0)));
     logConstant_ = std::log(n - 2) - std::log(kPi) + (n - 1) / 2 * std::log1p(-rho * rho);
+    seriesConstant_ = std::log(n - 2) + std::log(bm::tgamma_delta_ratio(n - 1, 0.5, Policy())) -
+                      0.5 * std::log(2 * kPi);
+  }
+
+  // Hotelling's series 2F1(a, a; c; z) for z in [0, 1); NaN where 2000 terms
+  // do not reach 1e-17 of the sum (small n with rho r near 1).
+  static double Series(double a, double c, double z) {
+    double term = 1;
+    double sum = 1;
+    for (int j = 0; j < 2000; ++j) {
+      term *= (a + j) * (a + j) / ((c + j) * (j + 1)) * z;
+      sum += term;
+      if (term < 1e-17 * sum) return sum;
+    }
+    return kNaN;
   }
 
   // The integral over w >= 0 of (1 + 2 sinh^2(w/2) / (1 - rho r))^-m, the
@@ -268,7 +320,25 @@ class CorrelationDistribution {
   double LogDensity(double r) const { return LogDensity(r, 1 - r, 1 + r); }
   // With 1 - r and 1 + r given, as the quadrature knows them next to the
   // ends.
+  //   f(r) = (n - 2) Gamma(n - 1) / (sqrt(2 pi) Gamma(n - 1/2))
+  //          (1 - rho^2)^((n-1)/2) (1 - r^2)^((n-4)/2) (1 - rho r)^(3/2 - n)
+  //          2F1(1/2, 1/2; n - 1/2; (1 + rho r) / 2),
+  // a few dozen terms where n is large; Fisher's integral where the series
+  // is slow.
   double LogDensity(double r, double below, double above) const {
+    const double series = Series(0.5, n_ - 0.5, (1 + rho_ * r) / 2);
+    if (std::isfinite(series)) {
+      // The powers of n taken together as n / 2 ln(1 - u^2) with
+      // u = (r - rho) / (1 - rho r), which does not cancel near r = rho
+      // however large n is.
+      const double u = (r - rho_) / (1 - rho_ * r);
+      const double ends = std::log(below) + std::log(above);
+      const double lnRho = std::log1p(-rho_ * rho_);
+      const double lnBase = std::log1p(-rho_ * r);
+      const double g = u * u < 0.5 ? std::log1p(-u * u) : ends + lnRho - 2 * lnBase;
+      return seriesConstant_ + n_ / 2 * g - 2 * ends + 1.5 * lnBase - 0.5 * lnRho +
+             std::log(series);
+    }
     return logConstant_ + (n_ - 4) / 2 * (std::log(below) + std::log(above)) -
            (n_ - 1) * std::log1p(-rho_ * r) + std::log(Kernel(n_ - 1, r));
   }
@@ -283,6 +353,14 @@ class CorrelationDistribution {
   // d/dr of the log density.
   double Slope(double r) const {
     const double base = 1 - rho_ * r;
+    // d/dz 2F1(a, a; c; z) = a^2 / c 2F1(a + 1, a + 1; c + 1; z).
+    const double z = (1 + rho_ * r) / 2;
+    const double series = Series(0.5, n_ - 0.5, z);
+    const double next = Series(1.5, n_ + 0.5, z);
+    if (std::isfinite(series) && std::isfinite(next)) {
+      return -(n_ - 4) * r / (1 - r * r) + (n_ - 1.5) * rho_ / base +
+             rho_ / 2 * 0.25 / (n_ - 0.5) * next / series;
+    }
     return -(n_ - 4) * r / (1 - r * r) + (n_ - 1) * rho_ / base * Kernel(n_, r) / Kernel(n_ - 1, r);
   }
 
@@ -302,6 +380,13 @@ class CorrelationDistribution {
   // singularities of small n.
   double Expect(const std::function<double(double)>& g, double lo, double hi) const {
     const std::vector<double> at = Pieces(lo, hi);
+    if (n_ >= 10) {
+      // The density vanishes like (1 - r^2)^3 or faster at the ends: smooth
+      // enough for Gauss-Kronrod, whose error estimates hold where
+      // tanh-sinh's stall short of 1e-11 about sharp peaks (N 1000,
+      // Rho 0.99).
+      return IntegratePieces([&](double r) { return g(r) * std::exp(LogDensity(r)); }, at);
+    }
     bm::quadrature::tanh_sinh<double> rule(15);
     double sum = 0;
     double errors = 0;
@@ -347,6 +432,7 @@ class CorrelationDistribution {
   double rho_;
   double spread_;
   double logConstant_;
+  double seriesConstant_;
 };
 
 Quantities CorrelationDetails(double n, double rho, double r) {
@@ -384,15 +470,21 @@ Quantities CorrelationDetails(double n, double rho, double r) {
     for (int i = 0; i < 60 && !done; ++i) {
       const double gap = d.Cdf(x) - 0.5;
       if (!std::isfinite(gap)) break;
+      if (gap == 0) {
+        done = true;
+        break;
+      }
       if (gap > 0) {
         hi = x;
       } else {
         lo = x;
       }
       double next = x - gap / d.Density(x);
-      if (!(next > lo && next < hi)) next = (lo + hi) / 2;
-      // The cdf holds about 14 digits: steps below 1e-12 are its noise.
+      // The cdf holds about 14 digits: steps below 1e-12 are its noise.  A
+      // step that small ends the search before the bracket is asked (it
+      // may not clear the end just moved to x).
       done = std::fabs(next - x) <= 1e-12 * std::max(1.0, std::fabs(x)) || hi - lo < 1e-15;
+      if (!done && !(next > lo && next < hi)) next = (lo + hi) / 2;
       x = next;
     }
     out.median = done ? Value(x) : Value(kNaN);
@@ -487,33 +579,75 @@ class RangeDistribution {
     return k_ * IntegratePieces(g, at);
   }
 
-  // Density of S.  For large nu the constant and the exponent are taken
-  // together through Stirling's series, so that they do not cancel: with
-  // u = s - 1, ln f = ln 2 + ln(nu/2) / 2 - ln(2 pi) / 2 - e(nu/2) - ln s
-  //                   + nu (ln(1 + u) - u - u^2 / 2).
-  double ScaleDensity(double s) const {
-    if (s <= 0) return 0;
-    if (nu_ <= 40) return std::exp(logScale_ + (nu_ - 1) * std::log(s) - nu_ * s * s / 2);
+  // Density of S at s = 1 + u.  For large nu the constant and the exponent
+  // are taken together through Stirling's series, so that they do not
+  // cancel: ln f = ln 2 + ln(nu/2) / 2 - ln(2 pi) / 2 - e(nu/2) - ln s
+  //                + nu (ln(1 + u) - u - u^2 / 2).
+  double ScaleDensity(double u) const {
+    if (u <= -1) return 0;
+    if (nu_ <= 40) {
+      const double s = 1 + u;
+      return std::exp(logScale_ + (nu_ - 1) * std::log(s) - nu_ * s * s / 2);
+    }
     const double x = nu_ / 2;
     const double x2 = x * x;
     const double stirling =
         (1.0 / 12 - (1.0 / 360 - (1.0 / 1260 - 1.0 / (1680 * x2)) / x2) / x2) / x;
-    const double u = s - 1;
+    // ln(1 + u) - u - u^2 / 2 = -u^2 + u^3 / 3 - u^4 / 4 + ..., summed where
+    // u is small: the difference would lose sqrt(nu) rounding errors.
+    double bracket = std::log1p(u) - u - u * u / 2;
+    if (std::fabs(u) < 0.1) {
+      bracket = -u * u;
+      double power = u * u;
+      for (int k = 3; k < 40; ++k) {
+        power *= -u;
+        const double term = -power / k;
+        bracket += term;
+        if (std::fabs(term) <= 1e-17 * std::fabs(bracket)) break;
+      }
+    }
     const double log = std::log(2.0) + std::log(x) / 2 - std::log(2 * kPi) / 2 - stirling -
-                       std::log(s) + nu_ * (std::log1p(u) - u - u * u / 2);
+                       std::log1p(u) + nu_ * bracket;
     return std::exp(log);
   }
+  // Break points in u = s - 1 about the mode of S, sqrt((nu - 1) / nu):
+  // the quadrature runs over u, whose nodes keep their digits where S lies
+  // within 1e-6 of 1 (DF 1e12), where nodes in s would be rounded to
+  // 2e-16 and the density's steep exponent turn that into noise.
   std::vector<double> ScalePieces() const {
-    std::vector<double> at = {0};
+    std::vector<double> at = {-1};
+    const double modeOffset = -(1 / nu_) / (1 + sMode_);
     for (const double j : {-16.0, -8.0, -4.0, -2.0, -1.0, 0.0, 1.0, 2.0, 4.0, 8.0, 16.0, 40.0}) {
-      const double p = sMode_ + j * sSpread_;
+      const double p = modeOffset + j * sSpread_;
       if (p > at.back()) at.push_back(p);
     }
     return at;
   }
-  // E over S of g(S).
+  // E over S of g(S).  From DF 1e12 on S has a standard deviation below
+  // 1e-6, which moves the density and cdf of Q by about q^2 / (2 DF), below
+  // 1e-10 of themselves: S is taken as 1.
   double OverScale(const std::function<double(double)>& g) const {
-    return IntegratePieces([&](double s) { return ScaleDensity(s) * g(s); }, ScalePieces());
+    if (nu_ >= 1e12) return g(1.0);
+    if (nu_ >= 1e6) {
+      // S within 12 standard deviations (7e-4 and less) of its mode, where
+      // its density is a Gaussian to 1e-3 and g a polynomial: 20-point
+      // Gauss-Legendre on eight pieces holds both to rounding, where the
+      // adaptive rule's estimates stall on the inner integrals' rounding.
+      using Rule = bm::quadrature::gauss<double, 20>;
+      const double modeOffset = -(1 / nu_) / (1 + sMode_);
+      double sum = 0;
+      constexpr std::array<double, 9> kAt = {-12, -8, -4, -2, 0, 2, 4, 8, 12};
+      for (std::size_t p = 1; p < kAt.size(); ++p) {
+        const double a = modeOffset + kAt[p - 1] * sSpread_;
+        const double b = modeOffset + kAt[p] * sSpread_;
+        sum += Rule::integrate([&](double u) { return ScaleDensity(u) * g(1 + u); }, a, b);
+      }
+      return sum;
+    }
+    // The inner integrals hold 1e-13 of their size, which the outer
+    // estimates see as noise: 1e-12 is what they can reach.
+    return IntegratePieces([&](double u) { return ScaleDensity(u) * g(1 + u); }, ScalePieces(),
+                           1e-12);
   }
 
   double Density(double q) const {
@@ -526,13 +660,15 @@ class RangeDistribution {
     return OverScale([&](double s) { return RangeCdf(q * s); });
   }
   // E[W^m], m = 0 to 4, from one set of range densities: 30-point
-  // Gauss-Legendre on pieces of width 1/2 up to 24, beyond which the range
-  // of at most 200 normals has no mass left to count.
+  // Gauss-Legendre on pieces of width 1 up to 24, beyond which the range of
+  // at most 200 normals has no mass left to count.  The range density is
+  // smooth on the scale of its spread (above 0.4): a piece of width 1 holds
+  // it to rounding.
   std::array<double, 5> RangeMoments() const {
     using Rule = bm::quadrature::gauss<double, 30>;
     std::array<double, 5> m{};
-    for (double a = 0; a < 24; a += 0.5) {
-      const double half = 0.25;
+    for (double a = 0; a < 24; a += 1) {
+      const double half = 0.5;
       const double mid = a + half;
       for (std::size_t i = 0; i < Rule::abscissa().size(); ++i) {
         for (const double sign : {-1.0, 1.0}) {
@@ -548,10 +684,11 @@ class RangeDistribution {
     }
     return m;
   }
-  // E[S^-m] for nu > m.
+  // E[S^-m] = (nu / 2)^(m/2) Gamma((nu - m) / 2) / Gamma(nu / 2) for
+  // nu > m, the ratio as one (a difference of lgamma loses 1e-9 of it at
+  // DF 1e6 and 1e-4 at DF 1e11).
   double InverseScaleMoment(int m) const {
-    return std::exp(m / 2.0 * std::log(nu_ / 2) + std::lgamma((nu_ - m) / 2) -
-                    std::lgamma(nu_ / 2));
+    return std::pow(nu_ / 2, m / 2.0) * bm::tgamma_delta_ratio((nu_ - m) / 2, m / 2.0, Policy());
   }
 
   double nu() const { return nu_; }
@@ -565,10 +702,12 @@ class RangeDistribution {
   double sSpread_;
 };
 
-Quantities StudentizedRangeDetails(double nu, double k, double q) {
+// The quantities that do not depend on the point: the moments, median and
+// mode.
+Quantities StudentizedRangeShape(const RangeDistribution& d) {
+  const double nu = d.nu();
+  const double k = d.k();
   Quantities out;
-  const RangeDistribution d(nu, k);
-  out.density = Value(q < 0 ? 0.0 : d.Density(q));
   const std::array<double, 5> w = d.RangeMoments();
   std::array<double, 5> raw{};
   raw[0] = w[0];
@@ -585,23 +724,33 @@ Quantities StudentizedRangeDetails(double nu, double k, double q) {
   out.skewness = nu > 3 ? Value(whole ? m3 / std::pow(m2, 1.5) : kNaN) : NoneQ();
   out.kurtosis = nu > 4 ? Value(whole ? m4 / (m2 * m2) - 3 : kNaN) : NoneQ();
 
-  // Median: Newton steps on the cdf inside a bracket.
+  // Median: Newton steps on the cdf inside a bracket, from the classic
+  // quantile (within a few hundredths at DF 1, closer beyond).
   {
     double lo = 0;
     double hi = std::numeric_limits<double>::infinity();
-    double x = 2 * std::sqrt(2 * std::log(k)) + 0.5;
+    Convergence status;
+    double x = InvStudentizedRange(0.5, static_cast<std::int16_t>(k), nu, &status);
+    if (status.limitReached || status.sentinel || !(x > 0) || !std::isfinite(x))
+      x = 2 * std::sqrt(2 * std::log(k)) + 0.5;
     bool done = false;
-    for (int i = 0; i < 80 && !done; ++i) {
+    for (int i = 0; i < 30 && !done; ++i) {
       const double gap = d.Cdf(x) - 0.5;
       if (!std::isfinite(gap)) break;
+      if (gap == 0) {
+        done = true;
+        break;
+      }
       if (gap > 0) {
         hi = x;
       } else {
         lo = x;
       }
       double next = x - gap / d.Density(x);
-      if (!(next > lo && next < hi)) next = std::isinf(hi) ? 2 * x : (lo + hi) / 2;
-      done = std::fabs(next - x) <= 1e-12 * std::max(1.0, std::fabs(x));
+      // The cdf holds about 13 digits: steps below 1e-11 are its noise.  A
+      // step that small ends the search before the bracket is asked.
+      done = std::fabs(next - x) <= 1e-11 * std::max(1.0, std::fabs(x));
+      if (!done && !(next > lo && next < hi)) next = std::isinf(hi) ? 2 * x : (lo + hi) / 2;
       x = next;
     }
     out.median = done ? Value(x) : Value(kNaN);
@@ -613,14 +762,41 @@ Quantities StudentizedRangeDetails(double nu, double k, double q) {
     out.mode = Value(0.0);
   } else if (out.median.kind == Kind::Value) {
     const auto slope = [&](double x) { return d.Slope(x); };
+    // Pearson's rule, mode ~ 3 median - 2 mean, puts the mode within a few
+    // hundredths where the mean exists: a bracket of a tenth of the median
+    // about it saves half the slopes.  Else from a quarter of the median to
+    // past the median.  The slopes at the ends go to the solver.
+    double lo = 0.25 * out.median.value;
     double hi = out.median.value;
-    for (int i = 0; i < 10 && d.Slope(hi) > 0; ++i)
-      hi *= 1.5;
-    std::uintmax_t iterations = 200;
+    double slopeLo = kNaN;
+    double slopeHi = kNaN;
+    bool narrow = false;
+    if (out.mean.kind == Kind::Value) {
+      const double guess = 3 * out.median.value - 2 * out.mean.value;
+      const double half = 0.05 * out.median.value;
+      if (guess - half > 0) {
+        slopeLo = d.Slope(guess - half);
+        if (slopeLo > 0) slopeHi = d.Slope(guess + half);
+        narrow = slopeLo > 0 && slopeHi < 0;
+        if (narrow) {
+          lo = guess - half;
+          hi = guess + half;
+        }
+      }
+    }
+    if (!narrow) {
+      slopeHi = d.Slope(hi);
+      for (int i = 0; i < 10 && slopeHi > 0; ++i) {
+        hi *= 1.5;
+        slopeHi = d.Slope(hi);
+      }
+      slopeLo = d.Slope(lo);
+    }
+    std::uintmax_t iterations = 60;
     try {
-      const auto root = bm::tools::toms748_solve(slope, 0.25 * out.median.value, hi,
-                                                 bm::tools::eps_tolerance<double>(48), iterations);
-      out.mode = iterations < 200 ? Value((root.first + root.second) / 2) : Value(kNaN);
+      const auto root = bm::tools::toms748_solve(slope, lo, hi, slopeLo, slopeHi,
+                                                 bm::tools::eps_tolerance<double>(36), iterations);
+      out.mode = iterations < 60 ? Value((root.first + root.second) / 2) : Value(kNaN);
     } catch (const std::exception&) {
       out.mode = Value(kNaN);
     }
@@ -630,26 +806,66 @@ Quantities StudentizedRangeDetails(double nu, double k, double q) {
   return out;
 }
 
+Quantities StudentizedRangeDetails(double nu, double k, double q) {
+  const RangeDistribution d(nu, k);
+  // A dragged point changes only the density: the rest is kept from the
+  // last call with the same DF and K.
+  thread_local struct {
+    double nu = kNaN;
+    double k = kNaN;
+    Quantities shape;
+  } last;
+  if (!(last.nu == nu && last.k == k)) last = {nu, k, StudentizedRangeShape(d)};
+  Quantities out = last.shape;
+  out.density = Value(q < 0 ? 0.0 : d.Density(q));
+  return out;
+}
+
 // ---------------------------------------------------------------------------
-// The noncentral beta's moments from its Poisson mixture:
-// E[X^m] = sum_j e^-c c^j / j! prod_(i<m) (a + j + i) / (a + b + j + i).
-std::array<LD, 5> NoncentralBetaRawMoments(LD a, LD b, LD lambda) {
+// The noncentral beta's mean and central moments 2 to 4 from its Poisson
+// mixture of Beta(a + j, b) with weights e^-c c^j / j!, each component's
+// central moments shifted to the mixture's mean:
+//   E_j[(X - mu)^4] = m4_j + 4 m3_j d + 6 m2_j d^2 + d^4,  d = mu_j - mu,
+// with d from the complements 1 - mu_j = b / (a + b + j), so that nothing
+// cancels where a large noncentrality puts the mass next to 1 (raw moments
+// lost every digit of the kurtosis at NCP 1e5).
+std::array<LD, 4> NoncentralBetaMoments(LD a, LD b, LD lambda) {
   const LD c = lambda / 2;
   const LD reach = 60 + 40 * std::sqrt(c);
   const LD first = std::max(0.0L, std::floor(c - reach));
   const LD last = std::ceil(c + reach);
-  std::array<LD, 5> raw{};
   const LD lnC = c > 0 ? std::log(c) : 0;
+  const auto weight = [&](LD j) {
+    return c > 0 ? std::exp(-c + j * lnC - std::lgamma(j + 1)) : (j == 0 ? 1 : 0);
+  };
+  LD total = 0;
+  LD mean = 0;
+  LD complement = 0;
   for (LD j = first; j <= last; j += 1) {
-    const LD weight = c > 0 ? std::exp(-c + j * lnC - std::lgamma(j + 1)) : (j == 0 ? 1 : 0);
-    LD product = 1;
-    raw[0] += weight;
-    for (int m = 1; m <= 4; ++m) {
-      product *= (a + j + m - 1) / (a + b + j + m - 1);
-      raw[static_cast<std::size_t>(m)] += weight * product;
-    }
+    const LD w = weight(j);
+    const LD s = a + b + j;
+    total += w;
+    mean += w * (a + j) / s;
+    complement += w * b / s;
   }
-  return raw;
+  mean /= total;
+  complement /= total;
+  std::array<LD, 4> m{mean, 0, 0, 0};
+  for (LD j = first; j <= last; j += 1) {
+    const LD w = weight(j) / total;
+    const LD alpha = a + j;
+    const LD s = alpha + b;
+    const LD variance = alpha * b / (s * s * (s + 1));
+    const LD third = 2 * alpha * b * (b - alpha) / (s * s * s * (s + 1) * (s + 2));
+    const LD excess = 6 * ((alpha - b) * (alpha - b) * (s + 1) - alpha * b * (s + 2)) /
+                      (alpha * b * (s + 2) * (s + 3));
+    const LD fourth = (excess + 3) * variance * variance;
+    const LD d = complement - b / s;
+    m[1] += w * (variance + d * d);
+    m[2] += w * (third + 3 * variance * d + d * d * d);
+    m[3] += w * (fourth + 4 * third * d + 6 * variance * d * d + d * d * d * d);
+  }
+  return m;
 }
 
 // ---------------------------------------------------------------------------
@@ -708,11 +924,7 @@ Quantities BetaDetails(LD a, LD b, LD ncp, LD x) {
   } else {
     out.density = Value(bm::pdf(d, x));
   }
-  const std::array<LD, 5> raw = NoncentralBetaRawMoments(a, b, ncp);
-  const LD m1 = raw[1];
-  const LD m2 = raw[2] - m1 * m1;
-  const LD m3 = raw[3] - 3 * m1 * raw[2] + 2 * m1 * m1 * m1;
-  const LD m4 = raw[4] - 4 * m1 * raw[3] + 6 * m1 * m1 * raw[2] - 3 * m1 * m1 * m1 * m1;
+  const auto [m1, m2, m3, m4] = NoncentralBetaMoments(a, b, ncp);
   out.mean = Value(m1);
   out.sd = Value(std::sqrt(m2));
   out.skewness = Value(m3 / std::pow(m2, 1.5L));
@@ -725,7 +937,7 @@ Quantities BetaDetails(LD a, LD b, LD ncp, LD x) {
   } else if (b < 1) {
     out.mode = Value(1);
   } else {
-    out.mode = Value(FindMode(d, 0.0L, 1.0L));
+    out.mode = Value(FindMode(d, 0.0L, 1.0L, m1, std::sqrt(m2)));
   }
   return out;
 }
@@ -747,7 +959,8 @@ Quantities ChiSquareDetails(LD df, LD ncp, LD x) {
   if (df < 2) {
     out.mode = Value(0);
   } else {
-    out.mode = Value(FindMode(d, 0.0L, std::numeric_limits<LD>::infinity()));
+    out.mode = Value(FindMode(d, 0.0L, std::numeric_limits<LD>::infinity(), bm::mean(d),
+                              bm::standard_deviation(d)));
   }
   return out;
 }
@@ -773,7 +986,9 @@ Quantities FDetails(LD df1, LD df2, LD ncp, LD x) {
   if (df1 < 2) {
     out.mode = Value(0);
   } else {
-    out.mode = Value(FindMode(d, 0.0L, std::numeric_limits<LD>::infinity()));
+    out.mode =
+        Value(FindMode(d, 0.0L, std::numeric_limits<LD>::infinity(), variance ? bm::mean(d) : kNaN,
+                       variance ? bm::standard_deviation(d) : kNaN));
   }
   return out;
 }
@@ -809,7 +1024,8 @@ Quantities TDetails(LD df, LD ncp, LD x) {
   Moments(d, out, mean, variance, skewness, kurtosis);
   out.median = Value(bm::quantile(d, 0.5L));
   const LD inf = std::numeric_limits<LD>::infinity();
-  out.mode = Value(FindMode(d, -inf, inf));
+  out.mode = Value(FindMode(d, -inf, inf, variance ? bm::mean(d) : kNaN,
+                            variance ? bm::standard_deviation(d) : kNaN));
   return out;
 }
 
@@ -849,83 +1065,129 @@ Quantities PoissonDetails(LD mean, LD x) {
   const bm::poisson_distribution<LD, Policy> d(mean);
   out.density = Value(bm::pdf(d, x));
   Moments(d, out, true, true, true, true);
-  out.median = DiscreteMedian(d, mean, 0, std::numeric_limits<LD>::infinity());
+  // The full-accuracy cdf: Boost's in long double walks far off the median
+  // at a mean of 1e15, and slowly.
+  out.median = MedianByCdf(
+      [&](LD k) {
+        Convergence status;
+        const double lower =
+            AccuratePoisson(static_cast<double>(k), static_cast<double>(mean), &status).lower;
+        return status.limitReached ? kNaN : lower;
+      },
+      mean, 0, std::numeric_limits<LD>::infinity());
   out.mode = DiscreteMode(mean, 0, std::numeric_limits<LD>::infinity());
   return out;
 }
 
+// The point probability and the median from the full-accuracy masses (Boost
+// 1.74's hypergeometric takes 32-bit counts, overflows its mean's product
+// past them, and sums every term of its cdf); the moments in closed form,
+// the excess kurtosis as
+//   ((N-1) N^2 (N (N+1) - 6 M (N-M) - 6 R (N-R)) + 6 R M (N-M) (N-R) (5N-6))
+//   / (R M (N-M) (N-R) (N-2) (N-3)),
+// since Boost 1.74's is wrong (-3.86 for N 55, R 20, M 4, where the point
+// probabilities give -0.387).  Populations of 3 and fewer, where the closed
+// forms divide by zero, sum their point probabilities.
 Quantities HypergeometricDetails(LD x, LD n, LD r, LD m) {
   Quantities out;
-  const auto total = static_cast<std::uint64_t>(n);
-  const auto sample = static_cast<std::uint64_t>(r);
-  const auto marked = static_cast<std::uint64_t>(m);
-  const bm::hypergeometric_distribution<LD, Policy> d(marked, sample, total);
-  out.density = Value(bm::pdf(d, static_cast<std::uint64_t>(x)));
-  Moments(d, out, true, true, true, true);
-  // Boost 1.74's excess kurtosis of the hypergeometric is wrong (-3.86 for
-  // N 55, R 20, M 4, where the point probabilities give -0.387): the sums
-  // over the point probabilities where the support is short, the closed
-  // form beyond.
-  const LD first = std::max(0.0L, r + m - n);
-  const LD last = std::min(m, r);
+  const LD lo = std::max(0.0L, r + m - n);
+  const LD hi = std::min(m, r);
+  const auto masses = [&](LD k, bool& ok) {
+    Convergence status;
+    const AccurateMasses found =
+        AccurateHypergeometric(static_cast<double>(k), static_cast<double>(n),
+                               static_cast<double>(r), static_cast<double>(m), &status);
+    ok = !status.limitReached;
+    return found;
+  };
+  bool ok = true;
+  const double point = masses(x, ok).point;
+  out.density = Value(std::isfinite(point) ? point : kNaN);
   const LD mean = r * m / n;
-  const LD variance = bm::variance(d);
+  const LD free = n - m;
+  const LD rest = n - r;
+  const LD variance = r * m * free * rest / (n * n * (n - 1));
+  out.mean = Value(mean);
+  out.sd = Value(std::sqrt(variance));
   if (!(variance > 0)) {
     out.skewness = out.kurtosis = NoneQ();
-  } else if (last - first <= 2000) {
+  } else if (n <= 3) {
+    const bm::hypergeometric_distribution<LD, Policy> d(
+        static_cast<unsigned>(m), static_cast<unsigned>(r), static_cast<unsigned>(n));
+    LD third = 0;
     LD fourth = 0;
-    for (LD k = first; k <= last; k += 1) {
+    for (LD k = lo; k <= hi; k += 1) {
       const LD gap = k - mean;
-      fourth += gap * gap * gap * gap * bm::pdf(d, static_cast<std::uint64_t>(k));
+      const LD p = bm::pdf(d, static_cast<unsigned>(k));
+      third += gap * gap * gap * p;
+      fourth += gap * gap * gap * gap * p;
     }
+    out.skewness = Value(third / std::pow(variance, 1.5L));
     out.kurtosis = Value(fourth / (variance * variance) - 3);
   } else {
-    const LD free = n - m;
-    const LD rest = n - r;
+    out.skewness = Value((n - 2 * m) * std::sqrt(n - 1) * (n - 2 * r) /
+                         (std::sqrt(r * m * free * rest) * (n - 2)));
     out.kurtosis = Value(((n - 1) * n * n * (n * (n + 1) - 6 * m * free - 6 * r * rest) +
                           6 * r * m * free * rest * (5 * n - 6)) /
                          (r * m * free * rest * (n - 2) * (n - 3)));
   }
-  const LD lo = std::max(0.0L, r + m - n);
-  const LD hi = std::min(m, r);
-  // The walk asks the cdf at whole counts within the support.
-  LD k = std::clamp(std::floor(bm::mean(d)), lo, hi);
-  const auto cdf = [&](LD c) { return bm::cdf(d, static_cast<std::uint64_t>(c)); };
-  for (int i = 0; i < 100000 && k < hi && cdf(k) < 0.5L; ++i)
-    k += 1;
-  for (int i = 0; i < 100000 && k > lo && cdf(k - 1) >= 0.5L; ++i)
-    k -= 1;
-  if (k > lo && std::fabs(cdf(k - 1) - 0.5L) <= 1e-15L) {
-    out.median = Counted(Pair(k - 1, k));
-  } else if (k < hi && std::fabs(cdf(k) - 0.5L) <= 1e-15L) {
-    out.median = Counted(Pair(k, k + 1));
-  } else {
-    out.median = Counted(Value(k));
-  }
+  out.median = MedianByCdf(
+      [&](LD k) {
+        bool summed = true;
+        const double lower = masses(k, summed).lower;
+        return summed ? lower : kNaN;
+      },
+      mean, lo, hi);
   out.mode = DiscreteMode((r + 1) * (m + 1) / (n + 2), lo, hi);
   return out;
 }
 
-// The forward row of `record` and the point at which its details are
-// taken: an inverse row's given probability replaced by its quantile.
-struct Point {
-  Row row;
-  std::array<double, 4> x;
-};
-
-Point PointOf(const RowRecord& record, const std::array<double, 4>& inputs,
-              const std::array<double, 3>& results) {
-  Point point{record.inverseOf, inputs};
+// The inputs at which a row's details are taken: an inverse row's given
+// probability replaced by its quantile.
+std::array<double, 4> PointOf(const RowRecord& record, const std::array<double, 4>& inputs,
+                              const std::array<double, 3>& results) {
+  std::array<double, 4> x = inputs;
   if (record.inverse()) {
-    const std::size_t slot = static_cast<std::size_t>(record.probabilityInput - 1);
-    point.x[slot] = record.row == Row::InverseNormal ? results[1] : results[0];
+    x[static_cast<std::size_t>(record.probabilityInput - 1)] =
+        results[static_cast<std::size_t>(record.quantileResult)];
   }
-  return point;
+  return x;
 }
 
-bool IsCount(Row row) {
-  return row == Row::Binomial || row == Row::Hypergeometric || row == Row::NegativeBinomial ||
-         row == Row::Poisson;
+// The details of the distribution `family` with the parameters and point
+// in `x`, in the order of its forward row's inputs.
+Quantities FamilyDetails(PlotFamily family, const std::array<double, 4>& x) {
+  switch (family) {
+    case PlotFamily::Beta:
+      return BetaDetails(x[0], x[1], x[2], x[3]);
+    case PlotFamily::Binomial:
+      return BinomialDetails(x[0], x[1], x[2]);
+    case PlotFamily::ChiSquare:
+      return ChiSquareDetails(x[0], x[1], x[2]);
+    case PlotFamily::Correlation:
+      return CorrelationDetails(x[0], x[1], x[2]);
+    case PlotFamily::F:
+      return FDetails(x[0], x[1], x[2], x[3]);
+    case PlotFamily::Gamma:
+      return GammaDetails(x[0], x[1], x[2]);
+    case PlotFamily::Normal:
+      return NormalDetails(x[0], x[1], x[2]);
+    case PlotFamily::T:
+      return TDetails(x[0], x[1], x[2]);
+    case PlotFamily::Hypergeometric:
+      return HypergeometricDetails(x[0], x[1], x[2], x[3]);
+    case PlotFamily::NegativeBinomial:
+      return NegativeBinomialDetails(x[0], x[1], x[2]);
+    case PlotFamily::Poisson:
+      return PoissonDetails(x[0], x[1]);
+    case PlotFamily::Weibull:
+      return WeibullDetails(x[0], x[1], x[2]);
+    case PlotFamily::StudentizedRange:
+      return StudentizedRangeDetails(x[0], x[1], x[2]);
+    case PlotFamily::BivariateNormal:
+      break;
+  }
+  return {};
 }
 
 }  // namespace
@@ -934,9 +1196,8 @@ std::vector<DetailItem> ComputeDetails(int index, const std::array<double, 4>& i
                                        const std::array<double, 3>& results) {
   const RowRecord* record = RecordAt(index);
   if (record == nullptr) return {};
-  const Point point = PointOf(*record, inputs, results);
-  const auto& x = point.x;
-  if (point.row == Row::BivariateNormal) {
+  const std::array<double, 4> x = PointOf(*record, inputs, results);
+  if (record->plot == PlotFamily::BivariateNormal) {
     const double h = x[0];
     const double k = x[1];
     const double r = x[2];
@@ -946,50 +1207,17 @@ std::vector<DetailItem> ComputeDetails(int index, const std::array<double, 4>& i
     return {{"density", Value(density)}, {"r", Value(r)}};
   }
   Quantities q;
-  switch (point.row) {
-    case Row::Beta:
-      q = BetaDetails(x[0], x[1], x[2], x[3]);
-      break;
-    case Row::Binomial:
-      q = BinomialDetails(x[0], x[1], x[2]);
-      break;
-    case Row::ChiSquare:
-      q = ChiSquareDetails(x[0], x[1], x[2]);
-      break;
-    case Row::Correlation:
-      q = CorrelationDetails(x[0], x[1], x[2]);
-      break;
-    case Row::F:
-      q = FDetails(x[0], x[1], x[2], x[3]);
-      break;
-    case Row::Gamma:
-      q = GammaDetails(x[0], x[1], x[2]);
-      break;
-    case Row::Normal:
-      q = NormalDetails(x[0], x[1], x[2]);
-      break;
-    case Row::T:
-      q = TDetails(x[0], x[1], x[2]);
-      break;
-    case Row::Hypergeometric:
-      q = HypergeometricDetails(x[0], x[1], x[2], x[3]);
-      break;
-    case Row::NegativeBinomial:
-      q = NegativeBinomialDetails(x[0], x[1], x[2]);
-      break;
-    case Row::Poisson:
-      q = PoissonDetails(x[0], x[1]);
-      break;
-    case Row::Weibull:
-      q = WeibullDetails(x[0], x[1], x[2]);
-      break;
-    case Row::StudentizedRange:
-      q = StudentizedRangeDetails(x[0], x[1], x[2]);
-      break;
-    default:
-      return {};
+  try {
+    q = FamilyDetails(record->plot, x);
+  } catch (const std::exception&) {
+    // Boost.Math throws from a few paths its policy does not reach (the
+    // noncentral t's series at NCP 1e5 and DF 10): none is shown.
+    Q failed;
+    failed.kind = Kind::NotComputed;
+    q = {failed, failed, failed, failed, failed, failed, failed};
   }
-  return {{IsCount(point.row) ? "probability" : "density", q.density},
+  const bool count = RecordOf(record->inverseOf).variable.count;
+  return {{count ? "probability" : "density", q.density},
           {"mean", q.mean},
           {"standard deviation", q.sd},
           {"skewness", q.skewness},

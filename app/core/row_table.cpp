@@ -65,7 +65,7 @@ constexpr RowRecord Truncating(RowRecord record, std::uint8_t truncated) {
   return record;
 }
 
-constexpr std::array<RowRecord, kEntryCount> kRecords = {{
+constexpr std::array<RowRecord, kEntryCount> kBaseRecords = {{
     Forward(Row::Beta, kIn1234, kTails, BetaEntry, AccurateBetaEntry, notes::Beta,
             PlotFamily::Beta),
     Inverse(Row::InverseBeta, Row::Beta, 4, kIn1234, {{{Shown::Value, 0, 1}, kNone, kNone}},
@@ -130,6 +130,61 @@ constexpr std::array<RowRecord, kEntryCount> kRecords = {{
                              AccurateInverseCorrelationEntry, notes::InverseCorrelation,
                              PlotFamily::Correlation)),
 }};
+
+// The variable, quantile and symmetry of each row that has them, as the
+// details and the tails read them.
+struct RowReading {
+  Row row;
+  RowVariable variable;
+  int quantileResult = 0;
+  RowSymmetry symmetry{};
+};
+
+constexpr RowReading kReadings[] = {
+    {Row::Beta, {.name = "x", .input = 3, .lo = 0, .hi = 1}},
+    {Row::Binomial,
+     {.name = "x", .input = 2, .lower = 1, .upper = 2, .count = true, .lo = 0, .hiInputs = 0b0001}},
+    {Row::ChiSquare, {.name = "x", .input = 2, .lo = 0}},
+    {Row::Correlation,
+     {.name = "r", .input = 2, .lo = -1, .hi = 1},
+     0,
+     {.symmetric = true, .whileZero = 1}},
+    {Row::F, {.name = "f", .input = 3, .lo = 0}},
+    {Row::Gamma, {.name = "x", .input = 2, .lo = 0}},
+    {Row::Normal,
+     {.name = "x", .input = 2, .lower = 1, .upper = 2},
+     0,
+     {.symmetric = true, .centreInput = 0}},
+    {Row::InverseNormal, {}, 1},
+    {Row::T, {.name = "t", .input = 2}, 0, {.symmetric = true, .whileZero = 1}},
+    {Row::Hypergeometric,
+     {.name = "x",
+      .input = 0,
+      .lower = 1,
+      .upper = 2,
+      .count = true,
+      .lo = 0,
+      .hiInputs = 0b1100,
+      .sampleSurplus = true}},
+    {Row::NegativeBinomial,
+     {.name = "x", .input = 2, .lower = 1, .upper = 2, .count = true, .lo = 0, .hiInputs = 0b0001}},
+    {Row::Poisson, {.name = "x", .input = 1, .lower = 1, .upper = 2, .count = true, .lo = 0}},
+    {Row::Weibull, {.name = "t", .input = 2, .lo = 0}},
+    {Row::StudentizedRange, {.name = "r", .input = 2, .lo = 0}},
+};
+
+constexpr std::array<RowRecord, kEntryCount> WithReadings(
+    std::array<RowRecord, kEntryCount> records) {
+  for (const RowReading& reading : kReadings) {
+    RowRecord& record = records[static_cast<std::size_t>(IndexOf(reading.row) - 1)];
+    record.variable = reading.variable;
+    record.quantileResult = reading.quantileResult;
+    record.symmetry = reading.symmetry;
+  }
+  return records;
+}
+
+constexpr std::array<RowRecord, kEntryCount> kRecords = WithReadings(kBaseRecords);
 
 }  // namespace
 

@@ -93,6 +93,33 @@ enum class PlotFamily : std::uint8_t {
 };
 inline constexpr int kPlotFamilyCount = 14;
 
+// How the details and the tails read a forward row's variable: its name in
+// the tails' labels, the input holding the point, the results holding its
+// two tails, and the values the point may take.
+struct RowVariable {
+  const char* name = "x";
+  int input = 0;  // 0-based, as the result slots below
+  int lower = 0;
+  int upper = 1;
+  bool count = false;  // whole numbers: point probabilities, P(x > X)
+  // The point lies in [lo, hi], and at most each input of hiInputs (bit i
+  // for slot i); with sampleSurplus at least R + M - N, the marked items a
+  // sample of R from N must hold when N - M are unmarked.
+  double lo = -std::numeric_limits<double>::infinity();
+  double hi = std::numeric_limits<double>::infinity();
+  std::uint8_t hiInputs = 0;
+  bool sampleSurplus = false;
+};
+
+// Where the two-sided probability is P(|x - centre| >= |X - centre|): the
+// centre is input centreInput (0 where -1), while input whileZero is 0
+// (always where -1).  Rows that are not symmetric take 2 min(lower, upper).
+struct RowSymmetry {
+  bool symmetric = false;
+  int centreInput = -1;
+  int whileZero = -1;
+};
+
 struct RowRecord {
   Row row = Row::Beta;
   // For an inverse row, the row whose quantile it computes; a row that is
@@ -117,8 +144,15 @@ struct RowRecord {
   bool measuresNotes = true;
   // Adds the row's accuracy-note regions (app/core/accuracy_notes.h).
   void (*regions)(RegionBuilder& builder) = nullptr;
-  // Whose picture the row draws.
+  // Whose picture the row draws: also the distribution its details and
+  // tails describe (app/core/details.h, tails.h).
   PlotFamily plot = PlotFamily::Beta;
+  // The variable of a forward row (an inverse row reads its forward
+  // row's), the result holding an inverse row's quantile, and the symmetry
+  // the two-sided probability uses.
+  RowVariable variable{};
+  int quantileResult = 0;
+  RowSymmetry symmetry{};
 
   int index() const { return IndexOf(row); }
   bool inverse() const { return inverseOf != row; }

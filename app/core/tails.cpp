@@ -14,86 +14,14 @@ namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-// How a forward row names its variable, which input holds its point, which
-// results hold its two tails, and the values its point may take.
-struct Shape {
-  const char* variable;
-  int point;  // input slot, 0-based
-  int lower;  // result slots, 0-based
-  int upper;
-  bool count;
-};
-
-Shape ShapeOf(Row row) {
-  switch (row) {
-    case Row::Beta:
-      return {"x", 3, 0, 1, false};
-    case Row::Binomial:
-      return {"x", 2, 1, 2, true};
-    case Row::ChiSquare:
-      return {"x", 2, 0, 1, false};
-    case Row::Correlation:
-      return {"r", 2, 0, 1, false};
-    case Row::F:
-      return {"f", 3, 0, 1, false};
-    case Row::Gamma:
-      return {"x", 2, 0, 1, false};
-    case Row::Normal:
-      return {"x", 2, 1, 2, false};
-    case Row::T:
-      return {"t", 2, 0, 1, false};
-    case Row::Hypergeometric:
-      return {"x", 0, 1, 2, true};
-    case Row::NegativeBinomial:
-      return {"x", 2, 1, 2, true};
-    case Row::Poisson:
-      return {"x", 1, 1, 2, true};
-    case Row::Weibull:
-      return {"t", 2, 0, 1, false};
-    case Row::StudentizedRange:
-      return {"r", 2, 0, 1, false};
-    default:
-      break;
-  }
-  return {"x", 0, 0, 0, false};
-}
-
 // The values a forward row accepts at its point, given its other inputs.
-void Support(Row row, const std::array<double, 4>& x, double& lo, double& hi) {
-  lo = -kInf;
-  hi = kInf;
-  switch (row) {
-    case Row::Beta:
-      lo = 0;
-      hi = 1;
-      break;
-    case Row::Binomial:
-      lo = 0;
-      hi = x[0];
-      break;
-    case Row::Correlation:
-      lo = -1;
-      hi = 1;
-      break;
-    case Row::ChiSquare:
-    case Row::F:
-    case Row::Gamma:
-    case Row::Weibull:
-    case Row::StudentizedRange:
-    case Row::Poisson:
-      lo = 0;
-      break;
-    case Row::Hypergeometric:
-      lo = std::max(0.0, x[2] - x[1] + x[3]);
-      hi = std::min(x[3], x[2]);
-      break;
-    case Row::NegativeBinomial:
-      lo = 0;
-      hi = x[0];
-      break;
-    default:
-      break;
+void Support(const RowVariable& v, const std::array<double, 4>& x, double& lo, double& hi) {
+  lo = v.lo;
+  hi = v.hi;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    if ((v.hiInputs >> i & 1U) != 0) hi = std::min(hi, x[i]);
   }
+  if (v.sampleSurplus) lo = std::max(lo, x[2] - x[1] + x[3]);
 }
 
 bool Accurate(const Calculator& calculator, int index) {
@@ -139,12 +67,12 @@ Run RunWith(const Calculator& calculator, int index, int slot, double value) {
 TailOutcome InverseTail(const Calculator& calculator, const RowRecord& record, Tail tail) {
   const int index = record.index();
   const DistributionEntry& entry = calculator.Catalogue()[index];
-  const Shape shape = ShapeOf(record.inverseOf);
-  const int slot = record.row == Row::InverseNormal ? 1 : 0;
+  const RowVariable& shape = RecordOf(record.inverseOf).variable;
+  const int slot = record.quantileResult;
   const bool count = record.results[static_cast<std::size_t>(slot)].shown == Shown::Count;
   const int given = record.probabilityInput - 1;
   const double p = calculator.AcceptedInputs(index)[static_cast<std::size_t>(given)];
-  const std::string v = shape.variable;
+  const std::string v = shape.name;
   const auto quantile = [&](double at, double& q, std::string& message) {
     const Run run = RunWith(calculator, index, given, at);
     if (!run.ok) {
@@ -196,8 +124,7 @@ TailOutcome InverseTail(const Calculator& calculator, const RowRecord& record, T
                  entry.Name);
 }
 
-TailOutcome BivariateTail(const Calculator& calculator, Tail tail) {
-  const int index = IndexOf(Row::BivariateNormal);
+TailOutcome BivariateTail(const Calculator& calculator, int index, Tail tail) {
   const std::array<double, 4>& x = calculator.AcceptedInputs(index);
   const std::string h = ShortestText(x[0]);
   const std::string k = ShortestText(x[1]);
@@ -225,20 +152,24 @@ TailOutcome BivariateTail(const Calculator& calculator, Tail tail) {
   return out;
 }
 
-bool Symmetric(Row row, const std::array<double, 4>& x, double& centre) {
-  switch (row) {
-    case Row::Normal:
-      centre = x[0];
-      return true;
-    case Row::T:
-      centre = 0;
-      return x[1] == 0;
-    case Row::Correlation:
-      centre = 0;
-      return x[1] == 0;
-    default:
-      return false;
-  }
+// Whether the row is symmetric at inputs x, and about which centre.
+bool Symmetric(const RowRecord& record, const std::array<double, 4>& x, double& centre) {
+  const RowSymmetry& symmetry = record.symmetry;
+  if (!symmetry.symmetric) return false;
+  centre = symmetry.centreInput < 0 ? 0 : x[static_cast<std::size_t>(symmetry.centreInput)];
+  return symmetry.whileZero < 0 || x[static_cast<std::size_t>(symmetry.whileZero)] == 0;
+}
+
+// The distribution's mean, or its median where it has no mean.
+std::optional<double> Centre(int index, const std::array<double, 4>& x,
+                             const std::array<double, 3>& results) {
+  const std::vector<DetailItem> details = ComputeDetails(index, x, results);
+  const DetailQuantity& mean = details.at(1).quantity;
+  const DetailQuantity& median = details.at(5).quantity;
+  if (mean.kind == DetailQuantity::Kind::Value) return mean.value;
+  if (median.kind == DetailQuantity::Kind::Value) return median.value;
+  if (median.kind == DetailQuantity::Kind::Pair) return (median.value + median.other) / 2;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -259,32 +190,33 @@ std::optional<PointShape> PointOf(const Calculator& calculator, int index) {
 
 std::optional<double> DefaultBound(const Calculator& calculator, int index) {
   const RowRecord* record = RecordAt(index);
-  if (record == nullptr || record->inverse() || record->row == Row::BivariateNormal) {
+  if (record == nullptr || record->inverse() || record->plot == PlotFamily::BivariateNormal) {
     return std::nullopt;
   }
   const std::array<double, 4>& x = calculator.AcceptedInputs(index);
-  const Shape shape = ShapeOf(record->row);
+  const RowVariable& shape = record->variable;
   double centre = 0;
-  if (!Symmetric(record->row, x, centre)) {
-    const std::vector<DetailItem> details =
-        ComputeDetails(index, x, calculator.AcceptedResults(index));
-    const DetailQuantity& mean = details.at(1).quantity;
-    const DetailQuantity& median = details.at(5).quantity;
-    if (mean.kind == DetailQuantity::Kind::Value) {
-      centre = mean.value;
-    } else if (median.kind == DetailQuantity::Kind::Value) {
-      centre = median.value;
-    } else if (median.kind == DetailQuantity::Kind::Pair) {
-      centre = (median.value + median.other) / 2;
-    } else {
-      return std::nullopt;
+  if (!Symmetric(*record, x, centre)) {
+    // The centre does not move with the point: a drag of X asks for it at
+    // every step, and the last one found is kept.
+    std::array<double, 4> parameters = x;
+    parameters[static_cast<std::size_t>(shape.input)] = 0;
+    thread_local struct {
+      int index = 0;
+      std::array<double, 4> parameters{};
+      std::optional<double> centre;
+    } last;
+    if (last.index != index || last.parameters != parameters) {
+      last = {index, parameters, Centre(index, x, calculator.AcceptedResults(index))};
     }
+    if (!last.centre) return std::nullopt;
+    centre = *last.centre;
   }
-  double a = 2 * centre - x[static_cast<std::size_t>(shape.point)];
+  double a = 2 * centre - x[static_cast<std::size_t>(shape.input)];
   if (shape.count) a = std::round(a);
   double lo = 0;
   double hi = 0;
-  Support(record->row, x, lo, hi);
+  Support(shape, x, lo, hi);
   if (shape.count) hi = std::floor(hi);
   return std::clamp(a, lo, hi);
 }
@@ -294,15 +226,15 @@ TailOutcome ComputeTail(const Calculator& calculator, int index, Tail tail,
   const RowRecord* record = RecordAt(index);
   if (record == nullptr) return Refused("No such row");
   if (record->inverse()) return InverseTail(calculator, *record, tail);
-  if (record->row == Row::BivariateNormal) return BivariateTail(calculator, tail);
+  if (record->plot == PlotFamily::BivariateNormal) return BivariateTail(calculator, index, tail);
 
-  const Shape shape = ShapeOf(record->row);
+  const RowVariable& shape = record->variable;
   const std::array<double, 4>& x = calculator.AcceptedInputs(index);
   const std::array<double, 3>& results = calculator.AcceptedResults(index);
-  const double point = x[static_cast<std::size_t>(shape.point)];
+  const double point = x[static_cast<std::size_t>(shape.input)];
   const double lower = results[static_cast<std::size_t>(shape.lower)];
   const double upper = results[static_cast<std::size_t>(shape.upper)];
-  const std::string v = shape.variable;
+  const std::string v = shape.name;
   const std::string at = ShortestText(point);
   const std::string upperSign = shape.count ? " > " : " ≥ ";
   TailOutcome out;
@@ -320,7 +252,7 @@ TailOutcome ComputeTail(const Calculator& calculator, int index, Tail tail,
     case Tail::TwoSided: {
       out.probability = std::min(1.0, 2 * std::min(lower, upper));
       double centre = 0;
-      if (Symmetric(record->row, x, centre)) {
+      if (Symmetric(*record, x, centre)) {
         const std::string distance = ShortestText(std::fabs(point - centre));
         const std::string offset = centre == 0 ? v
                                                : v + (centre < 0 ? " + " + ShortestText(-centre)
@@ -340,7 +272,7 @@ TailOutcome ComputeTail(const Calculator& calculator, int index, Tail tail,
       if (!a) return Refused("No second bound for this row");
       double other = *a;
       if (shape.count) other = std::floor(other);
-      const Run run = RunWith(calculator, index, shape.point, other);
+      const Run run = RunWith(calculator, index, shape.input, other);
       if (!run.ok) return Refused(run.message);
       const double lowerA = run.results[static_cast<std::size_t>(shape.lower)];
       const double upperA = run.results[static_cast<std::size_t>(shape.upper)];

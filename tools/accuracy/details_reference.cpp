@@ -78,7 +78,7 @@ std::vector<Item> Discrete(const D& d, const Real& x, Real lo, Real hi) {
   Real k = lo;
   std::string median;
   std::vector<Real> pmf;
-  for (Real i = lo; i <= hi && i <= lo + 100000; i += 1)
+  for (Real i = lo; i <= hi && i <= lo + 1000000; i += 1)
     pmf.push_back(bm::pdf(d, i));
   Real best = -1;
   for (std::size_t i = 0; i < pmf.size(); ++i)
@@ -308,7 +308,10 @@ std::vector<Item> Reference(probcalc::Row row, const std::array<double, 4>& in) 
     }
     case Row::Poisson: {
       bm::poisson_distribution<Real> d(x0);
-      return Discrete(d, x1, 0, 100000);
+      // Forty standard deviations about the mean hold every term that
+      // counts.
+      const Real reach = 40 * sqrt(x0) + 100;
+      return Discrete(d, x1, std::max(Real(0), floor(x0 - reach)), floor(x0 + reach));
     }
     case Row::Weibull: {
       bm::weibull_distribution<Real> d(x1, 1 / x0);
@@ -376,7 +379,7 @@ std::vector<Item> Reference(probcalc::Row row, const std::array<double, 4>& in) 
       }
       std::array<Real, 5> raw{};
       raw[0] = 1;
-      for (int m = 1; m <= 4; ++m) {
+      for (int m = 1; m <= 4 && m < x0; ++m) {
         const Real inverse = exp(m * log(x0 / 2) / 2 + boost::math::lgamma((x0 - m) / 2) -
                                  boost::math::lgamma(x0 / 2));
         raw[static_cast<std::size_t>(m)] = w[static_cast<std::size_t>(m)] * inverse;
@@ -389,7 +392,7 @@ std::vector<Item> Reference(probcalc::Row row, const std::array<double, 4>& in) 
       bm::tools::eps_tolerance<Real> tol(60);
       std::uintmax_t it = 100;
       const auto median = bm::tools::toms748_solve(
-          [&](const Real& q) { return cdf(q) - Real(0.5); }, Real(0.5), Real(8), tol, it);
+          [&](const Real& q) { return cdf(q) - Real(0.5); }, Real(0.5), Real(20), tol, it);
       const Real med = (median.first + median.second) / 2;
       const Real g = Real(1e-8);
       const auto slope = [&](const Real& q) { return cdf(q + g) - 2 * cdf(q) + cdf(q - g); };
@@ -420,16 +423,37 @@ int main(int argc, char** argv) {
   }
   // Each case: the entry and its input texts (empty: the start texts).
   const std::vector<std::pair<int, std::array<std::string, 4>>> extra = {
-      {15, {"3", "0", "1.5", ""}},   {15, {"4", "0", "1.5", ""}},
-      {15, {"5", "0", "1.5", ""}},   {15, {"10", "1.5", "2", ""}},
-      {15, {"6", "1", "0.5", ""}},   {9, {"3", "6", "0", "2"}},
-      {9, {"3", "8", "0", "2"}},     {9, {"3", "10", "0", "2"}},
-      {9, {"4", "12", "2", "1.5"}},  {6, {"1", "0", "0", ""}},
-      {6, {"4", "3", "5", ""}},      {1, {"2", "3", "1.5", "0.4"}},
-      {8, {"3", "0.2", "0.5", ""}},  {8, {"1000", "0.2", "0.25", ""}},
-      {8, {"10", "0", "0.3", ""}},   {22, {"20", "3", "3", ""}},
-      {19, {"4", "2", "", ""}},      {19, {"3.5", "2", "", ""}},
-      {11, {"2.5", "1.5", "2", ""}}, {20, {"1.5", "2.5", "0.4", ""}},
+      {15, {"3", "0", "1.5", ""}},
+      {15, {"4", "0", "1.5", ""}},
+      {15, {"5", "0", "1.5", ""}},
+      {15, {"10", "1.5", "2", ""}},
+      {15, {"6", "1", "0.5", ""}},
+      {9, {"3", "6", "0", "2"}},
+      {9, {"3", "8", "0", "2"}},
+      {9, {"3", "10", "0", "2"}},
+      {9, {"4", "12", "2", "1.5"}},
+      {6, {"1", "0", "0", ""}},
+      {6, {"4", "3", "5", ""}},
+      {1, {"2", "3", "1.5", "0.4"}},
+      {8, {"3", "0.2", "0.5", ""}},
+      {8, {"1000", "0.2", "0.25", ""}},
+      {8, {"10", "0", "0.3", ""}},
+      {22, {"20", "3", "3", ""}},
+      {19, {"4", "2", "", ""}},
+      {19, {"3.5", "2", "", ""}},
+      {11, {"2.5", "1.5", "2", ""}},
+      {20, {"1.5", "2.5", "0.4", ""}},
+      // The slowest inputs found for the details.
+      {17, {"1000", "1e5", "2000", "5e4"}},
+      {17, {"1000", "1e5", "5e4", "2000"}},
+      {19, {"1e7", "1e7", "", ""}},
+      {15, {"10", "100", "100", ""}},
+      {8, {"200", "0.95", "0.95", ""}},
+      {8, {"20", "0.99", "0.95", ""}},
+      {8, {"300", "0.5", "0.5", ""}},
+      {22, {"1", "200", "5", ""}},
+      {1, {"2", "3", "100", "0.9"}},
+      {1, {"2", "3", "1e4", "0.99"}},
   };
   probcalc::Calculator calculator;
   calculator.StartUp();
