@@ -179,11 +179,11 @@ std::optional<PointShape> PointOf(const Calculator& calculator, int index) {
   if (record == nullptr || record->inverse() || record->row == Row::BivariateNormal) {
     return std::nullopt;
   }
-  const Shape shape = ShapeOf(record->row);
+  const RowVariable& shape = record->variable;
   PointShape point;
-  point.slot = shape.point;
+  point.slot = shape.input;
   point.count = shape.count;
-  Support(record->row, calculator.AcceptedInputs(index), point.lo, point.hi);
+  Support(shape, calculator.AcceptedInputs(index), point.lo, point.hi);
   if (shape.count) point.hi = std::floor(point.hi);
   return point;
 }
