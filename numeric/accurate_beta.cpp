@@ -82,6 +82,7 @@ Real NoncentralBetaMixture(Real a, Real b, Real ncp, Real x, bool upper, Converg
   };
   // Start terms that underflow (x^(a + j) at a mode of hundreds) would leave
   // every term 0 or without digits; the lower tail then starts at j = 0.
+  // Where they still underflow the sum is NaN (see MixtureTail).
   constexpr Real kLeast = std::numeric_limits<Real>::min() * 0x1p64L;
   Real start = std::floor(c);
   Real w0 = Guard([&] { return boost::math::gamma_p_derivative(start + 1, c, Policy()); }, status);
@@ -94,9 +95,19 @@ Real NoncentralBetaMixture(Real a, Real b, Real ncp, Real x, bool upper, Converg
   const Real t0 =
       Guard([&] { return boost::math::ibeta_derivative(a + start, b, x, Policy()); }, status) * x *
       y / (a + start);
-  // Such a tail lies far below what a double shows (the entry reports its
-  // 0); a quantile search reads it as the 0 it nearly is.
-  if (!(b0 >= kLeast && t0 >= kLeast && w0 >= kLeast)) return 0;
+  // A T below the range (y^b at a large B near X = 1) is 0 where the
+  // recurrence could not raise it to count beside b0: away from j = 0 it
+  // does not grow once x (a + b + j) <= a + j + 1, towards it it grows by
+  // at most 1 / x a step and 1 / (a + b) at the last.
+  Real t = t0;
+  if (!(t >= kLeast) && b0 >= kLeast && x * (ab + start) <= a + start + 1 &&
+      std::log(kLeast) - start * std::log(x) - std::log(std::min(ab, Real(1))) <
+          std::log(b0) - 100) {
+    t = 0;
+  }
+  if (!(b0 >= kLeast && (t >= kLeast || t == 0) && w0 >= kLeast)) {
+    return std::numeric_limits<Real>::quiet_NaN();
+  }
   constexpr Real kEpsilon = std::numeric_limits<Real>::epsilon();
   constexpr int kTermBound = 200'000;
   constexpr int kFreshBound = 2'000;
@@ -114,13 +125,13 @@ Real NoncentralBetaMixture(Real a, Real b, Real ncp, Real x, bool upper, Converg
   {
     Real w = w0;
     Real value = b0;
-    Real t = t0;
+    Real step = t;
     Real last = sum;
     for (int i = 1;; ++i) {
       const Real j = start + i;  // the index of the new term
-      value = upper ? value + t : next(value, value - t, j);
+      value = upper ? value + step : next(value, value - step, j);
       w *= c / j;
-      t *= x * (ab + (j - 1)) / (a + j);
+      step *= x * (ab + (j - 1)) / (a + j);
       const Real term = w * value;
       sum += term;
       if (term == 0 || (std::fabs(term) < kEpsilon * sum && term <= last)) break;
@@ -135,10 +146,10 @@ Real NoncentralBetaMixture(Real a, Real b, Real ncp, Real x, bool upper, Converg
   {
     Real w = w0;
     Real value = b0;
-    Real t = t0;
+    Real step = t;
     for (Real j = start - 1; j >= 0; j -= 1) {
-      t *= (a + j + 1) / (x * (ab + j));
-      value = upper ? next(value, value - t, j) : value + t;
+      step *= (a + j + 1) / (x * (ab + j));
+      value = upper ? next(value, value - step, j) : value + step;
       w *= (j + 1) / c;
       sum += w * value;
       // Below the mode the weights fall, so those left sum to at most j w,
@@ -149,12 +160,24 @@ Real NoncentralBetaMixture(Real a, Real b, Real ncp, Real x, bool upper, Converg
   return sum;
 }
 
+// One tail of the mixture.  Where its start terms underflow (X 1e-300 at an
+// NCP of 100: x^(a + j) at the mode), a tail above 1/2 is the complement of
+// the other; one below is far below what a double shows, and reads as 0
+// (which the entry reports).
+Real MixtureTail(Real a, Real b, Real ncp, Real x, bool upper, Convergence* status) {
+  const Real v = NoncentralBetaMixture(a, b, ncp, x, upper, status);
+  if (!std::isnan(static_cast<double>(v))) return v;
+  const Real other = NoncentralBetaMixture(a, b, ncp, x, !upper, status);
+  if (other <= 0.5L) return 1 - other;
+  return 0;
+}
+
 // The two tails of the noncentral beta, each as itself.
 AccurateTails NoncentralBetaTails(Real a, Real b, Real ncp, Real x, Convergence* status) {
   if (!OwnMixture(a, ncp)) return TailsOf(NoncentralBeta(a, b, ncp), x, status);
   AccurateTails t;
-  t.lower = Positive(NoncentralBetaMixture(a, b, ncp, x, false, status), status);
-  t.upper = Positive(NoncentralBetaMixture(a, b, ncp, x, true, status), status);
+  t.lower = Positive(MixtureTail(a, b, ncp, x, false, status), status);
+  t.upper = Positive(MixtureTail(a, b, ncp, x, true, status), status);
   return t;
 }
 
@@ -234,7 +257,7 @@ double AccurateBetaQuantile(double p, double a, double b, double ncp, Convergenc
                  [&] {
                    if (ncp == 0) return boost::math::ibeta(Real(a), Real(b), x, Policy());
                    if (OwnMixture(a, ncp)) {
-                     return NoncentralBetaMixture(a, b, ncp, x, false, &evaluation);
+                     return MixtureTail(a, b, ncp, x, false, &evaluation);
                    }
                    return boost::math::cdf(dist, x);
                  },
@@ -247,7 +270,7 @@ double AccurateBetaQuantile(double p, double a, double b, double ncp, Convergenc
                                  return boost::math::ibetac(Real(a), Real(b), x, Policy());
                                }
                                if (OwnMixture(a, ncp)) {
-                                 return NoncentralBetaMixture(a, b, ncp, x, true, &evaluation);
+                                 return MixtureTail(a, b, ncp, x, true, &evaluation);
                                }
                                return boost::math::cdf(boost::math::complement(dist, x));
                              },
