@@ -361,43 +361,6 @@ std::optional<EntryRun> Cycle(const Setup& setup, Method method, int index,
   return run;
 }
 
-// Inputs on which the full-accuracy method of a row is known not to end (a
-// fault of that method, not of the cycle): the accurate mode is not run on
-// them until the method is mended.  The classic mode calls the method too,
-// for the note of an accepted calculation; where that was seen not to end
-// (row 4: N 2.79e179, p 3.2e-57, P 3.2e-57), the classic mode is not run on
-// the inputs it accepts either.  Each class lies beyond the bounds within
-// which the accurate mode must show a value (counts up to 2^53,
-// noncentrality up to 1e5, degrees of freedom up to 1e15), where it owes
-// "could not be computed" within 1 s.  The end of a run says how many
-// inputs each class left out.
-struct KnownHang {
-  int row;
-  const char* inputs;
-  bool (*holds)(const std::array<double, 4>& x);
-  // The classic mode too, where it accepts them: its note calls the method.
-  bool classicToo;
-};
-constexpr KnownHang kKnownHangs[] = {
-    {4, "N above 2^53", [](const std::array<double, 4>& x) { return x[0] > 0x1p53; }, true},
-    {6, "NCP above 1e5", [](const std::array<double, 4>& x) { return x[1] > 1e5; }, false},
-    {7, "NCP above 1e5", [](const std::array<double, 4>& x) { return x[1] > 1e5; }, false},
-    {10, "DF2 above 1e15", [](const std::array<double, 4>& x) { return x[1] > 1e15; }, false},
-};
-constexpr std::size_t kNoHang = std::size(kKnownHangs);
-
-// The class of kKnownHangs that holds the inputs of `index` as the texts
-// read, kNoHang where none does.
-std::size_t KnownHangOf(int index, const std::array<std::string, 4>& texts) {
-  std::array<double, 4> x{};
-  for (std::size_t i = 0; i < 4; ++i)
-    x[i] = probcalc::ReadNumber(texts[i]).value;
-  for (std::size_t k = 0; k < kNoHang; ++k) {
-    if (kKnownHangs[k].row == index && kKnownHangs[k].holds(x)) return k;
-  }
-  return kNoHang;
-}
-
 // The classic values against the full-accuracy ones at the same inputs:
 // each pair of shown values may differ by what the classic region table
 // admits there, and by 1e-9 (relative above 1) where it admits less.
@@ -456,25 +419,11 @@ class CrossCheck {
     }
   }
 
-  void LeftOut(std::size_t hang, bool classicToo) {
-    ++leftOut_[hang][0];
-    if (classicToo) ++leftOut_[hang][1];
-  }
-
  private:
   CrossCheck() {
     std::atexit([] { Get().List(); });
   }
   void List() const {
-    for (std::size_t k = 0; k < kNoHang; ++k) {
-      if (leftOut_[k][0] == 0) continue;
-      std::fprintf(
-          stderr,
-          "left out: %llu inputs of row %d with %s (%llu of them in the classic mode too), where "
-          "its full-accuracy method is known not to end\n",
-          static_cast<unsigned long long>(leftOut_[k][0]), kKnownHangs[k].row,
-          kKnownHangs[k].inputs, static_cast<unsigned long long>(leftOut_[k][1]));
-    }
     if (reports_.empty()) return;
     std::fprintf(stderr,
                  "the classic and full-accuracy methods disagree beyond the classic bound on %zu "
@@ -485,7 +434,6 @@ class CrossCheck {
   }
 
   std::vector<std::string> reports_;
-  std::array<std::array<std::uint64_t, 2>, kNoHang> leftOut_{};  // accurate, classic
 };
 
 }  // namespace
@@ -504,20 +452,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (setup.skipped[static_cast<std::size_t>(index)]) return 0;
   const std::array<std::string, 4> texts = Texts(data, size, setup.calculator.Catalogue()[index]);
 
-  const std::size_t hang = KnownHangOf(index, texts);
-  if (hang != kNoHang) {
-    // The classic mode calls the full-accuracy method for the note of an
-    // accepted calculation only.
-    probcalc::InputVector x;
-    for (int i = 0; i < 4; ++i)
-      x(i + 1) = probcalc::ReadNumber(texts[static_cast<std::size_t>(i)]).value;
-    const bool classicToo =
-        kKnownHangs[hang].classicToo &&
-        probcalc::RecordAt(index)->classic(x).kind() == EntryOutcome::Kind::Accepted;
-    CrossCheck::Get().LeftOut(hang, classicToo);
-    if (!classicToo) Cycle(setup, Method::Classic, index, texts, std::nullopt, data, size);
-    return 0;
-  }
   const std::optional<EntryRun> classic =
       Cycle(setup, Method::Classic, index, texts, std::nullopt, data, size);
   const std::optional<EntryRun> accurate =

@@ -41,6 +41,146 @@ using NoncentralF = boost::math::non_central_f_distribution<Real, Policy>;
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
+// Boost's noncentral beta series goes wrong at a small first shape: it
+// forms a + b + k - 1 and a + b + i - 2 for the terms next to j = 0, which
+// are a + b itself after adding and taking away 1 (of shapes of 1e-18 a few
+// digits are left: A, B, NCP and X all 1.5e-18 gave 0.494 for 0.5), it takes
+// 1 - I_x(a, b) as a difference of numbers near 1 (A 1e-300, B 0.001, NCP
+// 1e-18: 5.5e-19 for 5e-19), and it stops before the j = 0 term, which
+// there is larger than its neighbours by 1 / a.  Below an NCP of 2 its
+// series starts at j = 1 too, and the complement's sum, begun at -1, stops
+// there before the j = 0 term (A 0.5, B 0.5, NCP 1e-18, X 1 - 1e-6 gave a
+// lower tail of 1 for 0.99936).  In both regions the mixture is summed here
+// instead.
+constexpr Real kSmallShape = 1e-3L;
+constexpr Real kSmallNcp = 2;
+
+bool OwnMixture(Real a, Real ncp) {
+  return (a < kSmallShape || ncp < kSmallNcp) && ncp <= accurate_detail::kNcpBound;
+}
+
+// One tail of the Poisson mixture, sum over j of w_j I_x(a + j, b) (lower)
+// or w_j (1 - I_x(a + j, b)) (upper), w_j = e^-c c^j / j!, c = NCP / 2,
+// summed from the Poisson mode outward by the recurrences
+//   I_x(a + j, b) - I_x(a + j + 1, b) = T_j = x^(a+j) y^b / ((a + j) B(a + j, b)),
+//   T_(j+1) = T_j x (a + b + j) / (a + j + 1),
+// with a + b formed once.  Where a step of a difference loses more than a
+// bit, the beta term is taken afresh from the incomplete beta; towards
+// j = 0 the sum runs until the weights left could not count, whatever
+// their beta terms.
+Real NoncentralBetaMixture(Real a, Real b, Real ncp, Real x, bool upper, Convergence* status) {
+  const Real c = ncp / 2;
+  const Real y = 1 - x;
+  const Real ab = a + b;
+  const auto beta = [&](Real j) {
+    return Guard(
+        [&] {
+          return upper ? boost::math::ibetac(a + j, b, x, Policy())
+                       : boost::math::ibeta(a + j, b, x, Policy());
+        },
+        status);
+  };
+  // Start terms that underflow (x^(a + j) at a mode of hundreds) would leave
+  // every term 0 or without digits; the lower tail then starts at j = 0.
+  // Where they still underflow the sum is NaN (see MixtureTail).
+  constexpr Real kLeast = std::numeric_limits<Real>::min() * 0x1p64L;
+  Real start = std::floor(c);
+  Real w0 = Guard([&] { return boost::math::gamma_p_derivative(start + 1, c, Policy()); }, status);
+  Real b0 = beta(start);
+  if (!upper && start > 0 && !(b0 >= kLeast && w0 >= kLeast)) {
+    start = 0;
+    w0 = std::exp(-c);
+    b0 = beta(0);
+  }
+  const Real t0 =
+      Guard([&] { return boost::math::ibeta_derivative(a + start, b, x, Policy()); }, status) * x *
+      y / (a + start);
+  // A T below the range (y^b at a large B near X = 1) is 0 where the
+  // recurrence could not raise it to count beside b0: away from j = 0 it
+  // does not grow once x (a + b + j) <= a + j + 1, towards it it grows by
+  // at most 1 / x a step and 1 / (a + b) at the last.
+  Real t = t0;
+  if (!(t >= kLeast) && b0 >= kLeast && x * (ab + start) <= a + start + 1 &&
+      std::log(kLeast) - start * std::log(x) - std::log(std::min(ab, Real(1))) <
+          std::log(b0) - 100) {
+    t = 0;
+  }
+  if (!(b0 >= kLeast && (t >= kLeast || t == 0) && w0 >= kLeast)) {
+    return std::numeric_limits<Real>::quiet_NaN();
+  }
+  constexpr Real kEpsilon = std::numeric_limits<Real>::epsilon();
+  constexpr int kTermBound = 200'000;
+  constexpr int kFreshBound = 2'000;
+  int fresh = 0;
+  const auto next = [&](Real from, Real to, Real j) {
+    if (to >= from / 2) return to;
+    if (++fresh > kFreshBound) {
+      if (status != nullptr) status->limitReached = true;
+      return to;
+    }
+    return beta(j);
+  };
+  Real sum = w0 * b0;
+  // Forward: j = start + 1, ...
+  {
+    Real w = w0;
+    Real value = b0;
+    Real step = t;
+    Real last = sum;
+    for (int i = 1;; ++i) {
+      const Real j = start + i;  // the index of the new term
+      value = upper ? value + step : next(value, value - step, j);
+      w *= c / j;
+      step *= x * (ab + (j - 1)) / (a + j);
+      const Real term = w * value;
+      sum += term;
+      if (term == 0 || (std::fabs(term) < kEpsilon * sum && term <= last)) break;
+      last = term;
+      if (i == kTermBound) {
+        if (status != nullptr) status->limitReached = true;
+        break;
+      }
+    }
+  }
+  // Backward: j = start - 1, ..., 0.
+  {
+    Real w = w0;
+    Real value = b0;
+    Real step = t;
+    for (Real j = start - 1; j >= 0; j -= 1) {
+      step *= (a + j + 1) / (x * (ab + j));
+      value = upper ? next(value, value - step, j) : value + step;
+      w *= (j + 1) / c;
+      sum += w * value;
+      // Below the mode the weights fall, so those left sum to at most j w,
+      // and each beta term is at most 1.
+      if (j * w < kEpsilon * sum) break;
+    }
+  }
+  return sum;
+}
+
+// One tail of the mixture.  Where its start terms underflow (X 1e-300 at an
+// NCP of 100: x^(a + j) at the mode), a tail above 1/2 is the complement of
+// the other; one below is far below what a double shows, and reads as 0
+// (which the entry reports).
+Real MixtureTail(Real a, Real b, Real ncp, Real x, bool upper, Convergence* status) {
+  const Real v = NoncentralBetaMixture(a, b, ncp, x, upper, status);
+  if (!std::isnan(static_cast<double>(v))) return v;
+  const Real other = NoncentralBetaMixture(a, b, ncp, x, !upper, status);
+  if (other <= 0.5L) return 1 - other;
+  return 0;
+}
+
+// The two tails of the noncentral beta, each as itself.
+AccurateTails NoncentralBetaTails(Real a, Real b, Real ncp, Real x, Convergence* status) {
+  if (!OwnMixture(a, ncp)) return TailsOf(NoncentralBeta(a, b, ncp), x, status);
+  AccurateTails t;
+  t.lower = Positive(MixtureTail(a, b, ncp, x, false, status), status);
+  t.upper = Positive(MixtureTail(a, b, ncp, x, true, status), status);
+  return t;
+}
+
 }  // namespace
 
 AccurateTails AccurateBetaTails(double x, double a, double b, double ncp, Convergence* status) {
@@ -63,7 +203,7 @@ AccurateTails AccurateBetaTails(double x, double a, double b, double ncp, Conver
         status);
     return t;
   }
-  return TailsOf(NoncentralBeta(a, b, ncp), x, status);
+  return NoncentralBetaTails(a, b, ncp, x, status);
 }
 
 double AccurateBetaQuantile(double p, double a, double b, double ncp, Convergence* status) {
@@ -88,8 +228,10 @@ double AccurateBetaQuantile(double p, double a, double b, double ncp, Convergenc
     // it a hundred times: the central inverse gives the start instead.
     Convergence probe;
     const NoncentralBeta centre(a, b, ncp);
-    Guard([&] { return boost::math::cdf(centre, Real(0.5)); }, &probe);
-    if (!probe.limitReached) {
+    if (!OwnMixture(a, ncp)) {
+      Guard([&] { return boost::math::cdf(centre, Real(0.5)); }, &probe);
+    }
+    if (!OwnMixture(a, ncp) && !probe.limitReached) {
       guess = QuantileOf(NoncentralBeta(a, b, ncp), p, &trial);
     } else {
       guess = Guard(
@@ -113,16 +255,24 @@ double AccurateBetaQuantile(double p, double a, double b, double ncp, Convergenc
     if (p <= 0.5) {
       return checked(Guard(
                  [&] {
-                   return ncp == 0 ? boost::math::ibeta(Real(a), Real(b), x, Policy())
-                                   : boost::math::cdf(dist, x);
+                   if (ncp == 0) return boost::math::ibeta(Real(a), Real(b), x, Policy());
+                   if (OwnMixture(a, ncp)) {
+                     return MixtureTail(a, b, ncp, x, false, &evaluation);
+                   }
+                   return boost::math::cdf(dist, x);
                  },
                  &evaluation)) -
              p;
     }
     return Real(1 - p) - checked(Guard(
                              [&] {
-                               return ncp == 0 ? boost::math::ibetac(Real(a), Real(b), x, Policy())
-                                               : boost::math::cdf(boost::math::complement(dist, x));
+                               if (ncp == 0) {
+                                 return boost::math::ibetac(Real(a), Real(b), x, Policy());
+                               }
+                               if (OwnMixture(a, ncp)) {
+                                 return MixtureTail(a, b, ncp, x, true, &evaluation);
+                               }
+                               return boost::math::cdf(boost::math::complement(dist, x));
                              },
                              &evaluation));
   };

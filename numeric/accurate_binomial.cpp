@@ -200,7 +200,8 @@ EntryOutcome AccurateInverseBinomialEntry(InputVector& x) {
     const double count = AccurateBinomialQuantile(prob, n, p, &status);
     EntryOutcome out;
     out.Count(0, count, 0.0, kInfinity, status);
-    out.Count(1, n - count, -kInfinity, n, status);
+    // Above a non-whole N the count of failures would be negative.
+    out.Count(1, n - count, 0.0, n, status);
     return out;
   });
 }

@@ -22,11 +22,25 @@
 // at p = R / N, each exp(stirlerr and bd0 terms) with no cancelling
 // logarithms of factorials, in long double.  The tail that lies on the far
 // side of the mode from X is summed from X by the ratio of neighbouring terms
-// until the terms no longer count; the other is its complement.  A sum that
-// would need more than a bound of terms (populations of about 1e11 and more
-// near the mode) is reported as beyond reach.
+// until the terms no longer count; the other is its complement.  Where that
+// sum would need more than a bound of terms (populations of about 1e11 and
+// more near the mode, a standard deviation of tens of thousands) the tail
+// is the Euler-Maclaurin form of the sum,
+//   sum over k > X of f(k) = integral from X + 1/2 of f + f'(X + 1/2) / 24
+//                            - 7 f'''(X + 1/2) / 5760 + ...,
+// with f the point probability continued to real k (the same saddle-point
+// form) and its derivatives from f' = f g, f''' = f (g^3 + 3 g g' + g''),
+// g = d ln f / dk = psi(M - k + 1) + psi(R - k + 1) - psi(k + 1)
+// - psi(N - M - R + k + 1).  Each derivative is about 1 / sd of the one
+// before, so at a standard deviation of thousands the next term lies below
+// 1e-16 of the tail; the integral is Gauss-Kronrod over pieces of a few
+// standard deviations until a piece no longer counts.
+#include <boost/math/quadrature/gauss_kronrod.hpp>
 #include <boost/math/special_functions/beta.hpp>
+#include <boost/math/special_functions/digamma.hpp>
 #include <boost/math/special_functions/gamma.hpp>
+#include <boost/math/special_functions/polygamma.hpp>
+#include <boost/math/special_functions/trigamma.hpp>
 #include <cmath>
 #include <cstdint>
 
@@ -44,6 +58,10 @@ using accurate_detail::Real;
 
 // Terms a hypergeometric tail may sum: a few milliseconds.
 constexpr std::int64_t kHypergeometricTermBound = 400'000;
+
+// From this standard deviation on, the tails are the Euler-Maclaurin form
+// (summed, they would take some 10 sd terms).
+constexpr Real kIntegralSd = 1e4L;
 
 constexpr Real kLnSqrtTwoPi = 0.918938533204672741780329736405617639861L;
 constexpr Real kLnTwoPi = 1.83787706640934548356065947281123527972L;
@@ -98,6 +116,48 @@ Real HypergeometricTerm(Real k, Real n, Real r, Real m) {
   return BinomialTerm(k, m, p, q) * BinomialTerm(r - k, n - m, p, q) / BinomialTerm(r, n, p, q);
 }
 
+// The hypergeometric tail beyond X + 1/2 (upward, or downward below X + 1/2)
+// as integral and Euler-Maclaurin corrections; the support ends lie
+// thousands of standard deviations away, where nothing counts.
+Real HypergeometricTailByIntegral(Real at, Real n, Real r, Real m, Real sd, bool upward,
+                                  Convergence* status) {
+  const Real rest = n - m - r;
+  const auto f = [&](Real k) { return HypergeometricTerm(k, n, r, m); };
+  const Real u = at + 0.5L;
+  // Pieces of four standard deviations outward from u.
+  const Real piece = 4 * sd;
+  Real integral = 0;
+  Real from = u;
+  bool ended = false;
+  for (int i = 0; i < 64 && !ended; ++i) {
+    const Real to = upward ? from + piece : from - piece;
+    Real error = 0;
+    const Real part = boost::math::quadrature::gauss_kronrod<Real, 31>::integrate(
+        f, std::min(from, to), std::max(from, to), 8, 1e-17L, &error);
+    if (!std::isfinite(static_cast<double>(part))) break;
+    integral += part;
+    ended = part <= 1e-21L * integral;
+    from = to;
+  }
+  if (!ended && status != nullptr) status->limitReached = true;
+  using boost::math::digamma;
+  using boost::math::polygamma;
+  using boost::math::trigamma;
+  const Policy pol;
+  const Real g = digamma(m - u + 1, pol) + digamma(r - u + 1, pol) - digamma(u + 1, pol) -
+                 digamma(rest + u + 1, pol);
+  const Real g1 = -trigamma(m - u + 1, pol) - trigamma(r - u + 1, pol) - trigamma(u + 1, pol) -
+                  trigamma(rest + u + 1, pol);
+  const Real g2 = polygamma(2, m - u + 1, pol) + polygamma(2, r - u + 1, pol) -
+                  polygamma(2, u + 1, pol) - polygamma(2, rest + u + 1, pol);
+  const Real fu = f(u);
+  const Real d1 = fu * g;
+  const Real d3 = fu * (g * g * g + 3 * g * g1 + g2);
+  // Upward u is the sum's lower end; downward its upper end.
+  const Real sign = upward ? 1 : -1;
+  return integral + sign * (d1 / 24 - 7 * d3 / 5760);
+}
+
 }  // namespace
 
 AccurateMasses AccuratePoisson(double x, double mean, Convergence* status) {
@@ -140,6 +200,15 @@ AccurateMasses AccurateHypergeometric(double x, double n, double r, double m, Co
   out.point = Positive(HypergeometricTerm(at, rn, rr, rm), status);
   const Real mode = std::floor((rr + 1) * (rm + 1) / (rn + 2));
   const Real rest = rn - rm - rr;  // n - m - r, so that n - m - r + k >= 0 on the support
+  const Real sd =
+      std::sqrt(rr * (rm / rn) * ((rn - rm) / rn) * ((rn - rr) / std::max(rn - 1, Real(1))));
+  if (sd >= kIntegralSd && at < hi) {
+    const bool upward = at >= mode;
+    const Real tail = HypergeometricTailByIntegral(at, rn, rr, rm, sd, upward, status);
+    (upward ? out.upper : out.lower) = Positive(tail, status);
+    (upward ? out.lower : out.upper) = static_cast<double>(1 - tail);
+    return out;
+  }
   std::int64_t terms = 0;
   if (at < mode) {
     // Downward from X: term(k - 1) = term(k) k (n - m - r + k) / ((m - k + 1) (r - k + 1)).

@@ -1,12 +1,13 @@
 // Accurate normal distribution (rows 13 and 14).
 //
-// Method: Boost.Math's normal distribution in long double: the lower tail is
+// Method: Boost.Math's normal distribution: the lower tail is
 // erfc(-z / sqrt 2) / 2 and the upper tail erfc(z / sqrt 2) / 2, each a tail
 // of its own, so both keep their significant digits far out (z = +-38 gives
-// about 2.9e-316, which underflows the double: that is reported, not shown).
-// The quantile is -sqrt 2 erfc_inv(2 p), from the complement 1 - P above
-// P = 1/2.  erfc and erfc_inv are Boost's rational approximations (Boost.Math
-// documentation, "Error Functions" and "Error Function Inverses").
+// about 2.9e-316, which underflows the double: that is reported, not shown),
+// in double (below).  The quantile is -sqrt 2 erfc_inv(2 p), from the
+// complement 1 - P above P = 1/2, in long double: Mean + z Sigma may cancel,
+// and then every digit of z counts.  erfc and erfc_inv are Boost's rational approximations
+// (Boost.Math documentation, "Error Functions" and "Error Function Inverses").
 //
 // The z of row 13 is formed from the inputs in long double, so that the
 // difference X - Mean and the division by Sigma (negative Sigma mirrors the
@@ -27,15 +28,22 @@ using accurate_detail::Positive;
 using accurate_detail::Real;
 
 using Normal = boost::math::normal_distribution<Real, Policy>;
+using NormalDouble = boost::math::normal_distribution<double, Policy>;
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
+// The tails in double: Boost's double erfc is within a few units in the
+// last place wherever its value is a normal double, and rounding z to double
+// changes a tail by at most z^2 2^-53 relative (2e-13 at z = 38), well
+// inside what the rows show; at a fifth of the long double's time.
 AccurateTails NormalTailsOf(Real z, Convergence* status) {
-  const Normal dist;
+  const NormalDouble dist;
+  const double zd = static_cast<double>(z);
   AccurateTails t;
-  t.lower = Positive(Guard([&] { return boost::math::cdf(dist, z); }, status), status);
+  t.lower = Positive(Guard([&] { return Real(boost::math::cdf(dist, zd)); }, status), status);
   t.upper = Positive(
-      Guard([&] { return boost::math::cdf(boost::math::complement(dist, z)); }, status), status);
+      Guard([&] { return Real(boost::math::cdf(boost::math::complement(dist, zd))); }, status),
+      status);
   return t;
 }
 

@@ -7,8 +7,12 @@
 // shape magnifies any error in ln(lambda t) by gamma, so the product
 // lambda t is formed exactly as a head and a tail (the tail from a fused
 // multiply-add) and its logarithm taken as log1p of (head - 1) + tail near 1,
-// in long double.  The quantile is (-ln(1 - P))^(1 / gamma) / lambda, with
-// -log1p(-P) below P = 1/2 and -ln of the exact complement 1 - P above.
+// in double: gamma ln(lambda t) is ln u, so a relative error of a few units
+// in the last place of each step leaves u within a few units times ln u,
+// and exp(-u) within u of that (5e-13 relative at u = 690, a tail of
+// 1e-300), well inside what the rows show.  The quantile is
+// (-ln(1 - P))^(1 / gamma) / lambda, with -log1p(-P) below P = 1/2 and -ln
+// of the exact complement 1 - P above.
 // Boost.Math's weibull_distribution computes the same closed forms, in the
 // scale form with scale 1 / lambda, which rounds 1 / lambda first: here the
 // rate is used as read.
@@ -23,17 +27,16 @@ namespace probcalc {
 namespace {
 
 using accurate_detail::Positive;
-using accurate_detail::Real;
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 // ln(lambda t) for lambda, t > 0, with the product's rounding taken back.
-Real LogProduct(double lambda, double t) {
+double LogProduct(double lambda, double t) {
   const double head = lambda * t;
-  if (!std::isnormal(head)) return std::log(Real(lambda)) + std::log(Real(t));
+  if (!std::isnormal(head)) return std::log(lambda) + std::log(t);
   const double tail = std::fma(lambda, t, -head);
-  if (head >= 0.5 && head <= 2) return std::log1p(Real(head - 1) + tail);
-  return std::log(Real(head)) + Real(tail) / head;
+  if (head >= 0.5 && head <= 2) return std::log1p((head - 1) + tail);
+  return std::log(head) + tail / head;
 }
 
 }  // namespace
@@ -44,7 +47,7 @@ AccurateTails AccurateWeibullTails(double t, double lambda, double gamma, Conver
     out.upper = 1;
     return out;
   }
-  const Real u = std::exp(Real(gamma) * LogProduct(lambda, t));
+  const double u = std::exp(gamma * LogProduct(lambda, t));
   out.lower = Positive(-std::expm1(-u), status);
   out.upper = Positive(std::exp(-u), status);
   return out;
@@ -52,8 +55,8 @@ AccurateTails AccurateWeibullTails(double t, double lambda, double gamma, Conver
 
 double AccurateWeibullQuantile(double p, double lambda, double gamma, Convergence* status) {
   if (p <= 0) return 0;
-  const Real w = p <= 0.5 ? -std::log1p(-Real(p)) : -std::log(Real(1 - p));
-  const Real t = std::exp(std::log(w) / gamma) / lambda;
+  const double w = p <= 0.5 ? -std::log1p(-p) : -std::log(1 - p);
+  const double t = std::exp(std::log(w) / gamma) / lambda;
   if (!std::isfinite(static_cast<double>(t)) && status != nullptr) status->limitReached = true;
   return Positive(t, status);
 }

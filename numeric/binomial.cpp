@@ -164,9 +164,10 @@ EntryOutcome InverseBinomialEntry(InputVector& x) {
   Convergence status;
   const double count = InvBinomial(prob, n, p, &status);
   EntryOutcome out;
-  // Past a non-whole N the search may end above N, so N - X may be negative.
+  // Past a non-whole N the search may end above N: a negative count of
+  // failures is not an answer.
   out.Count(0, count, 0.0, detail::kInfinity, status);
-  out.Count(1, n - count, -detail::kInfinity, n, status);
+  out.Count(1, n - count, 0.0, n, status);
   return out;
 }
 

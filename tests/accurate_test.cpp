@@ -241,6 +241,10 @@ INSTANTIATE_TEST_SUITE_P(
         // than 1 apart.
         ReachCase{4, {1e20, 0.5, 0.3, 0}, kFails},
         ReachCase{4, {9007199254740994, 0.5, 0.3, 0}, kFails},
+        // Past a non-whole N the smallest count reaching P lies above N:
+        // N - X would be a negative count of failures.
+        ReachCase{4, {1.5, 0.5, 0.95, 0}, kFails}, ReachCase{4, {5.5, 0.999, 0.99, 0}, kFails},
+        ReachCase{4, {5.5, 0.3, 1, 0}, kFails}, ReachCase{4, {5.5, 0.3, 0.9, 0}, kGives},
         // The noncentral beta quantile at shapes of 1e-300 and 1e-30, whose
         // distribution function fails (2.4 s before).
         ReachCase{2, {1e-300, 1e-30, 1e-9, 0.9938}, kFails},

@@ -164,8 +164,6 @@ TEST_F(CycleTest, BinomialRowsShowTheirValues) {
       {4, {"5", "0.5", "0.03125"}, {"0", "5"}},
       {4, {"5", "0.5", "0"}, {"0", "5"}},
       {4, {"5", "0.5", "1"}, {"5", "0"}},
-      // N - X of a search that ended past a non-whole N.
-      {4, {"1.5", "0.5", "0.95"}, {"2", "-1"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Run(c.entry, c.inputs), c.shown) << c.inputs[0] << " " << c.inputs[2];
@@ -207,6 +205,10 @@ TEST_F(CycleTest, UnfinishedBinomialSearchesAreNotShown) {
        "X could not be computed: the computation has no finite result"},
       {{"5000", "0.9", "0.99999999985"}, "X could not be computed to the accuracy shown"},
       {{"1e9", "0.5", "0.5"}, "X could not be computed: the computation has no finite result"},
+      // A search that ends past a non-whole N leaves a negative count of
+      // failures.
+      {{"1.5", "0.5", "0.95"}, "N-X could not be computed: the method gave an impossible value"},
+      {{"5.5", "0.999", "0.99"}, "N-X could not be computed: the method gave an impossible value"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Run(4, c.inputs), (Results{"", ""}));

@@ -152,6 +152,22 @@ std::array<Real, 2> NoncentralChiSquareByMixture(const Real& x, const Real& df, 
   return {lower, upper};
 }
 
+// The noncentral beta as its Poisson mixture of incomplete betas, each tail
+// summed term by term over every weight that counts.
+std::array<Real, 3> NoncentralBetaByMixture(const Real& a, const Real& b, const Real& ncp,
+                                            const Real& x) {
+  const Real c = ncp / 2;
+  const int last = static_cast<int>((c + 30 * sqrt(c) + 60).convert_to<double>());
+  Real lower = 0;
+  Real upper = 0;
+  for (int j = 0; j <= last; ++j) {
+    const Real w = exp(j * log(c) - c - bm::lgamma(Real(j + 1)));
+    lower += w * bm::ibeta(a + j, b, x);
+    upper += w * bm::ibetac(a + j, b, x);
+  }
+  return {lower, upper, 0};
+}
+
 }  // namespace
 
 std::array<Real, 3> AccurateReference(int row, const EntryInputs& in) {
@@ -164,6 +180,10 @@ std::array<Real, 3> AccurateReference(int row, const EntryInputs& in) {
       if (x4 == 0) return {0, 1, 0};
       if (x4 == 1) return {1, 0, 0};
       if (x3 == 0) return {bm::ibeta(x1, x2, x4), bm::ibetac(x1, x2, x4), 0};
+      // At a first shape below 1e-3 or an NCP below 2 Boost's series starts
+      // or stops next to j = 0, where it loses digits: there the mixture is
+      // summed term by term.
+      if (x1 < Real("1e-3") || x3 < 2) return NoncentralBetaByMixture(x1, x2, x3, x4);
       return Tails(bm::non_central_beta_distribution<Real>(x1, x2, x3), x4);
     case Row::InverseBeta: {  // Inverse Beta: A, B, NCP, P
       if (x4 == 0 || x4 == 1) return {x4, 0, 0};
@@ -332,7 +352,15 @@ const std::map<std::string, std::vector<Case>>& Cases() {
         {10, {1e6, 1e6, 0, 0.5}},
         {2, {0.5, 3, 0, 1e-15}},
         {10, {1, 1, 1, 0.9999999999}},
-        {10, {100, 1, 100, 0.9999999999}}}},
+        {10, {100, 1, 100, 0.9999999999}},
+        {1, {1.5e-18, 1.5e-18, 1.5e-18, 1.5e-18}},
+        {1, {1.5e-18, 1.5e-18, 1.5e-18, 0.5}},
+        {1, {1e-300, 1e-3, 1e-18, 0.5}},
+        {1, {1e-18, 1e-18, 100, 0.999999}},
+        {1, {1e-300, 1e-300, 400, 0.3}},
+        {1, {0.5, 0.5, 1e-18, 0.999999}},
+        {1, {2, 3, 1e-18, 0.2}},
+        {1, {1e-5, 2, 1.9, 1e-5}}}},
       {"binomial", {{3, {10, 0.5, 3}},           {3, {1000, 0.5, 10}},
                     {3, {1000, 0.5, 990}},       {3, {1e9, 0.3, 3e8}},
                     {3, {1e9, 0.3, 2.99e8}},     {3, {9e15, 0.5, 4.5e15}, kHugeShapes},
@@ -414,6 +442,11 @@ const std::map<std::string, std::vector<Case>>& Cases() {
         {17, {490000, 1e7, 1e6, 5e6}},
         {17, {98, 100, 99, 99}},
         {17, {20, 1e9, 1000, 1e6}},
+        {17, {2.5e10, 1e11, 5e10, 5e10}},
+        {17, {24999800000, 1e11, 5e10, 5e10}},
+        {17, {25000300000, 1e11, 5e10, 5e10}},
+        {17, {2.5e8, 1e11, 5e8, 5e10}},
+        {17, {250030000, 1e11, 5e8, 5e10}},
         {18, {10, 0.5, 3}},
         {18, {1000, 0.5, 10}},
         {18, {1000, 0.01, 1000}},
