@@ -15,8 +15,6 @@ using testing::ReadTable;
 using testing::RequirementRatio;
 
 constexpr double kSmallestShown = 1e-300;
-// Rho != 0 is not attempted above this N (reported as beyond reach).
-constexpr double kLargestMixtureN = 1e4;
 
 TEST(AccurateCorrelation, ProbabilityAndTailMeetTheRequirement) {
   const auto rows = ReadTable("correlation.tsv");
@@ -31,18 +29,7 @@ TEST(AccurateCorrelation, ProbabilityAndTailMeetTheRequirement) {
       SCOPED_TRACE(::testing::Message()
                    << (part == 0 ? "P" : "upper tail") << " at N " << n << ", Rho " << rho << ", r "
                    << r << ": " << value << " for " << truth);
-      if ((truth < kSmallestShown && value != truth) || (rho != 0 && n > kLargestMixtureN)) {
-        // Beyond reach: reported, never shown as a number (an exact 0 or 1
-        // at r = -1 or 1 is shown).
-        EXPECT_TRUE(status.limitReached);
-        continue;
-      }
-      // Known gap: the far tail on the side of r away from Rho (r and Rho
-      // of opposite signs, or r = 0), below 2e-4, where Boost's noncentral t
-      // gives no value at some nodes of the mixture: reported as beyond
-      // reach, never shown wrong.
-      const bool awayFromRho = part == 0 ? r < rho && r * rho <= 0 : r > rho && r * rho <= 0;
-      if (status.limitReached && awayFromRho && truth < 2e-4) continue;
+      if (truth < kSmallestShown && status.limitReached) continue;
       ASSERT_FALSE(status.limitReached);
       EXPECT_LE(RequirementRatio(value, truth), 1.0);
     }
