@@ -24,7 +24,7 @@
 //
 // A probability is the integral of that density from the far end: from d of
 // r outward (away from the centre of the distribution) on panels of the
-// 20-point Gauss-Legendre rule (Boost.Math), the first panel as wide as the
+// 10-point Gauss-Legendre rule (Boost.Math), the first panel as wide as the
 // local decay or the spread 1 / sqrt(n - 3/2) allows, each next one
 // kPanelGrowth times wider, until the integrand has fallen by e^-kNegligibleLog
 // below its largest value; the side of r towards the centre is the
@@ -57,7 +57,8 @@ using Policy = boost::math::policies::policy<
     boost::math::policies::rounding_error<boost::math::policies::ignore_error>,
     boost::math::policies::underflow_error<boost::math::policies::ignore_error>>;
 using StudentsT = boost::math::students_t_distribution<double, Policy>;
-using Rule = boost::math::quadrature::gauss<double, 20>;
+// An even order: the rule's nodes come in pairs (no node at the centre).
+using Rule = boost::math::quadrature::gauss<double, 10>;
 
 constexpr double kMinusInfinity = -std::numeric_limits<double>::infinity();
 constexpr double kLn2 = 0.69314718055994530941723212145818;
@@ -90,8 +91,6 @@ double LogCosh(double x) {
 double TStatistic(double r, double n) {
   return r * std::sqrt(n - 2) / std::sqrt((1 - r) * (1 + r));
 }
-
-enum class Part { Lower, Upper };
 
 // The density in d = atanh r - atanh rho for rho != 0.
 struct Model {
@@ -253,52 +252,77 @@ Pair Parts(Model& model, double d) {
   return out;
 }
 
-// P(R <= r) or P(R > r).
-double Probability(double r, double n, double rho, Part part, Convergence* status) {
-  if (!Accepted(n, rho) || !(r >= -1 && r <= 1)) return detail::kNaN;
-  const bool lower = part == Part::Lower;
-  if (r == 1) return lower ? 1 : 0;
-  if (r == -1) return lower ? 0 : 1;
-  double p = 0;
-  if (rho == 0) {
+// Checks one part: beyond reach if it is no probability, or below the
+// doubles' normal range (or 0; inside (-1, 1) both parts are positive).
+double Checked(double p, Convergence* status) {
+  if (!(p >= 0 && p <= 1 + 1e-12)) {
+    detail::LimitReached(status);
+    return detail::kNaN;
+  }
+  if (p < std::numeric_limits<double>::min()) detail::LimitReached(status);
+  return std::min(p, 1.0);
+}
+
+// P(R <= r) and P(R > r), each with its own status.
+void Probabilities(double r, double n, double rho, double* lower, Convergence* lowerStatus,
+                   double* upper, Convergence* upperStatus) {
+  double p = detail::kNaN;
+  double q = detail::kNaN;
+  if (!Accepted(n, rho) || !(r >= -1 && r <= 1)) {
+    // NaN for both.
+  } else if (r == 1 || r == -1) {
+    p = r == 1 ? 1 : 0;
+    q = 1 - p;
+  } else if (rho == 0) {
     const double t = TStatistic(r, n);
     try {
       const StudentsT dist(n - 2);
-      p = lower ? boost::math::cdf(dist, t) : boost::math::cdf(boost::math::complement(dist, t));
+      if (lower != nullptr) p = Checked(boost::math::cdf(dist, t), lowerStatus);
+      if (upper != nullptr)
+        q = Checked(boost::math::cdf(boost::math::complement(dist, t)), upperStatus);
     } catch (...) {
-      p = detail::kNaN;
+      detail::LimitReached(lowerStatus);
+      detail::LimitReached(upperStatus);
     }
   } else {
     Model model(n, rho);
     Pair v;
     if (!model.failed) v = Parts(model, Offset(r, rho));
-    p = lower ? v.lower : v.upper;
     // The inner side is the complement of the outer tail: small there only
     // if the side was misjudged, and then without its digits.
-    const bool inner = (v.side < 0) != lower;
-    if (model.failed || (inner && !(p > 1e-3))) {
-      detail::LimitReached(status);
-      return detail::kNaN;
+    const bool innerLower = v.side > 0;
+    if (model.failed) {
+      detail::LimitReached(lowerStatus);
+      detail::LimitReached(upperStatus);
+    } else {
+      if (!innerLower || v.lower > 1e-3) {
+        p = Checked(v.lower, lowerStatus);
+      } else {
+        detail::LimitReached(lowerStatus);
+      }
+      if (innerLower || v.upper > 1e-3) {
+        q = Checked(v.upper, upperStatus);
+      } else {
+        detail::LimitReached(upperStatus);
+      }
     }
   }
-  if (!(p >= 0 && p <= 1 + 1e-12)) {
-    detail::LimitReached(status);
-    return detail::kNaN;
-  }
-  // Inside (-1, 1) both parts are positive: below the doubles' normal range
-  // (or 0) the value is beyond reach.
-  if (p < std::numeric_limits<double>::min()) detail::LimitReached(status);
-  return std::min(p, 1.0);
+  if (lower != nullptr) *lower = p;
+  if (upper != nullptr) *upper = q;
 }
 
 }  // namespace
 
 double AccurateCorrelationCdf(double r, double n, double rho, Convergence* status) {
-  return Probability(r, n, rho, Part::Lower, status);
+  double p = detail::kNaN;
+  Probabilities(r, n, rho, &p, status, nullptr, nullptr);
+  return p;
 }
 
 double AccurateCorrelationTail(double r, double n, double rho, Convergence* status) {
-  return Probability(r, n, rho, Part::Upper, status);
+  double q = detail::kNaN;
+  Probabilities(r, n, rho, nullptr, nullptr, &q, status);
+  return q;
 }
 
 double AccurateCorrelationDensity(double r, double n, double rho, Convergence* status) {
@@ -373,7 +397,9 @@ double AccurateInvCorrelation(double p, double n, double rho, Convergence* statu
     const double slope = -side * std::exp(logDensity - logTail);
     if (g == 0) {
       detail::Count(status, step + 1);
-      return std::tanh(model.zeta + d);
+      if (std::fabs(d) > kDirectOffset) return std::tanh(model.zeta + d);
+      const double t = std::tanh(d);
+      return (rho + t) / std::fma(rho, t, 1.0);
     }
     if ((g < 0) == (side < 0)) {
       lo = d;
@@ -391,7 +417,9 @@ double AccurateInvCorrelation(double p, double n, double rho, Convergence* statu
     if (std::fabs(next - d) <= kQuantileTolerance * (std::fabs(model.zeta + d) + std::fabs(d)) ||
         (std::isfinite(lo) && std::isfinite(hi) && detail::Neighbours(lo, hi))) {
       detail::Count(status, step + 1);
-      // r = tanh(zeta + d) = (rho + tanh d) / (1 + rho tanh d).
+      // r = tanh(zeta + d), near rho as (rho + tanh d) / (1 + rho tanh d)
+      // (whose numerator cancels where d is large).
+      if (std::fabs(next) > kDirectOffset) return std::tanh(model.zeta + next);
       const double t = std::tanh(next);
       return (rho + t) / std::fma(rho, t, 1.0);
     }
@@ -410,8 +438,9 @@ EntryOutcome AccurateCorrelationEntry(InputVector& x) {
   }
   Convergence lower;
   Convergence upper;
-  const double p = AccurateCorrelationCdf(r, n, rho, &lower);
-  const double tail = AccurateCorrelationTail(r, n, rho, &upper);
+  double p = detail::kNaN;
+  double tail = detail::kNaN;
+  Probabilities(r, n, rho, &p, &lower, &tail, &upper);
   EntryOutcome out;
   out.Probability(0, p, lower);
   out.Probability(1, tail, upper);
