@@ -15,10 +15,12 @@
 // r = tanh z and rho = tanh zeta the powers collapse to
 //   f(r) dr = C sqrt(cosh z / cosh zeta) cosh(d)^(3/2 - n) 2F1(...) dz,
 // every factor in logs, so that N up to 1e15 keeps its digits; d of the
-// argument r is atanh((r - rho) / (1 - rho r)), exact to rounding however
-// close r lies to rho.  The hypergeometric function is its series where that
-// converges within kSeriesTerms terms; else (few pairs, rho r near 1) Euler's
-// integral 2 Gamma(c) / (sqrt(pi) Gamma(c - 1/2)) times the integral over
+// argument r is atanh r - atanh rho, or atanh((r - rho) / (1 - rho r)) where
+// r lies near rho, exact to rounding either way (at N 1e15 one rounding of
+// atanh r would cost 1e-8 of the probability).  The hypergeometric function
+// is its series where that converges within kSeriesTerms terms; else (few
+// pairs, rho r near 1) Euler's integral 2 Gamma(c) / (sqrt(pi) Gamma(c - 1/2))
+// times the integral over
 // [0, pi/2] of sin^(2n-3) t / sqrt(sin^2 t + (1 - x) cos^2 t), under Boost's
 // tanh-sinh rule (DLMF 15.6.1), 1 - x formed from the cosh factors.
 //
@@ -28,10 +30,11 @@
 // local decay or the spread 1 / sqrt(n - 3/2) allows, each next one
 // kPanelGrowth times wider, until the integrand has fallen by e^-kNegligibleLog
 // below its largest value; the side of r towards the centre is the
-// complement of that tail, which is at least about 0.3 there, so that no
-// small value is a difference.  The quantile: Newton steps in d on the
-// logarithm of the tail with the density, bracketed, from Fisher's normal
-// approximation.
+// complement of that tail, which is about 0.3 or more there, so that no
+// small value is a difference (below 1e-3 it is reported as beyond reach).
+// The quantile: Newton steps in d on the logarithm of the tail with the
+// density, bracketed, from Fisher's normal approximation; at rho = 0
+// Student's t quantile, r = t / sqrt(n - 2 + t^2).
 #include <algorithm>
 #include <boost/math/distributions/students_t.hpp>
 #include <boost/math/quadrature/gauss.hpp>
