@@ -63,7 +63,6 @@ using StudentsT = boost::math::students_t_distribution<double, Policy>;
 // An even order: the rule's nodes come in pairs (no node at the centre).
 using Rule = boost::math::quadrature::gauss<double, 10>;
 
-constexpr double kMinusInfinity = -std::numeric_limits<double>::infinity();
 constexpr double kLn2 = 0.69314718055994530941723212145818;
 constexpr double kLogSqrtTwoPi = 0.91893853320467274178032973640562;
 constexpr double kTwoOverSqrtPi = 1.1283791670955125738961589031215;

@@ -281,10 +281,10 @@ Real CorrelationQuantile(const Real& p, const Real& n, const Real& rho) {
     if (!(r > lo && r < hi)) r = (lo + hi) / 2;
     const Real g = lower ? part(r) - target : target - part(r);  // rises with r
     if (g == 0) return r;
-    (g < 0 ? lo : hi) = r;
     // The density as the mass of a short interval about r.
-    const Real h = std::min({abs(r) * Real("1e-28") + Real("1e-45"), (r - lo) / 2, (hi - r) / 2});
+    const Real h = std::min(abs(r) * Real("1e-28") + Real("1e-45"), (1 - abs(r)) / 2);
     const Real density = CorrelationMass(r - h, r + h, n, rho) / (2 * h);
+    (g < 0 ? lo : hi) = r;
     Real next = r - g / density;
     if (abs(next - r) < Real("1e-28") * (abs(r) + Real("1e-300"))) return next;
     if (!(next > lo && next < hi)) next = (lo + hi) / 2;
