@@ -6,6 +6,11 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <boost/math/constants/constants.hpp>
+#include <boost/math/quadrature/tanh_sinh.hpp>
+#include <boost/math/special_functions/gamma.hpp>
+#include <boost/math/special_functions/hypergeometric_pFq.hpp>
+#include <cmath>
 
 #include "numeric/accurate.h"
 #include "numeric/numeric.h"
@@ -47,7 +52,63 @@ const Case kCases[] = {
     {"row8/accurate/N3,Rho0.999,R0.9", AccurateCorrelationEntry, {3, 0.999, 0.9, 0}},
     {"row8/accurate/N1e6,Rho0,R0.001", AccurateCorrelationEntry, {1e6, 0, 0.001, 0}},
     {"row24/accurate/N3,Rho0.999,P0.5", AccurateInverseCorrelationEntry, {3, 0.999, 0.5, 0}},
+    // The correlation coefficient over N, Rho and R near +-1, P at both ends.
+    {"row8/accurate/N3.5,Rho-0.999,R-0.999999",
+     AccurateCorrelationEntry,
+     {3.5, -0.999, -0.999999, 0}},
+    {"row8/accurate/N3,Rho-0.999,R-0.999999", AccurateCorrelationEntry, {3, -0.999, -0.999999, 0}},
+    {"row8/accurate/N10,Rho0.999,R-0.999999", AccurateCorrelationEntry, {10, 0.999, -0.999999, 0}},
+    {"row8/accurate/N1e3,Rho-0.9,R-0.8", AccurateCorrelationEntry, {1e3, -0.9, -0.8, 0}},
+    {"row8/accurate/N1e6,Rho0.5,R0.501", AccurateCorrelationEntry, {1e6, 0.5, 0.501, 0}},
+    {"row8/accurate/N1e15,Rho0.999,R0.999", AccurateCorrelationEntry, {1e15, 0.999, 0.999, 0}},
+    {"row8/accurate/N1e15,Rho-0.5,R-0.5000007",
+     AccurateCorrelationEntry,
+     {1e15, -0.5, -0.5000007, 0}},
+    {"row24/accurate/N3,Rho-0.999,P1e-12", AccurateInverseCorrelationEntry, {3, -0.999, 1e-12, 0}},
+    {"row24/accurate/N3.5,Rho0.999,P1-1e-12",
+     AccurateInverseCorrelationEntry,
+     {3.5, 0.999, 1 - 1e-12, 0}},
+    {"row24/accurate/N10,Rho-0.999,P0.5", AccurateInverseCorrelationEntry, {10, -0.999, 0.5, 0}},
+    {"row24/accurate/N1e3,Rho0.5,P1e-12", AccurateInverseCorrelationEntry, {1e3, 0.5, 1e-12, 0}},
+    {"row24/accurate/N1e6,Rho-0.9,P1-1e-12",
+     AccurateInverseCorrelationEntry,
+     {1e6, -0.9, 1 - 1e-12, 0}},
+    {"row24/accurate/N1e15,Rho0.999,P0.5", AccurateInverseCorrelationEntry, {1e15, 0.999, 0.5, 0}},
 };
+
+// An independent reference for the correlation coefficient's speed: Boost's
+// tanh-sinh rule in double over r of Hotelling's density, the
+// hypergeometric function by Boost's pFq series.
+double ReferenceCorrelationCdf(double r, double n, double rho) {
+  const double logConstant = std::log(n - 2) + std::lgamma(n - 1) - std::lgamma(n - 0.5) -
+                             0.5 * std::log(2 * boost::math::constants::pi<double>()) +
+                             (n - 1) / 2 * std::log1p(-rho * rho);
+  const auto density = [&](double x) {
+    const double rr = rho * x;
+    if (x <= -1 || x >= 1) return 0.0;
+    return std::exp(logConstant + (n - 4) / 2 * std::log1p(-x * x) + (1.5 - n) * std::log1p(-rr)) *
+           boost::math::hypergeometric_pFq({0.5, 0.5}, {n - 0.5}, (1 + rr) / 2);
+  };
+  static boost::math::quadrature::tanh_sinh<double> rule;
+  return rule.integrate(density, -1.0, r, 1e-12);
+}
+
+struct ReferenceCase {
+  const char* name;
+  double r, n, rho;
+};
+const ReferenceCase kReferenceCases[] = {
+    {"row8/reference-tanh-sinh/N10,Rho0.2,R0.5", 0.5, 10, 0.2},
+    {"row8/reference-tanh-sinh/N1e3,Rho-0.9,R-0.8", -0.8, 1e3, -0.9},
+    {"row8/reference-tanh-sinh/N3,Rho0.999,R0.9", 0.9, 3, 0.999},
+};
+
+void RunReference(benchmark::State& state, const ReferenceCase* c) {
+  for (auto _ : state) {
+    double p = ReferenceCorrelationCdf(c->r, c->n, c->rho);
+    benchmark::DoNotOptimize(p);
+  }
+}
 
 void Run(benchmark::State& state, const Case* c) {
   for (auto _ : state) {
@@ -60,6 +121,8 @@ void Run(benchmark::State& state, const Case* c) {
 const bool kRegistered = [] {
   for (const Case& c : kCases)
     benchmark::RegisterBenchmark(c.name, Run, &c);
+  for (const ReferenceCase& c : kReferenceCases)
+    benchmark::RegisterBenchmark(c.name, RunReference, &c);
   return true;
 }();
 

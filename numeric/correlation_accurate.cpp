@@ -6,35 +6,50 @@
 // degrees of freedom (Boost.Math's students_t, its complement for the upper
 // tail).
 //
-// rho != 0: given the x values, that t is noncentral t on n - 2 degrees of
-// freedom with noncentrality c sqrt(V), c = rho / sqrt(1 - rho^2), V a
-// chi-square on n - 1 (Fisher, 1928; the conditional form of, e.g.,
-// Johnson, Kotz and Balakrishnan, Continuous Univariate Distributions 2,
-// ch. 32).  So P(R <= r) is the average over V of the noncentral t
-// probability (Boost.Math's non_central_t, its complement for the upper
-// tail), taken over u = ln sqrt(V / (n - 1)) in logs under the adaptive
-// Gauss-Kronrod rule of accurate_quadrature.h, on panels about the mode of
-// the integrand (golden sections), widened until it has fallen by
-// kNegligibleLog.  The density is the same average of the noncentral t
-// density times dt/dr.  The quantile: safeguarded Newton steps on the
-// probability (P <= 1/2) or the upper tail with the density, bracketed in
-// (-1, 1).
+// rho != 0: Hotelling's form of the exact density (Hotelling, 1953, J. R.
+// Statist. Soc. B 15, 193-232),
+//   f(r) = (n - 2) Gamma(n - 1) / (sqrt(2 pi) Gamma(n - 1/2))
+//          (1 - rho^2)^((n-1)/2) (1 - r^2)^((n-4)/2) (1 - rho r)^(3/2 - n)
+//          2F1(1/2, 1/2; n - 1/2; (1 + rho r) / 2),
+// taken in Fisher's z = atanh r about zeta = atanh rho, d = z - zeta.  With
+// r = tanh z and rho = tanh zeta the powers collapse to
+//   f(r) dr = C sqrt(cosh z / cosh zeta) cosh(d)^(3/2 - n) 2F1(...) dz,
+// every factor in logs, so that N up to 1e15 keeps its digits; d of the
+// argument r is atanh r - atanh rho, or atanh((r - rho) / (1 - rho r)) where
+// r lies near rho, exact to rounding either way (at N 1e15 one rounding of
+// atanh r would cost 1e-8 of the probability).  The hypergeometric function
+// is its series where that converges within kSeriesTerms terms; else (few
+// pairs, rho r near 1) Euler's integral 2 Gamma(c) / (sqrt(pi) Gamma(c - 1/2))
+// times the integral over
+// [0, pi/2] of sin^(2n-3) t / sqrt(sin^2 t + (1 - x) cos^2 t), under Boost's
+// tanh-sinh rule (DLMF 15.6.1), 1 - x formed from the cosh factors.
+//
+// A probability is the integral of that density from the far end: from d of
+// r outward (away from the centre of the distribution) on panels of the
+// 10-point Gauss-Legendre rule (Boost.Math), the first panel as wide as the
+// local decay or the spread 1 / sqrt(n - 3/2) allows, each next one
+// kPanelGrowth times wider, until the integrand has fallen by e^-kNegligibleLog
+// below its largest value; the side of r towards the centre is the
+// complement of that tail, which is about 0.3 or more there, so that no
+// small value is a difference (below 1e-3 it is reported as beyond reach).
+// The quantile: Newton steps in d on the logarithm of the tail with the
+// density, bracketed, from Fisher's normal approximation; at rho = 0
+// Student's t quantile, r = t / sqrt(n - 2 + t^2).
 #include <algorithm>
-#include <array>
-#include <boost/math/distributions/non_central_t.hpp>
 #include <boost/math/distributions/students_t.hpp>
+#include <boost/math/quadrature/gauss.hpp>
+#include <boost/math/quadrature/tanh_sinh.hpp>
+#include <boost/math/special_functions/gamma.hpp>
 #include <cmath>
 #include <limits>
 
 #include "numeric/accurate.h"
-#include "numeric/accurate_quadrature.h"
 #include "numeric/internal.h"
+#include "numeric/numeric.h"
 
 namespace probcalc {
 
 namespace {
-
-using detail::kMinusInfinity;
 
 // Errors come back as values (NaN, infinity), never as exceptions.
 using Policy = boost::math::policies::policy<
@@ -45,64 +60,33 @@ using Policy = boost::math::policies::policy<
     boost::math::policies::rounding_error<boost::math::policies::ignore_error>,
     boost::math::policies::underflow_error<boost::math::policies::ignore_error>>;
 using StudentsT = boost::math::students_t_distribution<double, Policy>;
-using NoncentralT = boost::math::non_central_t_distribution<double, Policy>;
+// An even order: the rule's nodes come in pairs (no node at the centre).
+using Rule = boost::math::quadrature::gauss<double, 10>;
 
-constexpr double kLogSqrtTwoPi = 0.91893853320467274178032973640562;
 constexpr double kLn2 = 0.69314718055994530941723212145818;
-constexpr double kTolerance = 1e-12;
-constexpr double kNegligibleLog = 46;
-constexpr double kFirstStep = 3;
-constexpr double kStepGrowth = 3;
-constexpr int kGoldenSteps = 90;
-constexpr int kWidening = 30;
-// The mixture's bracket for the mode of u = ln S (S from e^-20 to e^5).
-constexpr double kLowestU = -20;
-constexpr double kHighestU = 5;
-constexpr double kScaleCutoff = -800;
-constexpr double kRoundingAboveOne = 1e-12;
+constexpr double kLogSqrtTwoPi = 0.91893853320467274178032973640562;
+constexpr double kTwoOverSqrtPi = 1.1283791670955125738961589031215;
+constexpr double kHalfPi = 1.5707963267948966192313216916398;
+// Terms of the hypergeometric series before Euler's integral takes over.
+constexpr int kSeriesTerms = 1000;
+constexpr double kSeriesTolerance = 1e-17;
+constexpr double kEulerTolerance = 1e-15;
+// A tail ends where its integrand has fallen this far (in logs) below its
+// largest value.
+constexpr double kNegligibleLog = 42;
+constexpr double kPanelGrowth = 2;
+constexpr int kPanelLimit = 80;
 constexpr int kQuantileSteps = 60;
-// Above this N (rho != 0) the mixture is not attempted: its noncentrality
-// reaches hundreds, where each noncentral t probability costs some 0.1 ms
-// and its digits are not measured; the value is reported as beyond reach.
-constexpr double kLargestMixtureN = 1e4;
-// Noncentral t evaluations one probability may use, so that every call ends
-// in good time.
-constexpr int kEvaluationBound = 3000;
-// And one quantile, all its probabilities and densities together.
-constexpr int kQuantileEvaluationBound = 5000;
-constexpr double kQuantileTolerance = 1e-14;
+constexpr double kQuantileTolerance = 4e-16;
 
-// Boost's noncentral t takes time about in proportion to its noncentrality
-// (some 25 ms at 65,000): an evaluation counts into the bounds above as one
-// per kCostlyNoncentrality of it, so that a mixture at noncentralities of
-// tens of thousands (N near 1e4 with Rho near 1) ends in good time instead of
-// running for minutes.
-constexpr double kCostlyNoncentrality = 100;
-int EvaluationCost(double delta) {
-  const double cost = std::fabs(delta) / kCostlyNoncentrality;
-  return cost < 1                          ? 1
-         : cost > kQuantileEvaluationBound ? kQuantileEvaluationBound + 1
-                                           : static_cast<int>(cost);
-}
-
-// Stirling's correction lgamma(a) - ((a - 1/2) ln a - a + ln sqrt(2 pi)).
-double StirlingCorrection(double a) {
-  if (a < 10) return std::lgamma(a) - ((a - 0.5) * std::log(a) - a + kLogSqrtTwoPi);
-  const double r = 1 / a;
-  const double r2 = r * r;
-  return r * (1.0 / 12 - r2 * (1.0 / 360 - r2 * (1.0 / 1260 - r2 * (1.0 / 1680 - r2 / 1188))));
-}
-
-double ExpMinusOneMinusX(double x) {
-  if (std::fabs(x) > 0.5) return std::expm1(x) - x;
-  double term = x * x / 2;
-  double sum = term;
-  for (int j = 3; j < 40; ++j) {
-    term *= x / j;
-    sum += term;
-    if (std::fabs(term) < 1e-18 * sum) break;
+// ln cosh x without overflow, and with its digits for small x.
+double LogCosh(double x) {
+  const double a = std::fabs(x);
+  if (a < 1) {
+    const double s = std::sinh(a / 2);
+    return std::log1p(2 * s * s);
   }
-  return sum;
+  return a + std::log1p(std::exp(-2 * a)) - kLn2;
 }
 
 // The t statistic of r, with 1 - r^2 formed from 1 - r and 1 + r.
@@ -110,210 +94,246 @@ double TStatistic(double r, double n) {
   return r * std::sqrt(n - 2) / std::sqrt((1 - r) * (1 + r));
 }
 
-enum class Part { Lower, Upper };
-
-// Boost's noncentral t at t: both sides and, where wanted, the density; NaN
-// for what it could not give (some of its inner routines throw whatever the
-// policy, at extreme noncentralities: nothing escapes from here).
-struct NoncentralValues {
-  double lower = detail::kNaN;
-  double upper = detail::kNaN;
-  double density = detail::kNaN;
-};
-
-NoncentralValues Noncentral(double df, double delta, double t, bool density) {
-  NoncentralValues v;
-  try {
-    const NoncentralT dist(df, delta);
-    v.lower = boost::math::cdf(dist, t);
-    v.upper = boost::math::cdf(boost::math::complement(dist, t));
-    if (density) v.density = boost::math::pdf(dist, t);
-  } catch (...) {
-    v = NoncentralValues{};
-  }
-  return v;
-}
-
-struct Mixture {
-  double logP = kMinusInfinity;
-  double logDensity = kMinusInfinity;
-  bool converged = true;
-};
-
-// The mixture over u = ln S, S^2 = V / m, m = n - 1, of the noncentral t
-// probability (and, where wanted, density) at t.
-Mixture Integrate(double t, double n, double rho, Part part, bool density, int* spent = nullptr) {
-  Mixture out;
-  const double m = n - 1;
-  const double a = m / 2;
-  const double constant = kLn2 + 0.5 * std::log(a) - kLogSqrtTwoPi - StirlingCorrection(a);
-  const double c = rho / std::sqrt((1 - rho) * (1 + rho));
-  const double df = n - 2;
+// The density in d = atanh r - atanh rho for rho != 0.
+struct Model {
+  double n = 0;
+  double rho = 0;
+  double zeta = 0;
+  double logCoshZeta = 0;
+  double logConstant = 0;
+  double eulerConstant = 0;  // 2 Gamma(c) / (sqrt(pi) Gamma(c - 1/2)), c = n - 1/2
+  double spread = 0;         // 1 / sqrt(n - 3/2)
   bool failed = false;
-  int evaluations = 0;
-  const auto logf = [&](double u) -> std::array<double, 2> {
-    if (evaluations > kEvaluationBound) failed = true;
-    if (failed) return {kMinusInfinity, kMinusInfinity};
-    const double lg = constant - a * ExpMinusOneMinusX(2 * u);
-    // Where the scale's density is below e^kScaleCutoff the node adds
-    // nothing (and Boost is not asked at noncentralities of thousands).
-    if (lg < kScaleCutoff) {
-      ++evaluations;
-      return {kMinusInfinity, kMinusInfinity};
-    }
-    const double delta = c * std::sqrt(m) * std::exp(u);
-    evaluations += EvaluationCost(delta);
-    if (evaluations > kEvaluationBound) {
-      failed = true;
-      return {kMinusInfinity, kMinusInfinity};
-    }
-    const NoncentralValues values = Noncentral(df, delta, t, density);
-    const double lower = values.lower;
-    const double upper = values.upper;
-    double p = part == Part::Lower ? lower : upper;
-    // Rounding just above 1 is 1.
-    if (p > 1 && p < 1 + kRoundingAboveOne) p = 1;
-    // Where Boost gives no value for one side (NaN; far out in t and the
-    // noncentrality), the other side's complement serves if that side is
-    // at most 1/2: no digits are lost there.
-    const double other = part == Part::Lower ? upper : lower;
-    if (!(p >= 0 && p <= 1) && other >= 0 && other <= 0.5) p = 1 - other;
-    std::array<double, 2> l{kMinusInfinity, kMinusInfinity};
-    if (!(p >= 0 && p <= 1)) {
-      failed = true;
-      return l;
-    }
-    l[0] = p > 0 ? lg + std::log(p) : kMinusInfinity;
-    if (density) {
-      const double f = values.density;
-      if (std::isnan(f)) failed = true;
-      l[1] = f > 0 ? lg + std::log(f) : kMinusInfinity;
-    }
-    return l;
-  };
-  // The mode by golden sections, within where the scale's density is above
-  // e^kScaleCutoff.
-  const auto scaleLog = [&](double u) { return constant - a * ExpMinusOneMinusX(2 * u); };
-  const double sd = 1 / std::sqrt(2 * m);
-  double lo = kLowestU;
-  double hi = kHighestU;
-  if (scaleLog(hi) < kScaleCutoff) {
-    double inside = 0;
-    for (int i = 0; i < 200 && hi - inside > 1e-3 * sd; ++i) {
-      const double mid = (inside + hi) / 2;
-      (scaleLog(mid) < kScaleCutoff ? hi : inside) = mid;
-    }
-  }
-  if (scaleLog(lo) < kScaleCutoff) {
-    double inside = 0;
-    for (int i = 0; i < 200 && inside - lo > 1e-3 * sd; ++i) {
-      const double mid = (inside + lo) / 2;
-      (scaleLog(mid) < kScaleCutoff ? lo : inside) = mid;
-    }
+
+  Model(double n_, double rho_) : n(n_), rho(rho_) {
+    zeta = std::atanh(rho);
+    logCoshZeta = LogCosh(zeta);
+    // Gamma(n - 1) / Gamma(n - 1/2) by Boost's ratio, exact for large n.
+    const double ratio = boost::math::tgamma_delta_ratio(n - 1, 0.5, Policy());
+    logConstant = std::log(n - 2) + std::log(ratio) - kLogSqrtTwoPi;
+    eulerConstant = kTwoOverSqrtPi / ratio;
+    spread = 1 / std::sqrt(n - 1.5);
+    if (!std::isfinite(logConstant) || !std::isfinite(eulerConstant)) failed = true;
   }
 
-  const detail::GoldenPeak found =
-      detail::GoldenMaximum([&](double x) { return logf(x)[0]; }, lo, hi, 0.05 * sd, kGoldenSteps);
-  const double mode = found.at;
-  const double peak = found.value;
-  if (!std::isfinite(peak) || failed) {
-    out.converged = false;
-    return out;
+  // 2F1(1/2, 1/2; n - 1/2; x), x = 1 - y.
+  double Hypergeometric(double x, double y) {
+    const double c = n - 0.5;
+    double term = 1;
+    double sum = 1;
+    for (int k = 0; k < kSeriesTerms; ++k) {
+      const double a = k + 0.5;
+      term *= a * a / ((c + k) * (k + 1)) * x;
+      sum += term;
+      // The ratio of the terms rises towards x: the rest is below term x / y.
+      if (term * x < kSeriesTolerance * sum * y) return sum;
+    }
+    thread_local boost::math::quadrature::tanh_sinh<double> rule;
+    const double power = 2 * n - 3;
+    const auto f = [&](double t) {
+      const double s = std::sin(t);
+      const double co = std::cos(t);
+      if (s <= 0) return 0.0;
+      return std::exp(power * std::log(s)) / std::sqrt(s * s + y * co * co);
+    };
+    double error = 0;
+    double integral = 0;
+    try {
+      integral = rule.integrate(f, 0.0, kHalfPi, kEulerTolerance, &error);
+    } catch (...) {
+      failed = true;
+      return 1;
+    }
+    if (!(error <= 1e-13 * integral) || !std::isfinite(integral)) failed = true;
+    return eulerConstant * integral;
   }
-  const double h = 0.25 * sd;
-  const double second = (logf(mode - h)[0] - 2 * peak + logf(mode + h)[0]) / (h * h);
-  double width = sd;
-  if (second < 0) width = std::min(sd, 1 / std::sqrt(-second));
-  std::array<double, 2 * kWidening + 1> breaks{};
-  std::array<double, kWidening> left{};
-  std::array<double, kWidening> right{};
-  std::size_t nl = 0;
-  std::size_t nr = 0;
-  for (double step = kFirstStep * width; nl < left.size(); step *= kStepGrowth) {
-    left[nl++] = mode - step;
-    if (!(logf(mode - step)[0] > peak - kNegligibleLog)) break;
-    if (nl == left.size()) failed = true;
+
+  // ln of the density of z at z = zeta + d.
+  double LogDensity(double d) {
+    const double z = zeta + d;
+    const double logCoshZ = LogCosh(z);
+    const double logCoshD = LogCosh(d);
+    // 1 - x = (1 - rho r) / 2 = cosh d / (2 cosh zeta cosh z), and
+    // x = (1 + rho r) / 2 = cosh(z + zeta) / (2 cosh zeta cosh z).
+    const double logSpan = logCoshZeta + logCoshZ + kLn2;
+    const double y = std::exp(logCoshD - logSpan);
+    const double x = std::exp(LogCosh(z + zeta) - logSpan);
+    const double f = Hypergeometric(x, y);
+    return logConstant + 0.5 * (logCoshZ - logCoshZeta) - (n - 1.5) * logCoshD + std::log(f);
   }
-  for (double step = kFirstStep * width; nr < right.size(); step *= kStepGrowth) {
-    right[nr++] = mode + step;
-    if (!(logf(mode + step)[0] > peak - kNegligibleLog)) break;
-    if (nr == right.size()) failed = true;
+};
+
+// ln of the integral of the density from d0 to the far end on the side
+// `direction` (+1: to +infinity, -1: to -infinity).
+double LogTail(Model& model, double d0, int direction) {
+  const auto& nodes = Rule::abscissa();
+  const auto& weights = Rule::weights();
+  const double start = model.LogDensity(d0);
+  if (!std::isfinite(start)) {
+    model.failed = true;
+    return detail::kNaN;
   }
-  std::size_t count = 0;
-  for (std::size_t i = nl; i-- > 0;)
-    breaks[count++] = left[i];
-  breaks[count++] = mode;
-  for (std::size_t i = 0; i < nr; ++i)
-    breaks[count++] = right[i];
-  const detail::LogIntegrals<2> r =
-      detail::IntegrateLogs<2>(logf, breaks.data(), count, kTolerance);
-  out.converged = r.converged && !failed;
-  if (spent != nullptr) *spent += evaluations;
-  out.logP = r.log[0];
-  out.logDensity = r.log[1];
-  return out;
+  // The local decay rate, from the dominant factor cosh(d)^(3/2 - n).
+  const double decay = (model.n - 1.5) * std::fabs(std::tanh(d0));
+  double width = model.spread;
+  if (decay * width > 1) width = 1 / decay;
+  double scale = start;
+  double highest = start;
+  double sum = 0;
+  double a = d0;
+  for (int panel = 0; panel < kPanelLimit; ++panel) {
+    const double b = a + direction * width;
+    const double centre = (a + b) / 2;
+    const double half = (b - a) / 2;
+    double part = 0;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      for (int side = -1; side <= 1; side += 2) {
+        const double l = model.LogDensity(centre + side * half * nodes[i]);
+        if (std::isnan(l)) {
+          model.failed = true;
+          return detail::kNaN;
+        }
+        if (l > scale + 300) {
+          sum *= std::exp(scale - l);
+          part *= std::exp(scale - l);
+          scale = l;
+        }
+        highest = std::max(highest, l);
+        part += weights[i] * std::exp(l - scale);
+      }
+    }
+    sum += part * std::fabs(half);
+    const double end = model.LogDensity(b);
+    if (model.failed) return detail::kNaN;
+    if (end < highest - kNegligibleLog) return std::log(sum) + scale;
+    a = b;
+    width *= kPanelGrowth;
+  }
+  model.failed = true;
+  return detail::kNaN;
 }
 
 bool Accepted(double n, double rho) {
   return n >= 3 && rho > -1 && rho < 1;
 }
 
-// P(R <= r) or P(R > r).
-double Probability(double r, double n, double rho, Part part, Convergence* status,
-                   int* spent = nullptr) {
-  if (!Accepted(n, rho) || !(r >= -1 && r <= 1)) return detail::kNaN;
-  const bool lower = part == Part::Lower;
-  if (r == 1) return lower ? 1 : 0;
-  if (r == -1) return lower ? 0 : 1;
-  const double t = TStatistic(r, n);
-  double p = 0;
-  if (rho == 0) {
-    try {
-      const StudentsT dist(n - 2);
-      p = lower ? boost::math::cdf(dist, t) : boost::math::cdf(boost::math::complement(dist, t));
-    } catch (...) {
-      p = detail::kNaN;
-    }
-  } else {
-    if (!(n <= kLargestMixtureN)) {
-      detail::LimitReached(status);
-      return detail::kNaN;
-    }
-    const Mixture v = Integrate(t, n, rho, part, false, spent);
-    if (!v.converged || std::isnan(v.logP)) {
-      detail::LimitReached(status);
-      return detail::kNaN;
-    }
-    p = std::exp(v.logP);
-  }
+// d of r: atanh r - atanh rho where that difference keeps its digits, else
+// (r near rho) atanh((r - rho) / (1 - rho r)), 1 - rho r by a fused step;
+// the quotient is not near 1 there, where atanh would lose them.
+constexpr double kDirectOffset = 0.5;
+double Offset(double r, double rho) {
+  const double direct = std::atanh(r) - std::atanh(rho);
+  if (std::fabs(direct) > kDirectOffset) return direct;
+  return std::atanh((r - rho) / std::fma(-rho, r, 1.0));
+}
+
+// Which side of d lies away from the centre of the distribution: the tail
+// there is the smaller one (Fisher's approximation; only far from the
+// centre does the choice matter).
+int OuterSide(double d, const Model& model) {
+  const double centre = model.rho / (2 * (model.n - 1));
+  return d < centre ? -1 : 1;
+}
+
+struct Pair {
+  double lower = detail::kNaN;
+  double upper = detail::kNaN;
+  double logOuter = detail::kNaN;  // ln of the tail away from the centre
+  int side = 1;
+};
+
+// Both parts at d, the outer one as a tail.
+Pair Parts(Model& model, double d) {
+  Pair out;
+  out.side = OuterSide(d, model);
+  out.logOuter = LogTail(model, d, out.side);
+  if (model.failed) return out;
+  const double outer = std::exp(out.logOuter);
+  (out.side < 0 ? out.lower : out.upper) = outer;
+  (out.side < 0 ? out.upper : out.lower) = 1 - outer;
+  return out;
+}
+
+// Checks one part: beyond reach if it is no probability, or below the
+// doubles' normal range (or 0; inside (-1, 1) both parts are positive).
+double Checked(double p, Convergence* status) {
   if (!(p >= 0 && p <= 1 + 1e-12)) {
     detail::LimitReached(status);
     return detail::kNaN;
   }
-  // Inside (-1, 1) both parts are positive: below the doubles' normal range
-  // (or 0) the value is beyond reach.
   if (p < std::numeric_limits<double>::min()) detail::LimitReached(status);
-  return p;
+  return std::min(p, 1.0);
+}
+
+// P(R <= r) and P(R > r), each with its own status.
+void Probabilities(double r, double n, double rho, double* lower, Convergence* lowerStatus,
+                   double* upper, Convergence* upperStatus) {
+  double p = detail::kNaN;
+  double q = detail::kNaN;
+  if (!Accepted(n, rho) || !(r >= -1 && r <= 1)) {
+    // NaN for both.
+  } else if (r == 1 || r == -1) {
+    p = r == 1 ? 1 : 0;
+    q = 1 - p;
+  } else if (rho == 0) {
+    const double t = TStatistic(r, n);
+    try {
+      const StudentsT dist(n - 2);
+      if (lower != nullptr) p = Checked(boost::math::cdf(dist, t), lowerStatus);
+      if (upper != nullptr)
+        q = Checked(boost::math::cdf(boost::math::complement(dist, t)), upperStatus);
+    } catch (...) {
+      detail::LimitReached(lowerStatus);
+      detail::LimitReached(upperStatus);
+    }
+  } else {
+    Model model(n, rho);
+    Pair v;
+    if (!model.failed) v = Parts(model, Offset(r, rho));
+    // The inner side is the complement of the outer tail: small there only
+    // if the side was misjudged, and then without its digits.
+    const bool innerLower = v.side > 0;
+    if (model.failed) {
+      detail::LimitReached(lowerStatus);
+      detail::LimitReached(upperStatus);
+    } else {
+      if (!innerLower || v.lower > 1e-3) {
+        p = Checked(v.lower, lowerStatus);
+      } else {
+        detail::LimitReached(lowerStatus);
+      }
+      if (innerLower || v.upper > 1e-3) {
+        q = Checked(v.upper, upperStatus);
+      } else {
+        detail::LimitReached(upperStatus);
+      }
+    }
+  }
+  if (lower != nullptr) *lower = p;
+  if (upper != nullptr) *upper = q;
 }
 
 }  // namespace
 
 double AccurateCorrelationCdf(double r, double n, double rho, Convergence* status) {
-  return Probability(r, n, rho, Part::Lower, status);
+  double p = detail::kNaN;
+  Probabilities(r, n, rho, &p, status, nullptr, nullptr);
+  return p;
 }
 
 double AccurateCorrelationTail(double r, double n, double rho, Convergence* status) {
-  return Probability(r, n, rho, Part::Upper, status);
+  double q = detail::kNaN;
+  Probabilities(r, n, rho, nullptr, nullptr, &q, status);
+  return q;
 }
 
-// The density, with its noncentral t evaluations counted into spent.
-static double Density(double r, double n, double rho, Convergence* status, int* spent) {
+double AccurateCorrelationDensity(double r, double n, double rho, Convergence* status) {
   if (!Accepted(n, rho) || !(r > -1 && r < 1)) return 0;
-  const double t = TStatistic(r, n);
-  // dt/dr = sqrt(n - 2) / (1 - r^2)^(3/2).
   const double oneMinus = (1 - r) * (1 + r);
-  const double jacobian = std::sqrt(n - 2) / (oneMinus * std::sqrt(oneMinus));
   if (rho == 0) {
+    const double t = TStatistic(r, n);
+    // dt/dr = sqrt(n - 2) / (1 - r^2)^(3/2).
+    const double jacobian = std::sqrt(n - 2) / (oneMinus * std::sqrt(oneMinus));
     try {
       return boost::math::pdf(StudentsT(n - 2), t) * jacobian;
     } catch (...) {
@@ -321,64 +341,91 @@ static double Density(double r, double n, double rho, Convergence* status, int* 
       return detail::kNaN;
     }
   }
-  if (!(n <= kLargestMixtureN)) {
+  Model model(n, rho);
+  const double l = model.failed ? detail::kNaN : model.LogDensity(Offset(r, rho));
+  if (model.failed || std::isnan(l)) {
     detail::LimitReached(status);
     return detail::kNaN;
   }
-  const Mixture v = Integrate(t, n, rho, Part::Lower, true, spent);
-  if (!v.converged) {
-    detail::LimitReached(status);
-    return detail::kNaN;
-  }
-  return std::exp(v.logDensity) * jacobian;
-}
-
-double AccurateCorrelationDensity(double r, double n, double rho, Convergence* status) {
-  return Density(r, n, rho, status, nullptr);
+  // dz/dr = 1 / (1 - r^2).
+  return std::exp(l) / oneMinus;
 }
 
 double AccurateInvCorrelation(double p, double n, double rho, Convergence* status) {
   if (!Accepted(n, rho) || !(p >= 0 && p <= 1)) return detail::kNaN;
   if (p == 0) return -1;
   if (p == 1) return 1;
-  const Part part = p <= 0.5 ? Part::Lower : Part::Upper;
-  const double target = part == Part::Lower ? p : 1 - p;
-  // g = sign (part(r) - target) rises with r.
-  const double sign = part == Part::Lower ? 1.0 : -1.0;
-  double lo = -1;
-  double hi = 1;
-  int spent = 0;
-  // Start: Fisher's z, atanh r about atanh rho with spread 1 / sqrt(n - 3).
-  double r = rho;
-  {
-    const double z = std::atanh(rho) + InvNormal(p) / std::sqrt(std::max(n - 3, 1.0));
-    if (std::isfinite(z)) r = std::tanh(z);
-    r = std::clamp(r, -1 + 1e-12, 1 - 1e-12);
+  if (rho == 0) {
+    // Student's t quantile on n - 2, r = t / sqrt(n - 2 + t^2).
+    try {
+      const StudentsT dist(n - 2);
+      const double t = p <= 0.5 ? boost::math::quantile(dist, p)
+                                : boost::math::quantile(boost::math::complement(dist, 1 - p));
+      if (!std::isfinite(t)) {
+        detail::LimitReached(status);
+        return detail::kNaN;
+      }
+      const double df = n - 2;
+      return t / std::sqrt(df + t * t);
+    } catch (...) {
+      detail::LimitReached(status);
+      return detail::kNaN;
+    }
   }
+  Model model(n, rho);
+  if (model.failed) {
+    detail::LimitReached(status);
+    return detail::kNaN;
+  }
+  // Solve ln(tail on the side of the target) = ln target in d; the tail on
+  // the lower side rises with d, the upper one falls.
+  const bool lowerTarget = p <= 0.5;
+  const double target = lowerTarget ? p : 1 - p;
+  const double logTarget = std::log(target);
+  const int side = lowerTarget ? -1 : 1;
+  // Start: Fisher's z, normal about zeta + rho / (2 (n - 1)) with spread
+  // 1 / sqrt(n - 3).
+  const double centre = rho / (2 * (n - 1));
+  double d = centre + InvNormal(p) / std::sqrt(std::max(n - 3, 0.5));
+  double lo = -std::numeric_limits<double>::infinity();
+  double hi = std::numeric_limits<double>::infinity();
   for (int step = 0; step < kQuantileSteps; ++step) {
-    Convergence evaluation;
-    const double value = Probability(r, n, rho, part, &evaluation, &spent);
-    const double density = Density(r, n, rho, &evaluation, &spent);
-    if (spent > kQuantileEvaluationBound) break;
-    if (evaluation.limitReached || std::isnan(value) || std::isnan(density)) break;
-    const double g = sign * (value - target);
-    if (g == 0) return r;
-    if (g < 0) {
-      lo = r;
+    // The tail towards `side` from d: ln of it minus ln target, and its
+    // slope in d (the density over the tail, signed).
+    const double logTail = LogTail(model, d, side);
+    const double logDensity = model.LogDensity(d);
+    if (model.failed || std::isnan(logTail) || std::isnan(logDensity)) break;
+    const double g = logTail - logTarget;  // rises with d on the lower side
+    const double slope = -side * std::exp(logDensity - logTail);
+    if (g == 0) {
+      detail::Count(status, step + 1);
+      if (std::fabs(d) > kDirectOffset) return std::tanh(model.zeta + d);
+      const double t = std::tanh(d);
+      return (rho + t) / std::fma(rho, t, 1.0);
+    }
+    if ((g < 0) == (side < 0)) {
+      lo = d;
     } else {
-      hi = r;
+      hi = d;
     }
-    double next = r - g / density;
-    if (std::fabs(next - r) <= kQuantileTolerance * std::max(std::fabs(r), 1e-300) + 1e-300) {
+    double next = d - g / slope;
+    if (!(next > lo && next < hi)) {
+      if (std::isfinite(lo) && std::isfinite(hi)) {
+        next = (lo + hi) / 2;
+      } else {
+        next = std::isfinite(lo) ? d + 4 * model.spread : d - 4 * model.spread;
+      }
+    }
+    if (std::fabs(next - d) <= kQuantileTolerance * (std::fabs(model.zeta + d) + std::fabs(d)) ||
+        (std::isfinite(lo) && std::isfinite(hi) && detail::Neighbours(lo, hi))) {
       detail::Count(status, step + 1);
-      return std::clamp(next, lo, hi);
+      // r = tanh(zeta + d), near rho as (rho + tanh d) / (1 + rho tanh d)
+      // (whose numerator cancels where d is large).
+      if (std::fabs(next) > kDirectOffset) return std::tanh(model.zeta + next);
+      const double t = std::tanh(next);
+      return (rho + t) / std::fma(rho, t, 1.0);
     }
-    if (!(next > lo && next < hi)) next = (lo + hi) / 2;
-    if (detail::Neighbours(lo, hi)) {
-      detail::Count(status, step + 1);
-      return next;
-    }
-    r = next;
+    d = next;
   }
   detail::LimitReached(status);
   return detail::kNaN;
@@ -393,8 +440,9 @@ EntryOutcome AccurateCorrelationEntry(InputVector& x) {
   }
   Convergence lower;
   Convergence upper;
-  const double p = AccurateCorrelationCdf(r, n, rho, &lower);
-  const double tail = AccurateCorrelationTail(r, n, rho, &upper);
+  double p = detail::kNaN;
+  double tail = detail::kNaN;
+  Probabilities(r, n, rho, &p, &lower, &tail, &upper);
   EntryOutcome out;
   out.Probability(0, p, lower);
   out.Probability(1, tail, upper);

@@ -231,10 +231,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A noncentral F at NCP 1e-308 whose lower tail came out 1 beside an
         // upper tail of 1/3: tails that do not make 1 are not an answer.
         ReachCase{9, {1, 1, 1e-308, 3}, kFails},
-        // The correlation quantile at N 9999, Rho 0.999998: noncentralities
-        // of tens of thousands, each of Boost's evaluations some 25 ms (it ran
-        // for minutes).
-        ReachCase{24, {9999, 0.999998, 0.95, 0}, kFails},
+        // The correlation quantile at N 9999, Rho 0.999998, once a mixture of
+        // noncentral t at noncentralities of tens of thousands (it ran for
+        // minutes); the density in Fisher's z gives it at once.
+        ReachCase{24, {9999, 0.999998, 0.95, 0}, kGives},
         // The F quantile beyond DF 1e15, whose search met no end.
         ReachCase{10, {70004, 1e50, 0, 0.95}, kFails},
         // The inverse binomial past 2^53, where neighbouring doubles lie more

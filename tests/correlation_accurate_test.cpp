@@ -15,12 +15,14 @@ using testing::ReadTable;
 using testing::RequirementRatio;
 
 constexpr double kSmallestShown = 1e-300;
-// Rho != 0 is not attempted above this N (reported as beyond reach).
-constexpr double kLargestMixtureN = 1e4;
 
 TEST(AccurateCorrelation, ProbabilityAndTailMeetTheRequirement) {
-  const auto rows = ReadTable("correlation.tsv");
+  auto rows = ReadTable("correlation.tsv");
   ASSERT_GE(rows.size(), 250u);
+  // N 1e5 to 1e15 out to the far tails.
+  const auto many = ReadTable("correlation_many_pairs.tsv");
+  ASSERT_GE(many.size(), 100u);
+  rows.insert(rows.end(), many.begin(), many.end());
   for (const auto& row : rows) {
     const double n = row[0], rho = row[1], r = row[2];
     for (int part = 0; part < 2; ++part) {
@@ -31,18 +33,7 @@ TEST(AccurateCorrelation, ProbabilityAndTailMeetTheRequirement) {
       SCOPED_TRACE(::testing::Message()
                    << (part == 0 ? "P" : "upper tail") << " at N " << n << ", Rho " << rho << ", r "
                    << r << ": " << value << " for " << truth);
-      if ((truth < kSmallestShown && value != truth) || (rho != 0 && n > kLargestMixtureN)) {
-        // Beyond reach: reported, never shown as a number (an exact 0 or 1
-        // at r = -1 or 1 is shown).
-        EXPECT_TRUE(status.limitReached);
-        continue;
-      }
-      // Known gap: the far tail on the side of r away from Rho (r and Rho
-      // of opposite signs, or r = 0), below 2e-4, where Boost's noncentral t
-      // gives no value at some nodes of the mixture: reported as beyond
-      // reach, never shown wrong.
-      const bool awayFromRho = part == 0 ? r < rho && r * rho <= 0 : r > rho && r * rho <= 0;
-      if (status.limitReached && awayFromRho && truth < 2e-4) continue;
+      if (truth < kSmallestShown && status.limitReached) continue;
       ASSERT_FALSE(status.limitReached);
       EXPECT_LE(RequirementRatio(value, truth), 1.0);
     }
@@ -53,8 +44,12 @@ TEST(AccurateCorrelation, QuantileFedBackGivesItsProbability) {
   struct Case {
     double p, n, rho;
   };
-  const Case cases[] = {{0.95, 10, 0.2},   {0.5, 3, 0.5},      {1e-12, 10, 0},  {1 - 1e-12, 1e6, 0},
-                        {0.05, 3.5, -0.5}, {0.999, 1000, 0.9}, {1e-6, 10, 0.9}, {0.3, 100, -0.2}};
+  const Case cases[] = {
+      {0.95, 10, 0.2},      {0.5, 3, 0.5},           {1e-12, 10, 0},           {1 - 1e-12, 1e6, 0},
+      {0.05, 3.5, -0.5},    {0.999, 1000, 0.9},      {1e-6, 10, 0.9},          {0.3, 100, -0.2},
+      {0.5, 3, 0.999},      {1e-9, 3, 0.999},        {1 - 1e-12, 3.5, -0.999}, {0.5, 1e15, 0.5},
+      {1e-12, 1e12, -0.9},  {1 - 1e-12, 1e8, 0.999}, {0.95, 1e6, 0.2},         {1e-12, 1e3, 0.999},
+      {1 - 1e-12, 10, -0.5}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "P " << c.p << ", N " << c.n << ", Rho " << c.rho);
     Convergence status;

@@ -83,9 +83,8 @@ constexpr std::array<RowRecord, kEntryCount> kBaseRecords = {{
     Inverse(Row::InverseChiSquare, Row::ChiSquare, 3, kIn123, kPositiveQuantile,
             InverseChiSquareEntry, AccurateInverseChiSquareEntry, notes::InverseChiSquare,
             PlotFamily::ChiSquare),
-    NotesFromRegions(Forward(Row::Correlation, kIn123, kTails, CorrelationEntry,
-                             AccurateCorrelationEntry, notes::Correlation,
-                             PlotFamily::Correlation)),
+    Forward(Row::Correlation, kIn123, kTails, CorrelationEntry, AccurateCorrelationEntry,
+            notes::Correlation, PlotFamily::Correlation),
     Forward(Row::F, kIn1234, kTails, FEntry, AccurateFEntry, notes::F, PlotFamily::F),
     Inverse(Row::InverseF, Row::F, 4, kIn1234, kPositiveQuantile, InverseFEntry,
             AccurateInverseFEntry, notes::InverseF, PlotFamily::F),
@@ -125,10 +124,9 @@ constexpr std::array<RowRecord, kEntryCount> kBaseRecords = {{
                 InverseStudentizedRangeEntry, AccurateInverseStudentizedRangeEntry,
                 notes::InverseStudentizedRange, PlotFamily::StudentizedRange),
         0b0011)),
-    NotesFromRegions(Inverse(Row::InverseCorrelation, Row::Correlation, 3, kIn123,
-                             {{{Shown::Value, -1, 1}, kNone, kNone}}, InverseCorrelationEntry,
-                             AccurateInverseCorrelationEntry, notes::InverseCorrelation,
-                             PlotFamily::Correlation)),
+    Inverse(Row::InverseCorrelation, Row::Correlation, 3, kIn123,
+            {{{Shown::Value, -1, 1}, kNone, kNone}}, InverseCorrelationEntry,
+            AccurateInverseCorrelationEntry, notes::InverseCorrelation, PlotFamily::Correlation),
 }};
 
 // The variable, quantile and symmetry of each row that has them, as the

@@ -122,6 +122,31 @@ std::vector<Region> Grids() {
           r.points.push_back({n, p, prob, 0});
   }
   {
+    Region& r = add(5, "5.all", "h and k -9 to 8, r -0.999999 to 0.999999 (far orthants)");
+    const std::vector<double> limits = {-9, -5, -2, -0.5, 0, 1, 3, 8};
+    for (double h : limits)
+      for (double k : limits)
+        for (double rho : {-0.999999, -0.99, -0.5, 0.0, 0.5, 0.9, 0.999999})
+          r.points.push_back({h, k, rho, 0});
+  }
+  {
+    Region& r = add(8, "8.few", "N 3 to 10, Rho -0.999 to 0.999, R -1 to 1");
+    for (double n : {3.0, 3.5, 10.0})
+      for (double rho : {-0.999, -0.9, -0.5, 0.0, 0.2, 0.5, 0.9, 0.999})
+        for (double x : {-1.0, -0.999999, -0.9, -0.5, 0.0, 0.3, 0.6, 0.9, 0.999999, 1.0})
+          if (std::fabs(rho) < 0.99 || n >= 10) r.points.push_back({n, rho, x, 0});
+    Region& s = add(8, "8.many", "N 1e3 to 1e15, R to 40 spreads of Rho");
+    for (double n : {1e3, 1e6, 1e15})
+      for (double rho : {-0.999, -0.9, -0.5, 0.0, 0.2, 0.5, 0.9, 0.999})
+        for (double x : Around(rho, (1 - rho * rho) / std::sqrt(n), -kBelowOne, kBelowOne, false))
+          s.points.push_back({n, rho, x, 0});
+    Region& q = add(24, "24.all", "N 3 to 1e15, Rho -0.9 to 0.999, P 1e-15 to 1 - 1e-10");
+    for (double n : {3.0, 10.0, 1e3, 1e15})
+      for (double rho : {-0.9, 0.0, 0.5, 0.9, 0.999})
+        for (double p : {1e-15, 0.01, 0.5, 0.975, 1 - 1e-10})
+          if (std::fabs(rho) < 0.99 || n >= 10) q.points.push_back({n, rho, p, 0});
+  }
+  {
     Region& r = add(6, "6.central", "NCP = 0, DF 1 to 1e15");
     for (double df : {1.0, 2.0, 10.0, 1e3, 1e6, 1e10, 1e15}) {
       for (double x : Around(df, std::sqrt(2 * df), 1e-10, 1e300, false))

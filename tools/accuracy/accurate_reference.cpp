@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <boost/math/distributions.hpp>
 #include <boost/math/quadrature/exp_sinh.hpp>
+#include <boost/math/quadrature/gauss_kronrod.hpp>
 #include <boost/math/quadrature/tanh_sinh.hpp>
 #include <boost/math/special_functions/beta.hpp>
 #include <boost/math/special_functions/gamma.hpp>
@@ -168,6 +169,147 @@ std::array<Real, 3> NoncentralBetaByMixture(const Real& a, const Real& b, const 
   return {lower, upper, 0};
 }
 
+// Bivariate normal P(X < h, Y < k; r) as the integral over x below h of
+// phi(x) Phi((k - r x) / sqrt(1 - r^2)), a positive integrand that keeps the
+// far orthants to their last digits (Sheppard's formula cancels there for
+// r < 0), under the adaptive 31-point Gauss-Kronrod rule on pieces about the
+// integrand's peak (by a scan in doubles) and about x = k / r where the
+// second factor turns.
+Real BivariateNormalByNormalMixture(double h, double k, double r) {
+  const double s = std::sqrt((1 - r) * (1 + r));
+  const double top = std::min(h, 60.0);
+  const double bottom = -60;
+  if (!(top > bottom)) return 0;
+  const auto logf = [&](double x) {
+    const double y = (k - r * x) / s;
+    const double logPhi = y > -37 ? std::log(0.5 * std::erfc(-y / std::sqrt(2.0)))
+                                  : -0.5 * y * y - 0.9189385332046727 - std::log(-y);
+    return -0.5 * x * x + logPhi;
+  };
+  double peakAt = top;
+  double peak = -std::numeric_limits<double>::infinity();
+  constexpr int kScan = 20000;
+  for (int i = 0; i <= kScan; ++i) {
+    const double x = bottom + (top - bottom) * i / kScan;
+    const double l = logf(x);
+    if (l > peak) {
+      peak = l;
+      peakAt = x;
+    }
+  }
+  std::vector<double> breaks = {bottom, top};
+  const double step = (top - bottom) / kScan;
+  for (double j : {1.0, 4.0, 16.0, 64.0, 256.0}) {
+    breaks.push_back(peakAt - j * step);
+    breaks.push_back(peakAt + j * step);
+  }
+  breaks.push_back(peakAt);
+  if (r != 0) {
+    const double turn = k / r;
+    const double width = s / std::fabs(r);
+    for (double j : {-64.0, -16.0, -4.0, -1.0, 0.0, 1.0, 4.0, 16.0, 64.0})
+      breaks.push_back(turn + j * width);
+  }
+  std::sort(breaks.begin(), breaks.end());
+  const Real kk = k, rr = r;
+  const Real ss = sqrt((1 - rr) * (1 + rr));
+  const auto f = [&](const Real& x) -> Real {
+    const Real y = (kk - rr * x) / ss;
+    return exp(-x * x / 2) / bm::constants::root_two_pi<Real>() *
+           bm::erfc(-y / bm::constants::root_two<Real>()) / 2;
+  };
+  Real sum = 0;
+  for (std::size_t i = 0; i + 1 < breaks.size(); ++i) {
+    const double a = std::max(breaks[i], bottom);
+    const double b = std::min(breaks[i + 1], top);
+    if (b > a)
+      sum += bq::gauss_kronrod<Real, 31>::integrate(f, Real(a), Real(b), 12, Real("1e-30"));
+  }
+  return sum;
+}
+
+// The sample correlation coefficient's mass on [from, to]: Hotelling's
+// density (the hypergeometric factor by its series) under the tanh-sinh
+// rule on pieces about the peak at rho, (1 - rho^2) / sqrt(n) wide (at least
+// 1e-3 below N 1e4), the distance to an end of [-1, 1] from the rule's
+// complement.
+Real CorrelationMass(const Real& from, const Real& to, const Real& n, const Real& rho) {
+  const Real logConstant = log(n - 2) + bm::lgamma(n - 1) - bm::lgamma(n - Real(0.5)) -
+                           log(bm::constants::root_two_pi<Real>()) +
+                           (n - 1) / 2 * log1p(-rho * rho);
+  const Real c = n - Real(0.5);
+  const auto hypergeometric = [&](const Real& z) {
+    static const Real negligible("1e-30");
+    Real term = 1;
+    Real sum = 1;
+    for (int j = 0; j < 20000000; ++j) {
+      const Real a = Real(j) + Real(0.5);
+      term = term * a * a / ((c + j) * (j + 1)) * z;
+      sum += term;
+      if (term < negligible * sum) return sum;
+    }
+    throw std::runtime_error("the hypergeometric series did not converge");
+  };
+  const auto density = [&](const Real& x, const Real& oneMinus, const Real& onePlus) -> Real {
+    const Real rr = rho * x;
+    return exp(logConstant + (n - 4) / 2 * log(oneMinus * onePlus) + (Real(1.5) - n) * log1p(-rr)) *
+           hypergeometric((1 + rr) / 2);
+  };
+  const Real spread = (1 - rho * rho) / sqrt(n);
+  const Real width = n > 1e4 ? spread : std::max(Real("1e-3"), spread);
+  std::vector<Real> points{from};
+  for (int j = -7; j <= 7; ++j) {
+    const Real offset = j == 0 ? Real(0) : Real(j < 0 ? -1 : 1) * width * pow(Real(2), abs(j) - 1);
+    const Real p = rho + offset;
+    if (p > points.back() && p < to) points.push_back(p);
+  }
+  points.push_back(to);
+  thread_local bq::tanh_sinh<Real> integrator(12);
+  Real sum = 0;
+  for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+    const Real a = points[i];
+    const Real b = points[i + 1];
+    const auto piece = [&](const Real& x, const Real& complement) -> Real {
+      const Real onePlus = (a == -1 && complement < 0) ? Real(-complement) : Real(1 + x);
+      const Real oneMinus = (b == 1 && complement > 0) ? complement : Real(1 - x);
+      return density(x, oneMinus, onePlus);
+    };
+    sum += integrator.integrate(piece, a, b, Real("1e-25"));
+  }
+  return sum;
+}
+
+// The correlation quantile: Newton steps on the part of the side of p (the
+// lower tail for p <= 1/2, else the upper), bracketed, from Fisher's normal
+// approximation; the density is the series' own at r.
+Real CorrelationQuantile(const Real& p, const Real& n, const Real& rho) {
+  const bool lower = p <= Real(0.5);
+  const Real target = lower ? p : 1 - p;
+  const auto part = [&](const Real& r) {
+    return lower ? CorrelationMass(Real(-1), r, n, rho) : CorrelationMass(r, Real(1), n, rho);
+  };
+  const Real zeta = atanh(rho) + rho / (2 * (n - 1));
+  const Real scale = 1 / sqrt(std::max(Real(n - 3), Real(0.5)));
+  Real lo = -1;
+  Real hi = 1;
+  Real r = tanh(zeta - bm::constants::root_two<Real>() * bm::erfc_inv(2 * p) * scale);
+  for (int step = 0; step < 200; ++step) {
+    if (!(r > lo && r < hi)) r = (lo + hi) / 2;
+    const Real g = lower ? part(r) - target : target - part(r);  // rises with r
+    if (g == 0) return r;
+    // The density as the mass of a short interval about r.
+    const Real h = std::min(abs(r) * Real("1e-28") + Real("1e-45"), (1 - abs(r)) / 2);
+    const Real density = CorrelationMass(r - h, r + h, n, rho) / (2 * h);
+    (g < 0 ? lo : hi) = r;
+    Real next = r - g / density;
+    if (abs(next - r) < Real("1e-28") * (abs(r) + Real("1e-300"))) return next;
+    if (!(next > lo && next < hi)) next = (lo + hi) / 2;
+    if (hi - lo < Real("1e-40") * (abs(r) + Real("1e-300"))) return next;
+    r = next;
+  }
+  throw std::runtime_error("the correlation quantile did not settle");
+}
+
 }  // namespace
 
 std::array<Real, 3> AccurateReference(int row, const EntryInputs& in) {
@@ -176,6 +318,17 @@ std::array<Real, 3> AccurateReference(int row, const EntryInputs& in) {
   const Real x3 = in[2];
   const Real x4 = in[3];
   switch (static_cast<Row>(row)) {
+    case Row::BivariateNormal:  // Bivariate Normal: h, k, r
+      return {BivariateNormalByNormalMixture(in[0], in[1], in[2]), 0, 0};
+    case Row::Correlation: {  // Correlation: N, Rho, R (each tail as itself)
+      if (x3 <= -1) return {0, 1, 0};
+      if (x3 >= 1) return {1, 0, 0};
+      return {CorrelationMass(Real(-1), x3, x1, x2), CorrelationMass(x3, Real(1), x1, x2), 0};
+    }
+    case Row::InverseCorrelation:  // Inverse Correlation: N, Rho, P
+      if (x3 == 0) return {-1, 0, 0};
+      if (x3 == 1) return {1, 0, 0};
+      return {CorrelationQuantile(x3, x1, x2), 0, 0};
     case Row::Beta:  // Beta: A, B, NCP, X
       if (x4 == 0) return {0, 1, 0};
       if (x4 == 1) return {1, 0, 0};

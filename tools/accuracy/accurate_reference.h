@@ -1,4 +1,4 @@
-// References for the accurate methods: every result of rows 1-4, 6, 7, 9-21
+// References for the accurate methods: every result of rows 1-21 and 24
 // in 50 digits with each upper tail computed as a tail (the table's own
 // references form 1 - P, which in 50 digits keeps no digit of a tail below
 // 1e-50), the case tables the tests read (tests/data/accurate_*.tsv), and a

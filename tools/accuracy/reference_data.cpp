@@ -4,7 +4,7 @@
 // forms where it has them (written to standard error).
 //
 //   probcalc-reference-data [--threads N] [studentized_range] [bivariate_normal]
-//                           [correlation]
+//                           [correlation] [correlation_many_pairs]
 //
 // Studentized range: P(Q <= q) and P(Q > q) as double integrals over
 // t = ln S and the smallest of the K normal values z, each under the
@@ -585,7 +585,10 @@ Real CorrelationIntegral(const Real& from, const Real& to, const Real& n, const 
     return exp(logConstant + (n - 4) / 2 * log(oneMinus * onePlus) + (Real(1.5) - n) * log1p(-rr)) *
            Hypergeometric2F1Half(c, (1 + rr) / 2);
   };
-  const Real width = std::max(Real("1e-3"), (1 - rho * rho) / sqrt(n));
+  // Many pairs: the pieces follow the spread itself (the peak is far
+  // narrower than 1e-3).
+  const Real spread = (1 - rho * rho) / sqrt(n);
+  const Real width = n > 1e4 ? spread : std::max(Real("1e-3"), spread);
   std::vector<Real> points{from};
   for (int j = -7; j <= 7; ++j) {
     const Real offset = j == 0 ? Real(0) : Real(j < 0 ? -1 : 1) * width * pow(Real(2), abs(j) - 1);
@@ -667,6 +670,53 @@ void WriteCorrelation(const std::string& dir, unsigned threads) {
     out << l << '\n';
 }
 
+// Many pairs, N 1e5 to 1e15: r at k spreads (1 - rho^2) / sqrt(N) from rho,
+// out to the far tails.  Each is checked against Fisher's normal limit for
+// atanh r (mean atanh rho + rho / (2 (N - 1)), variance 1 / (N - 3)), whose
+// relative error shrinks as 1 / sqrt(N).
+void WriteCorrelationManyPairs(const std::string& dir, unsigned threads) {
+  std::vector<Job> jobs;
+  std::vector<std::array<double, 3>> points;
+  for (double n : {1e5, 1e8, 1e12, 1e15})
+    for (double rho : {-0.9, 0.2, 0.5, 0.999})
+      for (double k : {-30.0, -5.0, -1.0, 0.0, 0.5, 3.0, 12.0, 30.0}) {
+        const double spread = (1 - rho * rho) / std::sqrt(n);
+        points.push_back({n, rho, rho + k * spread});
+      }
+  for (const std::array<double, 3>& p : points) {
+    jobs.push_back({{}, [p]() {
+                      const Real n = p[0], rho = p[1], r = p[2];
+                      const Real lower = CorrelationIntegral(Real(-1), r, n, rho);
+                      const Real upper = CorrelationIntegral(r, Real(1), n, rho);
+                      if (abs(lower + upper - 1) > Real("1e-20"))
+                        std::cerr << "\nP + upper - 1 = " << Text(lower + upper - 1) << " at "
+                                  << p[0] << " " << p[1] << " " << p[2] << "\n";
+                      const Real z = (atanh(r) - atanh(rho) - rho / (2 * (n - 1))) * sqrt(n - 3);
+                      const Real fisher = erfc(-z / sqrt(Real(2))) / 2;
+                      const Real fisherUpper = erfc(z / sqrt(Real(2))) / 2;
+                      const Real smaller = lower < upper ? lower : upper;
+                      const Real limit = lower < upper ? fisher : fisherUpper;
+                      const Real off = abs(limit - smaller) / smaller;
+                      if (off > 50 / sqrt(n) * (1 + z * z))
+                        std::cerr << "\nFisher's limit off by " << Text(off) << " at " << p[0]
+                                  << " " << p[1] << " " << p[2] << "\n";
+                      std::ostringstream line;
+                      line << Text(p[0]) << '\t' << Text(p[1]) << '\t' << Text(p[2]) << '\t'
+                           << Text(lower) << '\t' << Text(upper);
+                      return line.str();
+                    }});
+  }
+  std::vector<std::string> lines;
+  RunJobs(jobs, threads, lines);
+  std::ofstream out(dir + "/correlation_many_pairs.tsv");
+  out << "# Sample correlation coefficient P(R <= r; N, Rho) and P(R > r) for N 1e5 to 1e15, "
+         "50 digits.\n"
+         "# Written by probcalc-reference-data (tools/accuracy/reference_data.cpp); do not edit.\n"
+         "# N\tRho\tr\tP\tupper\n";
+  for (const std::string& l : lines)
+    out << l << '\n';
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -690,13 +740,15 @@ int main(int argc, char** argv) {
       families.push_back(arg);
     }
   }
-  if (families.empty()) families = {"studentized_range", "bivariate_normal", "correlation"};
+  if (families.empty())
+    families = {"studentized_range", "bivariate_normal", "correlation", "correlation_many_pairs"};
   const std::string dir = std::string(PROBCALC_SOURCE_DIR) + "/tests/data";
   for (const std::string& f : families) {
     std::cerr << f << "\n";
     if (f == "studentized_range") WriteStudentizedRange(dir, threads);
     if (f == "bivariate_normal") WriteBivariateNormal(dir, threads);
     if (f == "correlation") WriteCorrelation(dir, threads);
+    if (f == "correlation_many_pairs") WriteCorrelationManyPairs(dir, threads);
   }
   return 0;
 }
