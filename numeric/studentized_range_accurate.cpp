@@ -53,7 +53,7 @@ constexpr double kLn2 = 0.69314718055994530941723212145818;
 
 // The agreement, relative, of the trapezoidal sums at a step and at twice
 // it at which the finer sum is taken (its error is about the square of it).
-constexpr double kInnerAgreement = 1e-7;
+constexpr double kInnerAgreement = 1e-6;
 constexpr double kOuterAgreement = 1e-7;
 // The first steps of the trapezoidal sums, in widths of the integrand's
 // peak; the outer one at most kOuterCap in ln S, where exp(-a e^(2t))
@@ -74,6 +74,9 @@ constexpr double kLargestDirect = 0.9;
 // as fast beyond.
 constexpr double kNegligibleLog = 46;
 
+// The log of the smallest (subnormal) double.
+constexpr double kLogSmallestDouble = -744.44;
+
 // Values whose log lies below this are 0 for the sums.
 constexpr double kUnderflowLog = -1400;
 
@@ -91,13 +94,17 @@ constexpr double kModeResolution = 0.01;
 constexpr int kGoldenSteps = 80;
 
 constexpr int kQuantileSteps = 100;
-// The quantile search ends once a Newton step moves q by less than this,
-// relative: its error is then of the order of the step squared, below the
-// rounding of the probability.
+// The quantile search ends once a Newton step on the full-tolerance values
+// moves q by less than this, relative: its error is then of the order of
+// the step squared, below the rounding of the probability.
+constexpr double kNewtonTolerance = 1e-9;
+// The bracket is taken once it is this narrow, relative.
 constexpr double kQuantileTolerance = 1e-14;
 // The largest step of ln q in one iteration, and the smallest start.
 constexpr double kLargestLogStep = 30;
 constexpr double kSmallestStart = 1e-3;
+// The classic quantile starts the search for P and 1 - P from this on.
+constexpr double kClassicStartFrom = 1e-4;
 // The quantile's search: the outer agreement far from the root, and how
 // near (in log P) the full one takes over.
 constexpr double kSearchAgreement = 1e-4;
@@ -120,8 +127,9 @@ double LogDensity(double z) {
   return detail::LogNormalDensity(z);
 }
 
-// D = Phi(z + w) - Phi(z) for w >= 0 with its relative digits: by the
-// difference of the tails where that keeps them, otherwise by the 10-point
+// D = Phi(z + w) - Phi(z) for w >= 0 with its relative digits: across 0 as
+// the sum of two error functions, on one side by the difference of the
+// tails where that keeps them, otherwise by the 10-point
 // Gauss rule over [z, z + w], where the density changes by less than a
 // factor of 3 (z w + w^2 / 2 < 1.1) and w is below 1.4.
 double NormalMass(double z, double w) {
@@ -135,8 +143,7 @@ double NormalMass(double z, double w) {
     larger = Phi(y);
     difference = larger - Phi(z);
   } else {
-    larger = 1;
-    difference = 1 - UpperPhi(y) - Phi(z);
+    return 0.5 * (std::erf(y * kSqrtHalf) + std::erf(-z * kSqrtHalf));
   }
   if (difference >= 0.5 * larger) return difference;
   // w times the mean of phi over [z, z + w], which keeps its digits for a w
@@ -343,21 +350,39 @@ class RangeLaw {
   // The logs of the integrand of the probability and of the density at z.
   std::array<double, 2> LogIntegrand(double z, double w) const {
     std::array<double, 2> l{kMinusInfinity, kMinusInfinity};
-    const double d = NormalMass(z, w);
-    const double logD = d > 0 ? std::log(d) : kMinusInfinity;
+    double logD = kMinusInfinity;
+    bool haveD = false;
+    const auto logMass = [&]() {
+      if (!haveD) {
+        const double d = NormalMass(z, w);
+        logD = d > 0 ? std::log(d) : kMinusInfinity;
+        haveD = true;
+      }
+      return logD;
+    };
     if (part_ == Part::Lower) {
-      l[0] = LogDensity(z) + n_ * logD;
+      l[0] = LogDensity(z) + n_ * logMass();
     } else {
-      const double logQz = z < 0 ? std::log1p(-Phi(z)) : LogUpperPhi(z);
-      const double qz = std::exp(logQz);
-      const double rho = std::exp(LogUpperPhi(z + w) - logQz);
+      const double y = z + w;
+      double logQz = 0;
+      double rho = 0;
+      if (y < detail::kContinuedFractionFrom) {
+        // Both tails are normal doubles.
+        const double qz = UpperPhi(z);
+        logQz = std::log(qz);
+        rho = UpperPhi(y) / qz;
+      } else {
+        logQz = z < 0 ? std::log1p(-Phi(z)) : LogUpperPhi(z);
+        rho = std::exp(LogUpperPhi(y) - logQz);
+      }
       // ln(1 - rho), from D where rho is near 1.
-      const double log1mRho = rho < 0.5 ? std::log1p(-rho) : logD - logQz;
+      const double log1mRho = rho < 0.5 ? std::log1p(-rho) : logMass() - logQz;
       const double e = -std::expm1(n_ * log1mRho);
       l[0] = e > 0 ? LogDensity(z) + n_ * logQz + std::log(e) : kMinusInfinity;
-      if (!(qz > 0)) l[0] = kMinusInfinity;
+      // Q(z) below the smallest double: phi(z) is far below it too.
+      if (!(logQz > kLogSmallestDouble)) l[0] = kMinusInfinity;
     }
-    if (density_) l[1] = LogDensity(z) + LogDensity(z + w) + (n_ - 1) * logD;
+    if (density_) l[1] = LogDensity(z) + LogDensity(z + w) + (n_ - 1) * logMass();
     return l;
   }
 
@@ -500,10 +525,12 @@ bool Accepted(double k, double df) {
   return k >= 2 && k <= 200 && k == std::floor(k) && df >= 1;
 }
 
-// P(Q <= q) and P(Q > q), the smaller one integrated directly (its
-// integrand keeps its digits where the other part is near 1) and the
-// larger, 1/2 or more, as 1 minus it.  Which is the smaller is guessed from
-// the range law at q (infinite DF) and checked on the value.
+// P(Q <= q) and P(Q > q): one part integrated directly and the other taken
+// as 1 minus it, as long as the direct one is at most kLargestDirect;
+// beyond, the complement is integrated as well (its integrand keeps its
+// digits where the other part is near 1).  The lower part is tried first,
+// its integrand the cheaper, unless the range law at q (infinite DF, where
+// P is larger) puts it above kLargestDirect.
 struct BothParts {
   double lower = detail::kNaN;
   double upper = detail::kNaN;
@@ -520,7 +547,8 @@ BothParts Parts(double q, int k, double df) {
     return out;
   }
   const RangeIntegrals guess = RangeLaw(k, Part::Lower, false).At(q);
-  Part part = guess.logP <= -kLn2 ? Part::Lower : Part::Upper;
+  // The lower part's integrand is the cheaper one.
+  Part part = guess.logP <= std::log(kLargestDirect) ? Part::Lower : Part::Upper;
   StudentizedRangeValue v = Integrate(q, k, df, part, false);
   // A part up to kLargestDirect keeps the digits of its complement; above
   // it the complement is integrated directly.
@@ -603,27 +631,35 @@ double AccurateInvStudentizedRange(double p, double k, double df, Convergence* s
   double hi = detail::kInfinity;
   long spent = 0;
   bool coarse = true;
-  double q = StudentizedRangeStart(p, static_cast<std::int16_t>(ik), std::min(df, 1e6));
+  // The start: the classic quantile (a few decimals) where it is quick,
+  // otherwise its own starting approximation.
+  double q = detail::kNaN;
+  if (p >= kClassicStartFrom && p <= 1 - kClassicStartFrom) {
+    Convergence classic;
+    q = InvStudentizedRange(p, static_cast<std::int16_t>(ik), std::min(df, 1e6), &classic);
+    if (classic.limitReached || classic.sentinel) q = detail::kNaN;
+  }
+  if (!std::isfinite(q)) {
+    q = StudentizedRangeStart(p, static_cast<std::int16_t>(ik), std::min(df, 1e6));
+  }
   if (!(q > kSmallestStart) || !std::isfinite(q)) q = kSmallestStart;
   for (int step = 0; step < kQuantileSteps; ++step) {
-    // Far from the root the steps need few digits: the outer quadrature
-    // works to kSearchAgreement until log P is within kFineFrom of the
-    // target, and to its full tolerance from then on.
+    // Far from the root the steps need few digits: the outer sums work to
+    // kSearchAgreement until log P is within kFineFrom of the target, and to
+    // the full agreement from the next step on.
     const StudentizedRangeValue v =
         Integrate(q, ik, df, part, true, &spent, coarse ? kSearchAgreement : kOuterAgreement);
     if (spent > kQuantileWorkBound) break;
     if (!v.converged || std::isnan(v.logP) || std::isnan(v.logDensity)) break;
     const double g = sign * (v.logP - target);
-    if (coarse && std::fabs(g) < kFineFrom) {
-      coarse = false;
-      continue;  // the same q again, to the full tolerance
-    }
-    if (g == 0) {
+    const bool wasCoarse = coarse;
+    if (coarse && std::fabs(g) < kFineFrom) coarse = false;
+    if (g == 0 && !wasCoarse) {
       detail::Count(status, step + 1);
       return q;
     }
     // A coarse value moves the bracket only where its sign is sure.
-    if (!coarse || std::fabs(g) > 10 * kFineFrom) {
+    if (!wasCoarse || std::fabs(g) > 10 * kFineFrom) {
       if (g < 0) {
         lo = q;
       } else {
@@ -636,7 +672,7 @@ double AccurateInvStudentizedRange(double p, double k, double df, Convergence* s
     if (!std::isfinite(du)) du = g < 0 ? kLargestLogStep : -kLargestLogStep;
     du = std::clamp(du, -kLargestLogStep, kLargestLogStep);
     double next = q * std::exp(du);
-    if (std::fabs(next - q) <= kQuantileTolerance * q) {
+    if (!wasCoarse && std::fabs(next - q) <= kNewtonTolerance * q) {
       detail::Count(status, step + 1);
       return std::clamp(next, lo, hi);
     }
