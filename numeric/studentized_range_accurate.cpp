@@ -74,6 +74,13 @@ constexpr double kLargestDirect = 0.9;
 // as fast beyond.
 constexpr double kNegligibleLog = 46;
 
+// Below this log of rho = Q(z + w) / Q(z), 1 - (1 - rho)^n is n rho.
+constexpr double kTinyRhoLog = -60;
+
+// An outer integrand whose largest value has a log below this has an
+// integral of 0 in doubles: its width is below e^100.
+constexpr double kNegligiblePeakLog = -1000;
+
 // The log of the smallest (subnormal) double.
 constexpr double kLogSmallestDouble = -744.44;
 
@@ -103,6 +110,8 @@ constexpr double kQuantileTolerance = 1e-14;
 // The largest step of ln q in one iteration, and the smallest start.
 constexpr double kLargestLogStep = 30;
 constexpr double kSmallestStart = 1e-3;
+// The start where the approximations give none.
+constexpr double kFallbackStart = 3;
 // The classic quantile starts the search for P and 1 - P from this on.
 constexpr double kClassicStartFrom = 1e-4;
 // The quantile's search: the outer agreement far from the root, and how
@@ -221,7 +230,7 @@ detail::LogIntegrals<M> TrapezoidLogs(const LogF& logf, double centre, double h,
   int high = 0;
   for (int side = 0; side < 2 && result.converged; ++side) {
     for (int j = 1;; ++j) {
-      if (nodes >= kTrapezoidNodes) {
+      if (nodes >= kTrapezoidNodes || !result.converged) {
         result.converged = false;
         break;
       }
@@ -254,7 +263,7 @@ detail::LogIntegrals<M> TrapezoidLogs(const LogF& logf, double centre, double h,
     }
     step /= 2;
     const double start = centre + low * h + step;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count && result.converged; ++i)
       add(logf(start + 2 * i * step), true);
     nodes += count;
   }
@@ -373,7 +382,15 @@ class RangeLaw {
         rho = UpperPhi(y) / qz;
       } else {
         logQz = z < 0 ? std::log1p(-Phi(z)) : LogUpperPhi(z);
-        rho = std::exp(LogUpperPhi(y) - logQz);
+        const double logRho = LogUpperPhi(y) - logQz;
+        if (logRho < kTinyRhoLog) {
+          // 1 - (1 - rho)^n = n rho to the doubles' digits, also where rho
+          // itself is below them.
+          l[0] = LogDensity(z) + n_ * logQz + std::log(double(n_)) + logRho;
+          if (density_) l[1] = LogDensity(z) + LogDensity(y) + (n_ - 1) * logMass();
+          return l;
+        }
+        rho = std::exp(logRho);
       }
       // ln(1 - rho), from D where rho is near 1.
       const double log1mRho = rho < 0.5 ? std::log1p(-rho) : logMass() - logQz;
@@ -468,6 +485,8 @@ StudentizedRangeValue Integrate(double q, int k, double df, Part part, bool dens
   long work = 0;
   bool converged = true;
   const auto logIntegrand = [&](double t) -> std::array<double, 2> {
+    // Past the work bound every value is NaN, which ends the sums.
+    if (!converged) return {detail::kNaN, detail::kNaN};
     const double lg = scale.Log(t);
     if (lg < kUnderflowLog) return {kMinusInfinity, kMinusInfinity};
     const RangeIntegrals r = law.At(q * std::exp(t));
@@ -495,8 +514,10 @@ StudentizedRangeValue Integrate(double q, int k, double df, Part part, bool dens
       [&](double x) { return logIntegrand(x)[0]; }, lo, hi, kGoldenWidth * sd, kGoldenSteps);
   const double mode = found.at;
   const double peak = found.value;
-  if (!std::isfinite(peak)) {
-    out.converged = converged && peak == kMinusInfinity;
+  // A peak far below the doubles (where the inner bounds cut the integrand
+  // off, so that it is not smooth) gives an integral of 0 to them.
+  if (!std::isfinite(peak) || peak < kNegligiblePeakLog) {
+    out.converged = converged && (peak == kMinusInfinity || peak < kNegligiblePeakLog);
     out.logP = kMinusInfinity;
     out.logDensity = kMinusInfinity;
     return out;
@@ -642,7 +663,7 @@ double AccurateInvStudentizedRange(double p, double k, double df, Convergence* s
   if (!std::isfinite(q)) {
     q = StudentizedRangeStart(p, static_cast<std::int16_t>(ik), std::min(df, 1e6));
   }
-  if (!(q > kSmallestStart) || !std::isfinite(q)) q = kSmallestStart;
+  if (!(q > kSmallestStart) || !std::isfinite(q)) q = kFallbackStart;
   for (int step = 0; step < kQuantileSteps; ++step) {
     // Far from the root the steps need few digits: the outer sums work to
     // kSearchAgreement until log P is within kFineFrom of the target, and to
