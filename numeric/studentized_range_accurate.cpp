@@ -114,6 +114,10 @@ constexpr double kSmallestStart = 1e-3;
 constexpr double kFallbackStart = 3;
 // The classic quantile starts the search for P and 1 - P from this on.
 constexpr double kClassicStartFrom = 1e-4;
+// The agreement of the density's sums, which only steer the quantile's
+// Newton steps (a relative error e of the density slows their convergence
+// to a factor e a step).
+constexpr double kSteerAgreement = 1e-3;
 // The quantile's search: the outer agreement far from the root, and how
 // near (in log P) the full one takes over.
 constexpr double kSearchAgreement = 1e-4;
@@ -188,7 +192,8 @@ double ExpMinusOneMinusX(double x) {
 // The trapezoidal sums over the whole line of exp(logf(x)[m]), m < M, on
 // the nodes centre + j h: walked out both ways until every integrand is
 // kNegligibleLog below the largest value it has shown, then the step halved
-// until the sums at the step and at twice it agree to `agreement`,
+// until the sums at the step and at twice it agree to `agreement` (the
+// first integrand; the others, which only steer a search, to kSteerAgreement),
 // relative.  The integrands are analytic in a strip about the real line,
 // where the error of the sum at step h falls as exp(-2 pi d / h): that of
 // the finer sum is then about the square of the difference (Trefethen and
@@ -249,7 +254,8 @@ detail::LogIntegrals<M> TrapezoidLogs(const LogF& logf, double centre, double h,
     bool agree = true;
     for (std::size_t m = 0; m < M; ++m) {
       const double fine = coarse[m] + added[m];
-      if (!(std::fabs(added[m] - coarse[m]) <= agreement * fine) && fine > 0) agree = false;
+      const double wanted = m == 0 ? agreement : std::max(agreement, kSteerAgreement);
+      if (!(std::fabs(added[m] - coarse[m]) <= wanted * fine) && fine > 0) agree = false;
     }
     if (agree) break;
     for (std::size_t m = 0; m < M; ++m) {
