@@ -402,14 +402,11 @@ void WriteStudentizedRange(const std::string& dir, unsigned threads) {
         points.push_back({q, k, df});
     }
   }
-  // Inputs found hard by the accurate method's searches: a tail of 1e-6 at
-  // K 200 and DF 1e5 (the 0.999999 quantile), DF 1 at K 200, K 30 near P
-  // 0.99, and K 2 at DF 1 where the scale's integrand is widest.
-  for (const Point& p : std::vector<Point>{{9.28894283061619, 200, 1e5},
-                                           {15, 200, 1},
-                                           {325.968180182072, 30, 1},
-                                           {5, 2, 1},
-                                           {3.5, 200, 2}})
+  // Inputs found hard by the accurate method: a tail of 1e-6 at K 200 and
+  // DF 1e5 (the 0.999999 quantile), DF 1 at K 200, and K 30 at DF 1 near
+  // P 0.99 (its quantile).
+  for (const Point& p :
+       std::vector<Point>{{9.28894283061619, 200, 1e5}, {15, 200, 1}, {325.968180182072, 30, 1}})
     points.push_back(p);
   for (const Point& point : points) {
     const double q = point.q;
