@@ -53,7 +53,7 @@ constexpr double kLn2 = 0.69314718055994530941723212145818;
 
 // The agreement, relative, of the trapezoidal sums at a step and at twice
 // it at which the finer sum is taken (its error is about the square of it).
-constexpr double kInnerAgreement = 1e-6;
+constexpr double kInnerAgreement = 1e-7;
 constexpr double kOuterAgreement = 1e-7;
 // The first steps of the trapezoidal sums, in widths of the integrand's
 // peak; the outer one at most kOuterCap in ln S, where exp(-a e^(2t))

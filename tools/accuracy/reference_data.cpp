@@ -403,10 +403,12 @@ void WriteStudentizedRange(const std::string& dir, unsigned threads) {
     }
   }
   // Inputs found hard by the accurate method: a tail of 1e-6 at K 200 and
-  // DF 1e5 (the 0.999999 quantile), DF 1 at K 200, and K 30 at DF 1 near
-  // P 0.99 (its quantile).
-  for (const Point& p :
-       std::vector<Point>{{9.28894283061619, 200, 1e5}, {15, 200, 1}, {325.968180182072, 30, 1}})
+  // DF 1e5 (the 0.999999 quantile), DF 1 at K 200, K 30 at DF 1 near P 0.99
+  // (its quantile), and a tail of 4e-288 at K 50, DF 21478.
+  for (const Point& p : std::vector<Point>{{9.28894283061619, 200, 1e5},
+                                           {15, 200, 1},
+                                           {325.968180182072, 30, 1},
+                                           {52.384960735534214, 50, 21478}})
     points.push_back(p);
   for (const Point& point : points) {
     const double q = point.q;
