@@ -7,10 +7,14 @@
 
 #include <array>
 #include <boost/math/constants/constants.hpp>
+#include <boost/math/quadrature/exp_sinh.hpp>
+#include <boost/math/quadrature/gauss_kronrod.hpp>
+#include <boost/math/quadrature/sinh_sinh.hpp>
 #include <boost/math/quadrature/tanh_sinh.hpp>
 #include <boost/math/special_functions/gamma.hpp>
 #include <boost/math/special_functions/hypergeometric_pFq.hpp>
 #include <cmath>
+#include <limits>
 
 #include "numeric/accurate.h"
 #include "numeric/numeric.h"
@@ -118,7 +122,68 @@ void Run(benchmark::State& state, const Case* c) {
   }
 }
 
+// An independent reference for the studentized range: the same double
+// integral, P(Q <= q) = integral over s > 0 of f_S(s) P(W <= q s) with
+// P(W <= w) = K integral of phi(z) (Phi(z + w) - Phi(z))^(K - 1) dz, nested
+// plainly in double under Boost's adaptive Gauss-Kronrod (21 points inside,
+// 31 outside, 1e-12 relative) or its double-exponential rules (sinh-sinh
+// inside, exp-sinh outside).
+double ChiDensityOfScale(double s, double df) {
+  const double a = df / 2;
+  return 2 *
+         std::exp(a * std::log(a) - boost::math::lgamma(a) + (df - 1) * std::log(s) - a * s * s);
+}
+double NormalDensity(double z) {
+  return 0.3989422804014327 * std::exp(-0.5 * z * z);
+}
+double NormalCdf(double z) {
+  return 0.5 * std::erfc(-z / std::sqrt(2.0));
+}
+
+double RangeCdfKronrod(double w, int k) {
+  const auto f = [w, k](double z) {
+    return NormalDensity(z) * std::pow(NormalCdf(z + w) - NormalCdf(z), k - 1);
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  return k * boost::math::quadrature::gauss_kronrod<double, 21>::integrate(f, -inf, inf, 15, 1e-12);
+}
+
+double StudentizedRangeKronrod(double q, int k, double df) {
+  const auto f = [q, k, df](double s) {
+    return s > 0 ? ChiDensityOfScale(s, df) * RangeCdfKronrod(q * s, k) : 0.0;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  return boost::math::quadrature::gauss_kronrod<double, 31>::integrate(f, 0.0, inf, 15, 1e-12);
+}
+
+double StudentizedRangeDoubleExponential(double q, int k, double df) {
+  boost::math::quadrature::sinh_sinh<double> inner;
+  boost::math::quadrature::exp_sinh<double> outer;
+  const auto f = [&](double s) {
+    const double w = q * s;
+    const auto g = [w, k](double z) {
+      return NormalDensity(z) * std::pow(NormalCdf(z + w) - NormalCdf(z), k - 1);
+    };
+    return ChiDensityOfScale(s, df) * k * inner.integrate(g, 1e-12);
+  };
+  return outer.integrate(f, 1e-12);
+}
+
+void Reference(benchmark::State& state, double (*method)(double, int, double)) {
+  double p = 0;
+  for (auto _ : state) {
+    p = method(2.0, 4, 9);
+    benchmark::DoNotOptimize(p);
+  }
+  // How far the reference lies from our accurate value.
+  state.counters["error"] = std::fabs(p - AccurateStudentizedRangeCdf(2.0, 4, 9));
+}
+
 const bool kRegistered = [] {
+  benchmark::RegisterBenchmark("row22/reference/gauss_kronrod/DF9,K4,R2", Reference,
+                               StudentizedRangeKronrod);
+  benchmark::RegisterBenchmark("row22/reference/double_exponential/DF9,K4,R2", Reference,
+                               StudentizedRangeDoubleExponential);
   for (const Case& c : kCases)
     benchmark::RegisterBenchmark(c.name, Run, &c);
   for (const ReferenceCase& c : kReferenceCases)

@@ -118,6 +118,7 @@ EntryOutcome AccurateInverseWeibullEntry(InputVector& x);    // 21
 
 double AccurateStudentizedRangeCdf(double q, double k, double df, Convergence* status = nullptr);
 double AccurateStudentizedRangeTail(double q, double k, double df, Convergence* status = nullptr);
+// The density to about six digits: it steers the quantile's steps.
 double AccurateStudentizedRangeDensity(double q, double k, double df,
                                        Convergence* status = nullptr);
 // The q with P(Q <= q) = p, 0 < p < 1.

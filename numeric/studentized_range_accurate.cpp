@@ -18,13 +18,16 @@
 // keeps its digits to the smallest doubles; K = 2 has the closed forms
 // P(W <= w) = erf(w / 2), P(W > w) = erfc(w / 2).
 //
-// Both integrals are in logs under the adaptive Gauss-Kronrod rule of
-// accurate_quadrature.h: the inner one on panels around the mode of its
-// log-concave integrand, found by bisection on the derivative of its log, in
-// steps of its width; the outer one on panels around its mode, found by a
-// golden-section search, widened until the integrand has fallen by
-// kNegligibleLog.  The logs of g use Stirling's series, so that DF up to 1e15
-// and beyond keeps its digits; from kLimitDf on the limit S = 1 is used.
+// Both integrals are trapezoidal sums in logs over the whole line, whose
+// error falls geometrically with the step for integrands analytic in a
+// strip: the inner one from the mode of its log-concave integrand, found by
+// bisection on the derivative of its log, in steps of half its width; the
+// outer one from its mode, found by a golden-section search; each walked out
+// until the integrand has fallen by kNegligibleLog and its step halved until
+// the sums at two steps agree.  The smaller of P and P(Q > q) is integrated,
+// the other taken as 1 minus it.  The logs of g use Stirling's series, so
+// that DF up to 1e15 and beyond keeps its digits; from kLimitDf on the
+// limit S = 1 is used.
 //
 // The quantile: safeguarded Newton steps on log P (P <= 1/2) or log P(Q > q)
 // (P > 1/2) with the density, inside a bracket that every step narrows;
@@ -48,17 +51,38 @@ using detail::kMinusInfinity;
 
 constexpr double kLn2 = 0.69314718055994530941723212145818;
 
-// The relative tolerances of the quadratures, on QUADPACK's estimate.  The
-// inner one overstates its error by orders of magnitude (at 1e-10 the
-// values agree with those at 1e-12 to 1e-16); the outer one less so: at
-// 1e-10 P(Q <= 2396.11; K 95, DF 4) came out 1.5e-12 high.
-constexpr double kInnerTolerance = 1e-10;
-constexpr double kOuterTolerance = 1e-13;
+// The agreement, relative, of the trapezoidal sums at a step and at twice
+// it at which the finer sum is taken (its error is about the square of it).
+constexpr double kInnerAgreement = 1e-7;
+constexpr double kOuterAgreement = 1e-7;
+// The first steps of the trapezoidal sums, in widths of the integrand's
+// peak; the outer one at most kOuterCap in ln S, where exp(-a e^(2t))
+// bounds the strip of analyticity (a quarter of pi wide, whatever DF).
+constexpr double kStep = 0.5;
+constexpr double kOuterStep = 0.5;
+constexpr double kOuterCap = 0.09;
+// The outer mode is wanted to this fraction of the scale's width.
+constexpr double kGoldenWidth = 0.2;
+// The most nodes of one trapezoidal sum and the most halvings of its step.
+constexpr int kTrapezoidNodes = 4000;
+constexpr int kHalvings = 8;
+// A part up to this is integrated and its complement taken as 1 minus it.
+constexpr double kLargestDirect = 0.9;
 
 // A part of an integral that is e^-kNegligibleLog times its peak or less is
 // left out; the integrands are log-concave or nearly so, and fall at least
 // as fast beyond.
 constexpr double kNegligibleLog = 46;
+
+// Below this log of rho = Q(z + w) / Q(z), 1 - (1 - rho)^n is n rho.
+constexpr double kTinyRhoLog = -60;
+
+// An outer integrand whose largest value has a log below this has an
+// integral of 0 in doubles: its width is below e^100.
+constexpr double kNegligiblePeakLog = -1000;
+
+// The log of the smallest (subnormal) double.
+constexpr double kLogSmallestDouble = -744.44;
 
 // Values whose log lies below this are 0 for the sums.
 constexpr double kUnderflowLog = -1400;
@@ -71,28 +95,32 @@ constexpr double kLimitDf = 1e22;
 // Limits on the searches, far above what they take.
 constexpr int kModeSteps = 60;
 // The mode of an inner integrand is wanted to within a fraction of its
-// width (0.07 at the narrowest, K = 200), not more: the panels adapt.
+// width (0.07 at the narrowest, K = 200), not more: the sums walk out
+// from it.
 constexpr double kModeResolution = 0.01;
 constexpr int kGoldenSteps = 80;
 
-// The first panels beside a mode are kFirstStep widths of the peak long,
-// each further one kStepGrowth times the one before.
-constexpr double kFirstStep = 3;
-constexpr double kStepGrowth = 3;
-// Breaks about the peak of the range density's integrand, -w / 2, at the
-// width of phi(z) phi(z + w) times 3.
-constexpr double kDensityBreak = 2.1;
 constexpr int kQuantileSteps = 100;
-// The quantile search ends once a Newton step moves q by less than this,
-// relative: its error is then of the order of the step squared, below the
-// rounding of the probability.
+// The quantile search ends once a Newton step on the full-tolerance values
+// moves q by less than this, relative: its error is then of the order of
+// the step squared, below the rounding of the probability.
+constexpr double kNewtonTolerance = 1e-9;
+// The bracket is taken once it is this narrow, relative.
 constexpr double kQuantileTolerance = 1e-14;
 // The largest step of ln q in one iteration, and the smallest start.
 constexpr double kLargestLogStep = 30;
 constexpr double kSmallestStart = 1e-3;
-// The quantile's search: the outer tolerance far from the root, and how near
-// (in log P) the full tolerance takes over.
-constexpr double kSearchTolerance = 1e-7;
+// The start where the approximations give none.
+constexpr double kFallbackStart = 3;
+// The classic quantile starts the search for P and 1 - P from this on.
+constexpr double kClassicStartFrom = 1e-4;
+// The agreement of the density's sums, which only steer the quantile's
+// Newton steps (a relative error e of the density slows their convergence
+// to a factor e a step).
+constexpr double kSteerAgreement = 1e-3;
+// The quantile's search: the outer agreement far from the root, and how
+// near (in log P) the full one takes over.
+constexpr double kSearchAgreement = 1e-4;
 constexpr double kFineFrom = 1e-4;
 
 // Work bound on one probability: evaluations of the inner integrand (the
@@ -112,8 +140,9 @@ double LogDensity(double z) {
   return detail::LogNormalDensity(z);
 }
 
-// D = Phi(z + w) - Phi(z) for w >= 0 with its relative digits: by the
-// difference of the tails where that keeps them, otherwise by the 10-point
+// D = Phi(z + w) - Phi(z) for w >= 0 with its relative digits: across 0 as
+// the sum of two error functions, on one side by the difference of the
+// tails where that keeps them, otherwise by the 10-point
 // Gauss rule over [z, z + w], where the density changes by less than a
 // factor of 3 (z w + w^2 / 2 < 1.1) and w is below 1.4.
 double NormalMass(double z, double w) {
@@ -127,8 +156,7 @@ double NormalMass(double z, double w) {
     larger = Phi(y);
     difference = larger - Phi(z);
   } else {
-    larger = 1;
-    difference = 1 - UpperPhi(y) - Phi(z);
+    return 0.5 * (std::erf(y * kSqrtHalf) + std::erf(-z * kSqrtHalf));
   }
   if (difference >= 0.5 * larger) return difference;
   // w times the mean of phi over [z, z + w], which keeps its digits for a w
@@ -159,6 +187,98 @@ double ExpMinusOneMinusX(double x) {
     if (std::fabs(term) < 1e-18 * sum) break;
   }
   return sum;
+}
+
+// The trapezoidal sums over the whole line of exp(logf(x)[m]), m < M, on
+// the nodes centre + j h: walked out both ways until every integrand is
+// kNegligibleLog below the largest value it has shown, then the step halved
+// until the sums at the step and at twice it agree to `agreement` (the
+// first integrand; the others, which only steer a search, to kSteerAgreement),
+// relative.  The integrands are analytic in a strip about the real line,
+// where the error of the sum at step h falls as exp(-2 pi d / h): that of
+// the finer sum is then about the square of the difference (Trefethen and
+// Weideman, SIAM Review 56, 2014).
+template <std::size_t M, typename LogF>
+detail::LogIntegrals<M> TrapezoidLogs(const LogF& logf, double centre, double h, double agreement) {
+  detail::LogIntegrals<M> result;
+  std::array<double, M> scale;
+  scale.fill(kMinusInfinity);
+  // The sums of exp(l - scale) over the nodes of the coarser step and over
+  // those the finer step adds.
+  std::array<double, M> coarse{};
+  std::array<double, M> added{};
+  const auto add = [&](const std::array<double, M>& l, bool isAdded) {
+    for (std::size_t m = 0; m < M; ++m) {
+      if (std::isnan(l[m]) || l[m] == -kMinusInfinity) {
+        result.converged = false;
+        continue;
+      }
+      if (l[m] == kMinusInfinity) continue;
+      if (l[m] > scale[m]) {
+        const double factor = std::exp(scale[m] - l[m]);
+        coarse[m] *= factor;
+        added[m] *= factor;
+        scale[m] = l[m];
+      }
+      (isAdded ? added : coarse)[m] += std::exp(l[m] - scale[m]);
+    }
+  };
+  const auto negligible = [&](const std::array<double, M>& l) {
+    for (std::size_t m = 0; m < M; ++m) {
+      if (l[m] > scale[m] - kNegligibleLog) return false;
+    }
+    return true;
+  };
+  add(logf(centre), false);
+  int nodes = 1;
+  int low = 0;
+  int high = 0;
+  for (int side = 0; side < 2 && result.converged; ++side) {
+    for (int j = 1;; ++j) {
+      if (nodes >= kTrapezoidNodes || !result.converged) {
+        result.converged = false;
+        break;
+      }
+      const int at = side == 0 ? j : -j;
+      const std::array<double, M> l = logf(centre + at * h);
+      ++nodes;
+      add(l, at % 2 != 0);
+      (side == 0 ? high : low) = at;
+      if (negligible(l)) break;
+    }
+  }
+  // Every other node of the walk is the sum at 2 h; from then on each
+  // halving adds the midpoints.
+  double step = h;
+  for (int level = 0; result.converged; ++level) {
+    bool agree = true;
+    for (std::size_t m = 0; m < M; ++m) {
+      const double fine = coarse[m] + added[m];
+      const double wanted = m == 0 ? agreement : std::max(agreement, kSteerAgreement);
+      if (!(std::fabs(added[m] - coarse[m]) <= wanted * fine) && fine > 0) agree = false;
+    }
+    if (agree) break;
+    for (std::size_t m = 0; m < M; ++m) {
+      coarse[m] += added[m];
+      added[m] = 0;
+    }
+    const int count = (high - low) << level;
+    if (level >= kHalvings || nodes + count > kTrapezoidNodes) {
+      result.converged = false;
+      break;
+    }
+    step /= 2;
+    const double start = centre + low * h + step;
+    for (int i = 0; i < count && result.converged; ++i)
+      add(logf(start + 2 * i * step), true);
+    nodes += count;
+  }
+  result.evaluations = nodes;
+  for (std::size_t m = 0; m < M; ++m) {
+    const double total = coarse[m] + added[m];
+    result.log[m] = total > 0 ? std::log(total * step) + scale[m] : kMinusInfinity;
+  }
+  return result;
 }
 
 // ln g(t) for the scale density of a = DF / 2.
@@ -213,63 +333,15 @@ class RangeLaw {
 
     const double mode = Mode(w);
     const double width = Width(w, mode);
-    // Panels around the mode in steps of its width, widened until the
-    // integrand has fallen by kNegligibleLog (log-concave: it falls on).
-    const double peak = LogIntegrand(mode, w)[0];
-    std::array<double, 28> breaks{};
-    std::size_t count = 0;
-    std::array<double, 12> left{};
-    std::array<double, 12> right{};
-    std::size_t nl = 0;
-    std::size_t nr = 0;
-    const double lowEnd = -w - 40;
-    const double highEnd = 40;
-    for (double step = kFirstStep * width; nl < left.size(); step *= kStepGrowth) {
-      double z = mode - step;
-      if (z <= lowEnd) z = lowEnd;
-      left[nl++] = z;
-      if (z == lowEnd || !(LogIntegrand(z, w)[0] > peak - kNegligibleLog)) break;
-    }
-    for (double step = kFirstStep * width; nr < right.size(); step *= kStepGrowth) {
-      double z = mode + step;
-      if (z >= highEnd) z = highEnd;
-      right[nr++] = z;
-      if (z == highEnd || !(LogIntegrand(z, w)[0] > peak - kNegligibleLog)) break;
-    }
-    for (std::size_t i = nl; i-- > 0;)
-      breaks[count++] = left[i];
-    breaks[count++] = mode;
-    for (std::size_t i = 0; i < nr; ++i)
-      breaks[count++] = right[i];
-    if (wantDensity) {
-      // The density's integrand peaks between -w / 2 (where phi(z)
-      // phi(z + w) does) and the mode: breaks about -w / 2 as well.
-      for (const double b : {-w / 2 - kDensityBreak, -w / 2, -w / 2 + kDensityBreak}) {
-        if (b > breaks[0] && b < breaks[count - 1] && count < breaks.size()) breaks[count++] = b;
-      }
-      std::sort(breaks.begin(), breaks.begin() + static_cast<std::ptrdiff_t>(count));
-      // Breaks closer than a hundredth of the width add nothing.
-      std::size_t kept = 1;
-      for (std::size_t i = 1; i < count; ++i) {
-        if (breaks[i] - breaks[kept - 1] > 0.01 * width) {
-          breaks[kept++] = breaks[i];
-        } else if (i == count - 1) {
-          breaks[kept - 1] = breaks[i];
-        }
-      }
-      count = kept;
-    }
-
     const auto f = [&](double z) {
       std::array<double, 2> l = LogIntegrand(z, w);
       if (!wantP) l[0] = kMinusInfinity;
       if (!wantDensity) l[1] = kMinusInfinity;
       return l;
     };
-    const detail::LogIntegrals<2> r =
-        detail::IntegrateLogs<2>(f, breaks.data(), count, kInnerTolerance);
+    const detail::LogIntegrals<2> r = TrapezoidLogs<2>(f, mode, kStep * width, kInnerAgreement);
     out.converged = r.converged;
-    out.evaluations = r.evaluations + static_cast<int>(nl + nr) + kModeSteps;
+    out.evaluations = r.evaluations + kModeSteps;
     out.logP = logK_ + r.log[0];
     out.logDensity = logKn + r.log[1];
     return out;
@@ -293,21 +365,47 @@ class RangeLaw {
   // The logs of the integrand of the probability and of the density at z.
   std::array<double, 2> LogIntegrand(double z, double w) const {
     std::array<double, 2> l{kMinusInfinity, kMinusInfinity};
-    const double d = NormalMass(z, w);
-    const double logD = d > 0 ? std::log(d) : kMinusInfinity;
+    double logD = kMinusInfinity;
+    bool haveD = false;
+    const auto logMass = [&]() {
+      if (!haveD) {
+        const double d = NormalMass(z, w);
+        logD = d > 0 ? std::log(d) : kMinusInfinity;
+        haveD = true;
+      }
+      return logD;
+    };
     if (part_ == Part::Lower) {
-      l[0] = LogDensity(z) + n_ * logD;
+      l[0] = LogDensity(z) + n_ * logMass();
     } else {
-      const double logQz = z < 0 ? std::log1p(-Phi(z)) : LogUpperPhi(z);
-      const double qz = std::exp(logQz);
-      const double rho = std::exp(LogUpperPhi(z + w) - logQz);
+      const double y = z + w;
+      double logQz = 0;
+      double rho = 0;
+      if (y < detail::kContinuedFractionFrom) {
+        // Both tails are normal doubles.
+        const double qz = UpperPhi(z);
+        logQz = std::log(qz);
+        rho = UpperPhi(y) / qz;
+      } else {
+        logQz = z < 0 ? std::log1p(-Phi(z)) : LogUpperPhi(z);
+        const double logRho = LogUpperPhi(y) - logQz;
+        if (logRho < kTinyRhoLog) {
+          // 1 - (1 - rho)^n = n rho to the doubles' digits, also where rho
+          // itself is below them.
+          l[0] = LogDensity(z) + n_ * logQz + std::log(double(n_)) + logRho;
+          if (density_) l[1] = LogDensity(z) + LogDensity(y) + (n_ - 1) * logMass();
+          return l;
+        }
+        rho = std::exp(logRho);
+      }
       // ln(1 - rho), from D where rho is near 1.
-      const double log1mRho = rho < 0.5 ? std::log1p(-rho) : logD - logQz;
+      const double log1mRho = rho < 0.5 ? std::log1p(-rho) : logMass() - logQz;
       const double e = -std::expm1(n_ * log1mRho);
       l[0] = e > 0 ? LogDensity(z) + n_ * logQz + std::log(e) : kMinusInfinity;
-      if (!(qz > 0)) l[0] = kMinusInfinity;
+      // Q(z) below the smallest double: phi(z) is far below it too.
+      if (!(logQz > kLogSmallestDouble)) l[0] = kMinusInfinity;
     }
-    if (density_) l[1] = LogDensity(z) + LogDensity(z + w) + (n_ - 1) * logD;
+    if (density_) l[1] = LogDensity(z) + LogDensity(z + w) + (n_ - 1) * logMass();
     return l;
   }
 
@@ -375,7 +473,7 @@ struct StudentizedRangeValue {
 
 // The log of P(Q <= q) or P(Q > q), and of the density where wanted.
 StudentizedRangeValue Integrate(double q, int k, double df, Part part, bool density,
-                                long* spent = nullptr, double outerTolerance = kOuterTolerance) {
+                                long* spent = nullptr, double outerAgreement = kOuterAgreement) {
   StudentizedRangeValue out;
   const RangeLaw law(k, part, density);
   if (!(q > 0)) {
@@ -393,6 +491,8 @@ StudentizedRangeValue Integrate(double q, int k, double df, Part part, bool dens
   long work = 0;
   bool converged = true;
   const auto logIntegrand = [&](double t) -> std::array<double, 2> {
+    // Past the work bound every value is NaN, which ends the sums.
+    if (!converged) return {detail::kNaN, detail::kNaN};
     const double lg = scale.Log(t);
     if (lg < kUnderflowLog) return {kMinusInfinity, kMinusInfinity};
     const RangeIntegrals r = law.At(q * std::exp(t));
@@ -417,11 +517,13 @@ StudentizedRangeValue Integrate(double q, int k, double df, Part part, bool dens
     hi = sd;
   }
   const detail::GoldenPeak found = detail::GoldenMaximum(
-      [&](double x) { return logIntegrand(x)[0]; }, lo, hi, 0.05 * sd, kGoldenSteps);
+      [&](double x) { return logIntegrand(x)[0]; }, lo, hi, kGoldenWidth * sd, kGoldenSteps);
   const double mode = found.at;
   const double peak = found.value;
-  if (!std::isfinite(peak)) {
-    out.converged = converged && peak == kMinusInfinity;
+  // A peak far below the doubles (where the inner bounds cut the integrand
+  // off, so that it is not smooth) gives an integral of 0 to them.
+  if (!std::isfinite(peak) || peak < kNegligiblePeakLog) {
+    out.converged = converged && (peak == kMinusInfinity || peak < kNegligiblePeakLog);
     out.logP = kMinusInfinity;
     out.logDensity = kMinusInfinity;
     return out;
@@ -436,30 +538,8 @@ StudentizedRangeValue Integrate(double q, int k, double df, Part part, bool dens
   if (second < 0) width = std::min(sd, 1 / std::sqrt(-second));
   if (!(width > 0)) width = sd;
 
-  std::array<double, 40> breaks{};
-  std::array<double, 19> left{};
-  std::array<double, 19> right{};
-  std::size_t nl = 0;
-  std::size_t nr = 0;
-  for (double step = kFirstStep * width; nl < left.size(); step *= kStepGrowth) {
-    left[nl++] = mode - step;
-    if (!(logIntegrand(mode - step)[0] > peak - kNegligibleLog)) break;
-    if (nl == left.size()) converged = false;
-  }
-  for (double step = kFirstStep * width; nr < right.size(); step *= kStepGrowth) {
-    right[nr++] = mode + step;
-    if (!(logIntegrand(mode + step)[0] > peak - kNegligibleLog)) break;
-    if (nr == right.size()) converged = false;
-  }
-  std::size_t count = 0;
-  for (std::size_t i = nl; i-- > 0;)
-    breaks[count++] = left[i];
-  breaks[count++] = mode;
-  for (std::size_t i = 0; i < nr; ++i)
-    breaks[count++] = right[i];
-
   const detail::LogIntegrals<2> r =
-      detail::IntegrateLogs<2>(logIntegrand, breaks.data(), count, outerTolerance);
+      TrapezoidLogs<2>(logIntegrand, mode, std::min(kOuterStep * width, kOuterCap), outerAgreement);
   out.converged = converged && r.converged && work < kWorkBound;
   if (spent != nullptr) *spent += work;
   out.logP = r.log[0];
@@ -472,17 +552,72 @@ bool Accepted(double k, double df) {
   return k >= 2 && k <= 200 && k == std::floor(k) && df >= 1;
 }
 
-double Finish(const StudentizedRangeValue& v, Convergence* status) {
+// P(Q <= q) and P(Q > q): one part integrated directly and the other taken
+// as 1 minus it, as long as the direct one is at most kLargestDirect;
+// beyond, the complement is integrated as well (its integrand keeps its
+// digits where the other part is near 1).  The lower part is tried first,
+// its integrand the cheaper, unless the range law at q (infinite DF, where
+// P is larger) puts it above kLargestDirect.
+struct BothParts {
+  double lower = detail::kNaN;
+  double upper = detail::kNaN;
+  bool lowerReached = false;  // a part below the doubles' normal range
+  bool upperReached = false;
+  bool converged = true;
+};
+
+BothParts Parts(double q, int k, double df) {
+  BothParts out;
+  if (!(q > 0)) {
+    out.lower = 0;
+    out.upper = 1;
+    return out;
+  }
+  const RangeIntegrals guess = RangeLaw(k, Part::Lower, false).At(q);
+  // The lower part's integrand is the cheaper one.
+  Part part = guess.logP <= std::log(kLargestDirect) ? Part::Lower : Part::Upper;
+  StudentizedRangeValue v = Integrate(q, k, df, part, false);
+  // A part up to kLargestDirect keeps the digits of its complement; above
+  // it the complement is integrated directly.
+  bool complementReached = false;
+  if (!v.converged || std::isnan(v.logP) || v.logP > std::log(kLargestDirect)) {
+    const Part other = part == Part::Lower ? Part::Upper : Part::Lower;
+    const StudentizedRangeValue w = Integrate(q, k, df, other, false);
+    if (w.converged && !std::isnan(w.logP) && (!v.converged || w.logP <= v.logP)) {
+      v = w;
+      part = other;
+    } else if (v.converged && !std::isnan(v.logP)) {
+      // The complement of a part near 1 beyond reach.
+      complementReached = true;
+    }
+  }
   if (!v.converged || std::isnan(v.logP)) {
+    out.converged = false;
+    return out;
+  }
+  const double value = std::exp(v.logP);
+  const bool reached = v.logP < std::log(std::numeric_limits<double>::min());
+  if (part == Part::Lower) {
+    out.lower = value;
+    out.upper = 1 - value;
+    out.lowerReached = reached;
+    out.upperReached = complementReached;
+  } else {
+    out.upper = value;
+    out.lower = 1 - value;
+    out.upperReached = reached;
+    out.lowerReached = complementReached;
+  }
+  return out;
+}
+
+double Finish(const BothParts& v, bool lower, Convergence* status) {
+  if (!v.converged) {
     detail::LimitReached(status);
     return detail::kNaN;
   }
-  const double p = std::exp(v.logP);
-  // A true value below the doubles' normal range is beyond reach.
-  // For q > 0 both parts are positive: below the doubles' normal range (or
-  // 0) the value is beyond reach.
-  if (v.logP < std::log(std::numeric_limits<double>::min())) detail::LimitReached(status);
-  return p;
+  if (lower ? v.lowerReached : v.upperReached) detail::LimitReached(status);
+  return lower ? v.lower : v.upper;
 }
 
 }  // namespace
@@ -490,13 +625,13 @@ double Finish(const StudentizedRangeValue& v, Convergence* status) {
 double AccurateStudentizedRangeCdf(double q, double k, double df, Convergence* status) {
   if (!Accepted(k, df)) return detail::kNaN;
   if (!(q > 0)) return 0;
-  return Finish(Integrate(q, static_cast<int>(k), df, Part::Lower, false), status);
+  return Finish(Parts(q, static_cast<int>(k), df), true, status);
 }
 
 double AccurateStudentizedRangeTail(double q, double k, double df, Convergence* status) {
   if (!Accepted(k, df)) return detail::kNaN;
   if (!(q > 0)) return 1;
-  return Finish(Integrate(q, static_cast<int>(k), df, Part::Upper, false), status);
+  return Finish(Parts(q, static_cast<int>(k), df), false, status);
 }
 
 double AccurateStudentizedRangeDensity(double q, double k, double df, Convergence* status) {
@@ -523,27 +658,35 @@ double AccurateInvStudentizedRange(double p, double k, double df, Convergence* s
   double hi = detail::kInfinity;
   long spent = 0;
   bool coarse = true;
-  double q = StudentizedRangeStart(p, static_cast<std::int16_t>(ik), std::min(df, 1e6));
-  if (!(q > kSmallestStart) || !std::isfinite(q)) q = kSmallestStart;
+  // The start: the classic quantile (a few decimals) where it is quick,
+  // otherwise its own starting approximation.
+  double q = detail::kNaN;
+  if (p >= kClassicStartFrom && p <= 1 - kClassicStartFrom) {
+    Convergence classic;
+    q = InvStudentizedRange(p, static_cast<std::int16_t>(ik), std::min(df, 1e6), &classic);
+    if (classic.limitReached || classic.sentinel) q = detail::kNaN;
+  }
+  if (!std::isfinite(q)) {
+    q = StudentizedRangeStart(p, static_cast<std::int16_t>(ik), std::min(df, 1e6));
+  }
+  if (!(q > kSmallestStart) || !std::isfinite(q)) q = kFallbackStart;
   for (int step = 0; step < kQuantileSteps; ++step) {
-    // Far from the root the steps need few digits: the outer quadrature
-    // works to kSearchTolerance until log P is within kFineFrom of the
-    // target, and to its full tolerance from then on.
+    // Far from the root the steps need few digits: the outer sums work to
+    // kSearchAgreement until log P is within kFineFrom of the target, and to
+    // the full agreement from the next step on.
     const StudentizedRangeValue v =
-        Integrate(q, ik, df, part, true, &spent, coarse ? kSearchTolerance : kOuterTolerance);
+        Integrate(q, ik, df, part, true, &spent, coarse ? kSearchAgreement : kOuterAgreement);
     if (spent > kQuantileWorkBound) break;
     if (!v.converged || std::isnan(v.logP) || std::isnan(v.logDensity)) break;
     const double g = sign * (v.logP - target);
-    if (coarse && std::fabs(g) < kFineFrom) {
-      coarse = false;
-      continue;  // the same q again, to the full tolerance
-    }
-    if (g == 0) {
+    const bool wasCoarse = coarse;
+    if (coarse && std::fabs(g) < kFineFrom) coarse = false;
+    if (g == 0 && !wasCoarse) {
       detail::Count(status, step + 1);
       return q;
     }
     // A coarse value moves the bracket only where its sign is sure.
-    if (!coarse || std::fabs(g) > 10 * kFineFrom) {
+    if (!wasCoarse || std::fabs(g) > 10 * kFineFrom) {
       if (g < 0) {
         lo = q;
       } else {
@@ -556,7 +699,7 @@ double AccurateInvStudentizedRange(double p, double k, double df, Convergence* s
     if (!std::isfinite(du)) du = g < 0 ? kLargestLogStep : -kLargestLogStep;
     du = std::clamp(du, -kLargestLogStep, kLargestLogStep);
     double next = q * std::exp(du);
-    if (std::fabs(next - q) <= kQuantileTolerance * q) {
+    if (!wasCoarse && std::fabs(next - q) <= kNewtonTolerance * q) {
       detail::Count(status, step + 1);
       return std::clamp(next, lo, hi);
     }
@@ -591,8 +734,9 @@ EntryOutcome AccurateStudentizedRangeEntry(InputVector& x) {
   }
   Convergence lower;
   Convergence upper;
-  const double p = AccurateStudentizedRangeCdf(range, k, df, &lower);
-  const double tail = AccurateStudentizedRangeTail(range, k, df, &upper);
+  const BothParts parts = Parts(range, static_cast<int>(k), df);
+  const double p = Finish(parts, true, &lower);
+  const double tail = Finish(parts, false, &upper);
   EntryOutcome out;
   out.Probability(0, p, lower);
   out.Probability(1, tail, upper);

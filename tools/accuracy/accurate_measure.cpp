@@ -286,6 +286,33 @@ std::vector<Region> Grids() {
           s.points.push_back({lambda, g, p, 0});
       }
   }
+  {
+    // Both parts above 1e-10, where the 50-digit reference (whose upper
+    // tail is 1 - P, good to some 1e-27) keeps its relative digits; the far
+    // tails are in the tests' reference data, from the tool's own tail
+    // integral.
+    Region& r = add(22, "22.moderate", "DF 1 to 1e6, K 2 to 200, both parts above 1e-10");
+    for (double df : {1.0, 2.0, 10.0, 1000.0, 1e6}) {
+      for (double k : {2.0, 3.0, 10.0})
+        for (double q : {0.5, 2.0, 5.0})
+          r.points.push_back({df, k, q, 0});
+      for (double q : {5.0, 8.0})
+        r.points.push_back({df, 200, q, 0});
+      if (df <= 10) {
+        for (double k : {2.0, 10.0, 200.0})
+          r.points.push_back({df, k, 20, 0});
+      }
+      if (df <= 2) {
+        for (double k : {2.0, 10.0, 200.0})
+          r.points.push_back({df, k, 100, 0});
+      }
+    }
+    Region& s = add(23, "23.all", "DF 1 to 1000, K 2 to 200, P 1e-12 to 1 - 1e-12");
+    for (double df : {1.0, 2.0, 10.0, 1000.0})
+      for (double k : {2.0, 10.0, 200.0})
+        for (double p : {1e-12, 0.05, 0.5, 0.95, 1 - 1e-12})
+          s.points.push_back({df, k, p, 0});
+  }
   return regions;
 }
 

@@ -22,6 +22,8 @@
 
 #include "app/core/number_text.h"
 #include "app/core/row_table.h"
+#include "numeric/numeric.h"
+#include "tools/accuracy/reference.h"
 
 namespace probcalc::accuracy {
 
@@ -444,6 +446,19 @@ std::array<Real, 3> AccurateReference(int row, const EntryInputs& in) {
     case Row::InverseWeibull:  // Inverse Weibull: rate Lambda, shape Gamma, P
       if (x3 == 0) return {0, 0, 0};
       return {pow(-log1p(-x3), 1 / x2) / x1, 0, 0};
+    case Row::StudentizedRange: {  // Studentized Range: DF, K, R
+      // The 50-digit double integral of the classic table's references; the
+      // grid keeps the upper tail above 1e-30, where 1 - P holds its digits.
+      const Real p = StudentizedRangeCdf(x3, static_cast<int>(in[1]), x1);
+      return {p, 1 - p, 0};
+    }
+    case Row::InverseStudentizedRange: {  // Inverse Studentized Range: DF, K, P
+      // The root of that integral; the classic quantile only starts the
+      // bracket search.
+      double guess = InvStudentizedRange(in[2], static_cast<std::int16_t>(in[1]), in[0]);
+      if (!(guess > 0) || !std::isfinite(guess)) guess = 3;
+      return Reference(row, in, {guess, 0, 0});
+    }
     default:
       throw std::runtime_error("no accurate reference for this row");
   }

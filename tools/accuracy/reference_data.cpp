@@ -390,32 +390,51 @@ void WriteStudentizedRange(const std::string& dir, unsigned threads) {
   const std::vector<double> qs = {1e-3, 0.1, 1, 2, 3.5, 5, 8, 20, 100, 1e3, 1e4};
   const std::vector<int> ks = {2, 3, 10, 100, 200};
   const std::vector<double> dfs = {1, 2, 10, 1000, kInf};
+  struct Point {
+    double q;
+    int k;
+    double df;
+  };
+  std::vector<Point> points;
   for (double df : dfs) {
     for (int k : ks) {
-      for (double q : qs) {
-        jobs.push_back({{}, [=]() {
-                          const Real p = StudentizedRange(q, k, df, false);
-                          const Real t = StudentizedRange(q, k, df, true);
-                          std::ostringstream line;
-                          line << Text(q) << '\t' << k << '\t' << Text(df) << '\t' << Text(p)
-                               << '\t' << Text(t);
-                          const Real sum = p + t - 1;
-                          if (abs(sum) > Real("1e-30"))
-                            std::cerr << "\nP + T - 1 = " << Text(sum) << " at q " << q << " K "
-                                      << k << " DF " << df << "\n";
-                          if (k == 2) {
-                            const Real cp = StudentizedRangeTwo(q, df, false);
-                            const Real ct = StudentizedRangeTwo(q, df, true);
-                            const Real ep = abs(p - cp) / std::max(Real("1e-300"), cp);
-                            const Real et = abs(t - ct) / std::max(Real("1e-300"), ct);
-                            if (ep > Real("1e-25") || et > Real("1e-25"))
-                              std::cerr << "\nK 2 closed form differs: q " << q << " DF " << df
-                                        << " rel " << Text(ep) << " " << Text(et) << "\n";
-                          }
-                          return line.str();
-                        }});
-      }
+      for (double q : qs)
+        points.push_back({q, k, df});
     }
+  }
+  // Inputs found hard by the accurate method: a tail of 1e-6 at K 200 and
+  // DF 1e5 (the 0.999999 quantile), DF 1 at K 200, K 30 at DF 1 near P 0.99
+  // (its quantile), and a tail of 4e-288 at K 50, DF 21478.
+  for (const Point& p : std::vector<Point>{{9.28894283061619, 200, 1e5},
+                                           {15, 200, 1},
+                                           {325.968180182072, 30, 1},
+                                           {52.384960735534214, 50, 21478}})
+    points.push_back(p);
+  for (const Point& point : points) {
+    const double q = point.q;
+    const int k = point.k;
+    const double df = point.df;
+    jobs.push_back({{}, [=]() {
+                      const Real p = StudentizedRange(q, k, df, false);
+                      const Real t = StudentizedRange(q, k, df, true);
+                      std::ostringstream line;
+                      line << Text(q) << '\t' << k << '\t' << Text(df) << '\t' << Text(p) << '\t'
+                           << Text(t);
+                      const Real sum = p + t - 1;
+                      if (abs(sum) > Real("1e-30"))
+                        std::cerr << "\nP + T - 1 = " << Text(sum) << " at q " << q << " K " << k
+                                  << " DF " << df << "\n";
+                      if (k == 2) {
+                        const Real cp = StudentizedRangeTwo(q, df, false);
+                        const Real ct = StudentizedRangeTwo(q, df, true);
+                        const Real ep = abs(p - cp) / std::max(Real("1e-300"), cp);
+                        const Real et = abs(t - ct) / std::max(Real("1e-300"), ct);
+                        if (ep > Real("1e-25") || et > Real("1e-25"))
+                          std::cerr << "\nK 2 closed form differs: q " << q << " DF " << df
+                                    << " rel " << Text(ep) << " " << Text(et) << "\n";
+                      }
+                      return line.str();
+                    }});
   }
   std::vector<std::string> lines;
   RunJobs(jobs, threads, lines);
