@@ -41,6 +41,10 @@ using NoncentralF = boost::math::non_central_f_distribution<Real, Policy>;
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
+// A start of the beta quantile at or above this may lie past the largest
+// double below 1.
+constexpr Real kNearOne = 1 - 1e-12L;
+
 // Boost's noncentral beta series goes wrong at a small first shape: it
 // forms a + b + k - 1 and a + b + i - 2 for the terms next to j = 0, which
 // are a + b itself after adding and taking away 1 (of shapes of 1e-18 a few
@@ -242,7 +246,12 @@ double AccurateBetaQuantile(double p, double a, double b, double ncp, Convergenc
           &trial);
     }
   }
+  const bool nearOne = p > 0.5 && !(guess < kNearOne);
   if (!(guess > 0 && guess < 1)) guess = 0.5L;
+  // A start below the doubles (Boost's central inverse gave 3e-2342 for A
+  // 0.5, B 2, P 1e-15, where the root is near 1e-31) would leave the
+  // bracket hundreds of decades to climb; a root down there is not shown.
+  guess = std::max(guess, Real(accurate_detail::kLeastNormal));
   const NoncentralBeta dist(a, b, ncp);
   // A failed evaluation fails the quantile: the search ends there.
   struct Failed {};
@@ -277,6 +286,10 @@ double AccurateBetaQuantile(double p, double a, double b, double ncp, Convergenc
                              &evaluation));
   };
   try {
+    // A root above the largest double below 1 shows as 1 to every digit,
+    // but lies closer to 1 than a long double can tell (A 0.5, B 0.5, NCP 1,
+    // P 1 - 1e-12: 1 - x about 1e-24), where the tails have no digits left.
+    if (nearOne && residual(std::nextafter(1.0, 0.0)) < 0) return 1;
     return Positive(accurate_detail::RefineRoot(residual, guess, 0, 1, status), status);
   } catch (const Failed&) {
     if (status != nullptr) status->limitReached = true;

@@ -129,6 +129,9 @@ Real RefineRoot(Residual residual, Real guess, Real lo, Real hi, Convergence* st
     }
     if (up && !(next < hi)) next = (from + hi) / 2;
     if (!up && !(next > lo)) next = (from + lo) / 2;
+    // The root lies between from and hi, closer than a long double can
+    // tell apart (a beta quantile within 1e-20 of 1): from is the root.
+    if (next == from && up && std::isfinite(static_cast<double>(hi))) return from;
     if (next == from) break;
     const Real fn = residual(next);
     if (up) {

@@ -395,6 +395,9 @@ void MeasurePoint(const Region& region, const EntryInputs& typed, Stats& s, std:
     // A probability that is exactly 0 lies below every bound as well.
     if (t == 0 && RecordAt(region.row)->results[j].shown == Shown::Probability) tiny = true;
   }
+  // Above a non-whole N the smallest count that reaches Prob lies above N:
+  // no count of failures answers, and the row says so.
+  if (RecordAt(region.row)->row == Row::InverseBinomial && truth[1] < 0) tiny = true;
   const std::string inputs = InputsText(region.row, read);
   const std::lock_guard<std::mutex> guard(lock);
   ++s.points;
