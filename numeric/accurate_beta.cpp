@@ -15,10 +15,20 @@
 // distributions are Boost's fisher_f_distribution and
 // non_central_f_distribution, which reach the beta ones through
 // y = DF1 F / (DF1 F + DF2) with shapes DF1 / 2 and DF2 / 2.
+//
+// Where both shapes of a central row exceed kShapeReach, Boost's power terms
+// lose digits; there the tails are the large-shape expansion of
+// beta_large_shapes.h (Temme; DiDonato and Morris's BASYM), with
+//   lambda = a - (a + b) x                      (Beta, from A, B and X exactly),
+//   lambda = a b (1 - F) / (a F + b)            (F, a = DF1 / 2, b = DF2 / 2),
+// and the quantiles the root of the smaller tail from the normal value.
+// The noncentral rows have no method there and say so.
 #include <boost/math/distributions/fisher_f.hpp>
 #include <boost/math/distributions/non_central_beta.hpp>
 #include <boost/math/distributions/non_central_f.hpp>
 #include <boost/math/special_functions/beta.hpp>
+#include <array>
+#include <cmath>
 #include <limits>
 
 #include "numeric/accurate.h"
@@ -41,6 +51,46 @@ using NoncentralF = boost::math::non_central_f_distribution<Real, Policy>;
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
+// lambda = a - (a + b) x for the doubles a and b and a long double x, each
+// product split exactly, so that no digit is lost to the cancellation.
+Real BetaLambda(double a, double b, Real x) {
+  const double high = static_cast<double>(x);
+  const double low = static_cast<double>(x - high);
+  const auto ah = accurate_detail::ExactProduct(a, high);
+  const auto bh = accurate_detail::ExactProduct(b, high);
+  const auto al = accurate_detail::ExactProduct(a, low);
+  const auto bl = accurate_detail::ExactProduct(b, low);
+  return accurate_detail::ExactSum(
+      {a, -ah[0], -bh[0], -ah[1], -bh[1], -al[0], -bl[0], -al[1], -bl[1]});
+}
+
+AccurateTails LargeBetaTails(Real x, double a, double b, Convergence* status) {
+  return accurate_detail::LargeShapeTailsOf(a, b, BetaLambda(a, b, x), status);
+}
+
+Real LargeFLambda(Real f, double df1, double df2) {
+  const Real a = Real(df1) / 2;
+  const Real b = Real(df2) / 2;
+  return a * b * (1 - f) / (a * f + b);
+}
+
+// The residual of a quantile search on the smaller of two tails, whose
+// failures at the far ends of a bracket do not count: the root's own tails
+// are checked when it is found.
+template <typename TailsAt>
+Real SmallerTailResidual(const TailsAt& tails, Real at, double p) {
+  Convergence ignored;
+  const std::array<Real, 2> t = tails(at, &ignored);
+  return p <= 0.5 ? t[0] - p : Real(1 - p) - t[1];
+}
+
+// The F's tails at both shapes beyond kShapeReach: lambda = a y - b x with
+// x = a F / (a F + b), y = b / (a F + b).
+AccurateTails LargeFTails(Real f, double df1, double df2, Convergence* status) {
+  return accurate_detail::LargeShapeTailsOf(Real(df1) / 2, Real(df2) / 2,
+                                            LargeFLambda(f, df1, df2), status);
+}
+
 }  // namespace
 
 AccurateTails AccurateBetaTails(double x, double a, double b, double ncp, Convergence* status) {
@@ -53,6 +103,7 @@ AccurateTails AccurateBetaTails(double x, double a, double b, double ncp, Conver
     t.lower = 1;
     return t;
   }
+  if (ncp == 0 && accurate_detail::BothShapesLarge(a, b)) return LargeBetaTails(x, a, b, status);
   if (accurate_detail::ShapesBeyondReach(a, b, status)) return t;
   if (ncp == 0) {
     t.lower = Positive(
@@ -69,6 +120,19 @@ AccurateTails AccurateBetaTails(double x, double a, double b, double ncp, Conver
 double AccurateBetaQuantile(double p, double a, double b, double ncp, Convergence* status) {
   if (p <= 0) return 0;
   if (p >= 1) return 1;
+  if (ncp == 0 && accurate_detail::BothShapesLarge(a, b)) {
+    // The normal value, then the root of the smaller tail.
+    const Real mean = Real(a) / (Real(a) + b);
+    const Real sd = std::sqrt(mean * (1 - mean) / (Real(a) + b + 1));
+    const Real guess = mean + Real(AccurateNormalQuantile(p)) * sd;
+    const auto tails = [&](Real x, Convergence* s) {
+      return accurate_detail::LargeShapeTailsRaw(a, b, BetaLambda(a, b, x), s);
+    };
+    const auto residual = [&](Real x) { return SmallerTailResidual(tails, x, p); };
+    const Real root = accurate_detail::RefineRoot(residual, guess, 0, 1, status);
+    LargeBetaTails(root, a, b, status);
+    return Positive(root, status);
+  }
   if (accurate_detail::ShapesBeyondReach(a, b, status)) return 0;
   // Boost's inverse gives the start (its own search may give up: A 0.5, B 3,
   // P 1e-15); the root is then closed on the smaller tail.
@@ -140,6 +204,9 @@ AccurateTails AccurateFTails(double f, double df1, double df2, double ncp, Conve
     t.upper = 1;
     return t;
   }
+  if (ncp == 0 && accurate_detail::BothShapesLarge(Real(df1) / 2, Real(df2) / 2)) {
+    return LargeFTails(f, df1, df2, status);
+  }
   if (accurate_detail::ShapesBeyondReach(Real(df1) / 2, Real(df2) / 2, status)) return t;
   if (ncp == 0) return TailsOf(FisherF(df1, df2), f, status);
   return TailsOf(NoncentralF(df1, df2, ncp), f, status);
@@ -147,6 +214,21 @@ AccurateTails AccurateFTails(double f, double df1, double df2, double ncp, Conve
 
 double AccurateFQuantile(double p, double df1, double df2, double ncp, Convergence* status) {
   if (p <= 0) return 0;
+  if (ncp == 0 && accurate_detail::BothShapesLarge(Real(df1) / 2, Real(df2) / 2)) {
+    // The normal value of F near 1 (variance 2 / DF1 + 2 / DF2), then the
+    // root of the smaller tail.
+    const Real sd = std::sqrt(2 / Real(df1) + 2 / Real(df2));
+    const Real guess = 1 + Real(AccurateNormalQuantile(p)) * sd;
+    const auto tails = [&](Real f, Convergence* s) {
+      return accurate_detail::LargeShapeTailsRaw(Real(df1) / 2, Real(df2) / 2,
+                                                 LargeFLambda(f, df1, df2), s);
+    };
+    const auto residual = [&](Real f) { return SmallerTailResidual(tails, f, p); };
+    const Real root = accurate_detail::RefineRoot(residual, guess, 0,
+                                                  std::numeric_limits<Real>::infinity(), status);
+    LargeFTails(root, df1, df2, status);
+    return Positive(root, status);
+  }
   if (accurate_detail::ShapesBeyondReach(Real(df1) / 2, Real(df2) / 2, status)) return 0;
   // Boost's quantile gives the start (near P = 1 with DF2 1 its search stops
   // at 2^64); the root is then closed on the smaller tail.

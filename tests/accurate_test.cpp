@@ -238,9 +238,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The F quantile beyond DF 1e15, whose search met no end.
         ReachCase{10, {70004, 1e50, 0, 0.95}, kFails},
         // The inverse binomial past 2^53, where neighbouring doubles lie more
-        // than 1 apart.
+        // than 1 apart; just past it the count itself lies below 2^53 and is
+        // found exactly.
         ReachCase{4, {1e20, 0.5, 0.3, 0}, kFails},
-        ReachCase{4, {9007199254740994, 0.5, 0.3, 0}, kFails},
+        ReachCase{4, {9007199254740994, 0.5, 0.3, 0}, kGives},
         // The noncentral beta quantile at shapes of 1e-300 and 1e-30, whose
         // distribution function fails (2.4 s before).
         ReachCase{2, {1e-300, 1e-30, 1e-9, 0.9938}, kFails},
