@@ -23,11 +23,11 @@
 //   lambda = a b (1 - F) / (a F + b)            (F, a = DF1 / 2, b = DF2 / 2),
 // and the quantiles the root of the smaller tail from the normal value.
 // The noncentral rows have no method there and say so.
+#include <array>
 #include <boost/math/distributions/fisher_f.hpp>
 #include <boost/math/distributions/non_central_beta.hpp>
 #include <boost/math/distributions/non_central_f.hpp>
 #include <boost/math/special_functions/beta.hpp>
-#include <array>
 #include <cmath>
 #include <limits>
 
@@ -87,8 +87,8 @@ Real SmallerTailResidual(const TailsAt& tails, Real at, double p) {
 // The F's tails at both shapes beyond kShapeReach: lambda = a y - b x with
 // x = a F / (a F + b), y = b / (a F + b).
 AccurateTails LargeFTails(Real f, double df1, double df2, Convergence* status) {
-  return accurate_detail::LargeShapeTailsOf(Real(df1) / 2, Real(df2) / 2,
-                                            LargeFLambda(f, df1, df2), status);
+  return accurate_detail::LargeShapeTailsOf(Real(df1) / 2, Real(df2) / 2, LargeFLambda(f, df1, df2),
+                                            status);
 }
 
 }  // namespace

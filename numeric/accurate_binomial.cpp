@@ -143,9 +143,8 @@ AccurateMasses AccurateBinomial(double x, double n, double p, Convergence* statu
     const Real b = rn - x;
     const auto np = accurate_detail::ExactProduct(n, p);
     const Real lambda = accurate_detail::ExactSum({x, -np[0], -np[1]});
-    out.point =
-        Positive(accurate_detail::LargeShapePowerTermsOf(a, b, lambda, status) * (a + b) / (a * b),
-                 status);
+    out.point = Positive(
+        accurate_detail::LargeShapePowerTermsOf(a, b, lambda, status) * (a + b) / (a * b), status);
   } else {
     const Real rest = rn - x;
     const Real d =

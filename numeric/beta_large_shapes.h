@@ -98,8 +98,7 @@ T LargeShapePowerTerms(const T& a, const T& b, const T& lambda, const Policy& po
   using std::exp;
   using std::sqrt;
   const LargeShapeTerms<T> t = TermsOf(a, b, lambda, pol);
-  return sqrt(a * b / (2 * boost::math::constants::pi<T>() * (a + b))) *
-         exp(-t.f - t.correction);
+  return sqrt(a * b / (2 * boost::math::constants::pi<T>() * (a + b))) * exp(-t.f - t.correction);
 }
 
 // I_x(a, b) for lambda = a y - b x >= 0, the expansion above.
