@@ -434,7 +434,11 @@ const std::map<std::string, std::vector<Case>>& Cases() {
         {4, {1e13, 0.3, 1e-15}},
         {4, {9007199254740994, 0.5, 0.3}},
         {3, {1e13, 0.3, 3.0000005e12}},
-        {4, {1e13, 0.3, kBelowOne}}}},
+        {4, {1e13, 0.3, kBelowOne}},
+        // Prob within 5e-17 of the distribution function at 3e12 and at
+        // 2999999000000 (decided in 50 digits).
+        {4, {1e13, 0.3, 0.50000015603181647}},
+        {4, {1e13, 0.3, 0.24507659629302703}}}},
       {"gamma",
        {{6, {2, 0, 200}},
         {6, {10, 0, 0.5}},
