@@ -45,8 +45,9 @@ inline constexpr double kLeastNormal = std::numeric_limits<double>::min();
 // Boost's incomplete beta in long double keeps the digits the rows show
 // while the smaller shape is at most this; beyond it (both shapes huge: F
 // with both DF above 4e9, a binomial with N above 4e9 near its centre) its
-// power terms lose them (1e-8 relative at 1e12), and the central rows use the
-// large-shape expansion of beta_large_shapes.h instead.
+// power terms lose them (1e-8 relative at 1e12), and the rows use the
+// large-shape expansion of beta_large_shapes.h (the noncentral ones its
+// Poisson mixture) instead.
 inline constexpr Real kShapeReach = 2e9L;
 
 // The largest noncentrality whose values the rows promise.
@@ -55,15 +56,6 @@ inline constexpr double kNcpBound = 1e5;
 // Whether both shapes of an incomplete beta lie beyond kShapeReach.
 inline bool BothShapesLarge(Real a, Real b) {
   return std::min(a, b) > kShapeReach;
-}
-
-// Records in status that the shapes of an incomplete beta lie beyond
-// kShapeReach; returns whether they do (the noncentral rows, which have no
-// method there).
-inline bool ShapesBeyondReach(Real a, Real b, Convergence* status) {
-  if (!BothShapesLarge(a, b)) return false;
-  if (status != nullptr) status->limitReached = true;
-  return true;
 }
 
 // Runs f (a call of Boost.Math under Policy) and records in status every way

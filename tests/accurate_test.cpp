@@ -246,11 +246,12 @@ INSTANTIATE_TEST_SUITE_P(
         // distribution function fails (2.4 s before).
         ReachCase{2, {1e-300, 1e-30, 1e-9, 0.9938}, kFails},
         ReachCase{2, {1e-300, 1e-30, 1e-9, 5e-324}, kFails}, ReachCase{2, {2, 3, 1e4, 0.5}, kGives},
-        // Two shapes above 2e9: the central rows by the large-shape
-        // expansion, the noncentral ones, which have no method there, not.
-        ReachCase{1, {3e9, 3e9, 0, 0.5}, kGives}, ReachCase{1, {3e9, 3e9, 1, 0.5}, kFails},
-        ReachCase{9, {1e10, 1e10, 0, 1}, kGives}, ReachCase{9, {1e10, 1e10, 1, 1}, kFails},
-        ReachCase{10, {1e10, 1e10, 1, 0.5}, kFails},
+        // Two shapes above 2e9: the large-shape expansion and its Poisson
+        // mixture, within the noncentralities promised.
+        ReachCase{1, {3e9, 3e9, 0, 0.5}, kGives}, ReachCase{1, {3e9, 3e9, 1, 0.5}, kGives},
+        ReachCase{9, {1e10, 1e10, 0, 1}, kGives}, ReachCase{9, {1e10, 1e10, 1, 1}, kGives},
+        ReachCase{10, {1e10, 1e10, 1, 0.5}, kGives}, ReachCase{1, {3e9, 3e9, 1e6, 0.5}, kFails},
+        ReachCase{2, {3e9, 3e9, 1e6, 0.5}, kFails},
         // The noncentral t quantile beyond NCP 1e5, either sign.
         ReachCase{16, {10, 1e6, 0.3, 0}, kFails}, ReachCase{16, {10, -1e6, 0.3, 0}, kFails},
         ReachCase{16, {1, 1e20, 0.5, 0}, kFails}, ReachCase{16, {1, -5, 0.3, 0}, kGives}));

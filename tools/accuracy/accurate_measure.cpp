@@ -7,9 +7,8 @@
 // is 0.5e-10 + 1e-12 max(1, |true|) for a ten-decimal text, half a unit of
 // the tenth significant digit + 1e-11 |true| for an exponent-form text, 0 for
 // a count.  A point the row reports as not computed is expected where a
-// true value lies below 1e-300 (or beyond the double range) or both shapes of
-// a noncentral beta or F lie above 2e9; anywhere else it is a fault, counted
-// apart.
+// true value lies below 1e-300 (or beyond the double range); anywhere else it
+// is a fault, counted apart.
 #include "tools/accuracy/accurate_measure.h"
 
 #include <algorithm>
@@ -98,6 +97,18 @@ std::vector<Region> Grids() {
         for (double x : Around(mean, std::sqrt(mean * (1 - mean) / (a + b)), 0, 1, false))
           h.points.push_back({a, b, 0, x});
       }
+    Region& n =
+        add(1, "1.hugencp", "0 < NCP <= 1e5, A and B 3e9 to 1e15 (the mixture of the expansion)");
+    for (double a : {3e9, 1e15})
+      for (double b : {3e9, 1e15})
+        for (double ncp : {1.0, 1e3, 1e5}) {
+          const double c = ncp / 2;
+          const double mean = (a + c) / (a + c + b);
+          const double slope = b / ((a + c + b) * (a + c + b));
+          const double sd = std::sqrt(mean * (1 - mean) / (a + b) + slope * slope * c);
+          for (double z : {-30.0, -3.0, 0.0, 1.0, 20.0})
+            n.points.push_back({a, b, ncp, mean + z * sd});
+        }
   }
   {
     Region& r = add(2, "2.central", "NCP = 0, A and B 0.05 to 1e9, P 1e-300 to 1 - 2^-53");
@@ -116,6 +127,12 @@ std::vector<Region> Grids() {
       for (double b : kHugeShapes)
         for (double p : AllP())
           h.points.push_back({a, b, 0, p});
+    Region& n = add(2, "2.hugencp", "0 < NCP <= 1e3, A and B 3e9 to 1e15, P 1e-300 to 1 - 2^-53");
+    for (double a : {3e9, 1e15})
+      for (double b : {3e9, 1e15})
+        for (double ncp : {1.0, 1e3})
+          for (double p : {1e-300, 1e-15, 0.5, 0.975, kBelowOne})
+            n.points.push_back({a, b, ncp, p});
   }
   {
     Region& r = add(3, "3.whole", "whole N 1 to 1e9, p 1e-6 to 0.99, X across the support");
@@ -196,6 +213,14 @@ std::vector<Region> Grids() {
       for (double d2 : kHugeDf)
         for (double f : Around(1, std::sqrt(2 / d1 + 2 / d2), 0, 2, false))
           h.points.push_back({d1, d2, 0, f});
+    Region& n = add(9, "9.hugencp", "0 < NCP <= 1e5, DF1 and DF2 1e10 to 1e15");
+    for (double d1 : {1e10, 1e15})
+      for (double d2 : {1e10, 1e15})
+        for (double ncp : {1.0, 1e3, 1e5}) {
+          const double sd = std::sqrt(2 / d1 + 2 / d2 + 4 * ncp / (d1 * d1));
+          for (double z : {-30.0, -3.0, 0.0, 1.0, 20.0})
+            n.points.push_back({d1, d2, ncp, 1 + ncp / d1 + z * sd});
+        }
     Region& q = add(10, "10.central", "NCP = 0, DF1 and DF2 1 to 1e9, P 1e-300 to 1 - 2^-53");
     for (double d1 : dfs)
       for (double d2 : dfs)
@@ -206,6 +231,13 @@ std::vector<Region> Grids() {
       for (double d2 : kHugeDf)
         for (double p : {1e-300, 1e-15, 0.05, 0.5, 0.95, 1 - 1e-10, kBelowOne})
           g.points.push_back({d1, d2, 0, p});
+    Region& m =
+        add(10, "10.hugencp", "0 < NCP <= 1e3, DF1 and DF2 1e10 to 1e15, P 1e-300 to 1 - 2^-53");
+    for (double d1 : {1e10, 1e15})
+      for (double d2 : {1e10, 1e15})
+        for (double ncp : {1.0, 1e3})
+          for (double p : {1e-300, 1e-15, 0.5, 0.975, kBelowOne})
+            m.points.push_back({d1, d2, ncp, p});
     Region& t = add(10, "10.noncentral", "0 < NCP <= 1e4, DF1 and DF2 1 to 100");
     for (double d1 : {1.0, 5.0, 100.0})
       for (double d2 : {1.0, 5.0, 100.0})
@@ -342,20 +374,6 @@ double Allowance(const std::string& text, double truth) {
   return 0.5 * std::pow(10.0, exponent - 9) + 1e-11 * std::fabs(truth);
 }
 
-bool ShapesBeyondReach(int row, const EntryInputs& x) {
-  const auto both = [](double a, double b) { return std::min(a, b) > 2e9; };
-  switch (static_cast<Row>(row)) {
-    case Row::Beta:
-    case Row::InverseBeta:
-      return x[2] != 0 && both(x[0], x[1]);
-    case Row::F:
-    case Row::InverseF:
-      return x[2] != 0 && both(x[0] / 2, x[1] / 2);
-    default:
-      return false;
-  }
-}
-
 void MeasurePoint(const Region& region, const EntryInputs& typed, Stats& s, std::mutex& lock) {
   InputVector x;
   for (int i = 0; i < 4; ++i)
@@ -387,7 +405,7 @@ void MeasurePoint(const Region& region, const EntryInputs& typed, Stats& s, std:
   const std::lock_guard<std::mutex> guard(lock);
   ++s.points;
   if (outcome.kind() == EntryOutcome::Kind::Failed) {
-    if (tiny || ShapesBeyondReach(region.row, read)) {
+    if (tiny) {
       ++s.beyond;
     } else {
       ++s.faults;
@@ -521,13 +539,12 @@ std::string AccurateSection(const std::string& sourceDir) {
          "within 0.5e-10 + 1e-12 max(1, |true value|), an exponent-form text within half a unit "
          "of its tenth significant digit + 1e-11 |true value|, a count exact, inside these "
          "bounds of the inputs: counts up to 2^53, noncentrality up to 1e5, DF and shapes up to "
-         "1e15, true values of magnitude 1e-300 or more. Beyond them, and where both shapes of "
-         "a noncentral beta or F exceed 2e9 (noncentral F with both DF above 4e9), and where a "
+         "1e15, true values of magnitude 1e-300 or more. Beyond them, and where a "
          "hypergeometric tail would need more than 400,000 "
          "terms (populations of about 1e11 and more near the mode), the row says that it could "
          "not compute the value to the accuracy shown.\n\n"
          "Known gaps inside the bounds, where the rows also say so rather than show a value: "
-         "the noncentral beta and F with both shapes above 2e9 (above); the noncentral t where "
+         "the noncentral t where "
          "Boost's series gives no value and the mixture quadrature cannot close to a relative "
          "1e-14 in ten refinements (DF 1e15 with NCP 1e5; DF 1e6, NCP 1e5, P 0.975); the "
          "noncentral beta and F with huge shapes are measured only up to shapes of 30 with "
@@ -540,7 +557,7 @@ std::string AccurateSection(const std::string& sourceDir) {
          "*Error there* that value's absolute error, at the inputs listed (in the order of the "
          "input boxes); "
          "*Beyond* counts points reported as not computed where a true value lies beyond the "
-         "bounds or noncentral shapes beyond 2e9; *Faults* counts points not shown within the "
+         "bounds; *Faults* counts points not shown within the "
          "bounds or "
          "shown outside the rule.\n\n"
          "| Row | Region | Points | Shown | Beyond | Faults | Error / allowance | Error there | "

@@ -95,12 +95,43 @@ std::array<Real, 2> BetaTails(const Real& a, const Real& b, const Real& x) {
   return BetaTails(a, b, x, a - (a + b) * x);
 }
 
+// The Poisson mixture of BetaTails with weights e^-c c^j / j!, c = NCP / 2,
+// at two shapes above 2e9: sum over j of the tails at a + j, where lambda
+// grows by y; summed from the mode outward while the weights count.
+std::array<Real, 2> MixtureTails(const Real& a, const Real& b, const Real& x, const Real& lambda,
+                                 const Real& y, const Real& ncp) {
+  if (ncp == 0) return BetaTails(a, b, x, lambda);
+  const Real c = ncp / 2;
+  const Real mode = floor(c);
+  static const Real negligible("1e-32");
+  const Real top = exp(mode * log(c) - c - bm::lgamma(mode + 1));
+  std::array<Real, 2> sum = {0, 0};
+  const auto add = [&](const Real& j, const Real& w) {
+    const std::array<Real, 2> t = BetaTails(a + j, b, x, lambda + j * y);
+    sum[0] += w * t[0];
+    sum[1] += w * t[1];
+  };
+  add(mode, top);
+  Real w = top;
+  for (Real j = mode + 1; w > negligible * top; j += 1) {
+    w *= c / j;
+    add(j, w);
+  }
+  w = top;
+  for (Real j = mode - 1; j >= 0 && w > negligible * top; j -= 1) {
+    w *= (j + 1) / c;
+    add(j, w);
+  }
+  return sum;
+}
+
 // The F's tails through the beta's at x = a F / (a F + b), lambda formed
 // from F without the rounding of x.
-std::array<Real, 2> FTails(const Real& df1, const Real& df2, const Real& f) {
+std::array<Real, 2> FTails(const Real& df1, const Real& df2, const Real& f, const Real& ncp = 0) {
   const Real a = df1 / 2;
   const Real b = df2 / 2;
-  return BetaTails(a, b, a * f / (a * f + b), a * b * (1 - f) / (a * f + b));
+  return MixtureTails(a, b, a * f / (a * f + b), a * b * (1 - f) / (a * f + b), b / (a * f + b),
+                      ncp);
 }
 
 // The root of an increasing tails(v)[0] = p in (lo, hi) by bisection on
@@ -205,17 +236,21 @@ std::array<Real, 3> AccurateReference(int row, const EntryInputs& in) {
     case Row::Beta:  // Beta: A, B, NCP, X
       if (x4 == 0) return {0, 1, 0};
       if (x4 == 1) return {1, 0, 0};
-      if (x3 == 0) {
-        const std::array<Real, 2> t = BetaTails(x1, x2, x4);
+      if (x3 == 0 || HugeShapes(x1, x2)) {
+        const std::array<Real, 2> t = MixtureTails(x1, x2, x4, x1 - (x1 + x2) * x4, 1 - x4, x3);
         return {t[0], t[1], 0};
       }
       return Tails(bm::non_central_beta_distribution<Real>(x1, x2, x3), x4);
     case Row::InverseBeta: {  // Inverse Beta: A, B, NCP, P
       if (x4 == 0 || x4 == 1) return {x4, 0, 0};
-      if (x3 == 0 && HugeShapes(x1, x2)) {
-        const Real mean = x1 / (x1 + x2);
-        const Real sd = sqrt(mean * (1 - mean) / (x1 + x2));
-        const auto tails = [&](const Real& v) { return BetaTails(x1, x2, v); };
+      if (HugeShapes(x1, x2)) {
+        const Real shifted = x1 + x3 / 2;
+        const Real mean = shifted / (shifted + x2);
+        const Real slope = x2 / ((shifted + x2) * (shifted + x2));
+        const Real sd = sqrt(mean * (1 - mean) / (shifted + x2) + slope * slope * x3 / 2);
+        const auto tails = [&](const Real& v) {
+          return MixtureTails(x1, x2, v, x1 - (x1 + x2) * v, 1 - v, x3);
+        };
         return {Bisect(tails, x4, mean - 45 * sd, mean + 45 * sd), 0, 0};
       }
       if (x3 == 0) return {bm::ibeta_inv(x1, x2, x4), 0, 0};
@@ -272,18 +307,19 @@ std::array<Real, 3> AccurateReference(int row, const EntryInputs& in) {
       return {bm::quantile(bm::non_central_chi_squared_distribution<Real>(x1, x2), x3), 0, 0};
     case Row::F:  // F: DF1, DF2, NCP, F
       if (x4 == 0) return {0, 1, 0};
-      if (x3 == 0 && HugeShapes(x1 / 2, x2 / 2)) {
-        const std::array<Real, 2> t = FTails(x1, x2, x4);
+      if (HugeShapes(x1 / 2, x2 / 2)) {
+        const std::array<Real, 2> t = FTails(x1, x2, x4, x3);
         return {t[0], t[1], 0};
       }
       if (x3 == 0) return Tails(bm::fisher_f_distribution<Real>(x1, x2), x4);
       return Tails(bm::non_central_f_distribution<Real>(x1, x2, x3), x4);
     case Row::InverseF:  // Inverse F: DF1, DF2, NCP, P
       if (x4 == 0) return {0, 0, 0};
-      if (x3 == 0 && HugeShapes(x1 / 2, x2 / 2)) {
-        const Real sd = sqrt(2 / x1 + 2 / x2);
-        const auto tails = [&](const Real& v) { return FTails(x1, x2, v); };
-        return {Bisect(tails, x4, 1 - 45 * sd, 1 + 45 * sd), 0, 0};
+      if (HugeShapes(x1 / 2, x2 / 2)) {
+        const Real sd = sqrt(2 / x1 + 2 / x2 + 4 * x3 / (x1 * x1));
+        const Real mean = 1 + x3 / x1;
+        const auto tails = [&](const Real& v) { return FTails(x1, x2, v, x3); };
+        return {Bisect(tails, x4, mean - 45 * sd, mean + 45 * sd), 0, 0};
       }
       if (x3 == 0) return {bm::quantile(bm::fisher_f_distribution<Real>(x1, x2), x4), 0, 0};
       return {bm::quantile(bm::non_central_f_distribution<Real>(x1, x2, x3), x4), 0, 0};
@@ -391,6 +427,10 @@ const std::map<std::string, std::vector<Case>>& Cases() {
         {9, {1e15, 1e15, 0, 1.0000001}},
         {9, {1e10, 1e13, 0, 0.999}},
         {9, {1e10, 1e13, 0, 0.99985}},
+        {1, {3e9, 5e9, 2, 0.3750163}},
+        {2, {1e12, 1e12, 1000, 1e-15}},
+        {9, {1e13, 1e13, 100, 1.000001}},
+        {10, {1e10, 1e10, 1000, 0.975}},
         {9, {5, 10, 20, 3}},
         {9, {5, 10, 1e4, 100}},
         {9, {5, 10, 1e4, 5000}},
@@ -717,6 +757,14 @@ std::vector<std::string> CrossCheckParameterisations() {
             ShortestText(b) + ", X " + ShortestText(x),
         ref(1, {a, b, 0, x}, lower ? 0 : 1),
         lower ? bm::ibeta(ra, rb, rx) : bm::ibetac(ra, rb, rx));
+  }
+  // The noncentral beta there, the mixture of those references, against
+  // Boost's noncentral beta in 50 digits.
+  {
+    const double x = 0.375 + 3 * std::sqrt(0.375 * 0.625 / 8e9);
+    add("noncentral beta upper tail, A 3e9, B 5e9, NCP 2, X " + ShortestText(x),
+        ref(1, {3e9, 5e9, 2, x}, 1),
+        bm::cdf(bm::complement(bm::non_central_beta_distribution<Real>(3e9, 5e9, 2), Real(x))));
   }
   // Noncentral F through the noncentral chi-square: P(F <= f) = integral
   // over the denominator chi-square of P(chi2'(DF1, NCP) <= f DF1 v / DF2).
