@@ -1,6 +1,7 @@
 // The accurate entries beside the classic ones: each row of the accurate
 // mode at its start values, and at growing counts (1e2 to 1e9), degrees of
-// freedom (1e2 to 1e6) and noncentralities (1e2 to 1e4).  Each case times
+// freedom (1e2 to 1e6) and noncentralities (1e2 to 1e4), and the central
+// incomplete-beta rows at shapes of 1e12.  Each case times
 // the entry call on the inputs as read, classic and accurate alike.
 #include <benchmark/benchmark.h>
 
@@ -83,6 +84,17 @@ std::vector<Case> MakeCases() {
     cases.push_back({15, {10, ncp, ncp, 0}, w, true});
     cases.push_back({16, {10, ncp, 0.5, 0}, w, true});
   }
+  // Both incomplete-beta shapes near 1e12 to 1e13, where the central rows
+  // use the large-shape expansion; the classic entries are not timed here.
+  const std::vector<std::pair<int, std::array<double, 4>>> huge = {
+      {1, {1e12, 1e12, 0, 0.5000003}},    {2, {1e12, 1e12, 0, 0.975}},
+      {3, {1e13, 0.3, 3e12, 0}},          {4, {1e13, 0.3, 0.5, 0}},
+      {9, {1e13, 1e13, 0, 1.000001}},     {10, {1e13, 1e13, 0, 0.95}},
+      {18, {1e12, 0.6, 666666666667, 0}}, {1, {1e12, 1e12, 1e5, 0.5000003}},
+      {2, {1e12, 1e12, 1e5, 0.975}},      {10, {1e13, 1e13, 1e5, 0.95}},
+  };
+  for (const auto& [row, x] : huge)
+    cases.push_back({row, x, "shapes 1e12", false});
   // Inputs that once ran for a second or more (hangs among them): past the
   // noncentralities and counts the rows promise, and DF far above NCP.  The
   // classic entries are not timed here.

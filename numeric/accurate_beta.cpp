@@ -15,10 +15,22 @@
 // distributions are Boost's fisher_f_distribution and
 // non_central_f_distribution, which reach the beta ones through
 // y = DF1 F / (DF1 F + DF2) with shapes DF1 / 2 and DF2 / 2.
+//
+// Where both shapes of a central row exceed kShapeReach, Boost's power terms
+// lose digits; there the tails are the large-shape expansion of
+// beta_large_shapes.h (Temme; DiDonato and Morris's BASYM), with
+//   lambda = a - (a + b) x                      (Beta, from A, B and X exactly),
+//   lambda = a b (1 - F) / (a F + b)            (F, a = DF1 / 2, b = DF2 / 2),
+// and the quantiles the root of the smaller tail from the normal value.  The
+// noncentral rows there sum the same Poisson mixture of these tails, from
+// the Poisson mode outward until the weights left no longer count.
+#include <array>
 #include <boost/math/distributions/fisher_f.hpp>
 #include <boost/math/distributions/non_central_beta.hpp>
 #include <boost/math/distributions/non_central_f.hpp>
+#include <boost/math/distributions/poisson.hpp>
 #include <boost/math/special_functions/beta.hpp>
+#include <cmath>
 #include <limits>
 
 #include "numeric/accurate.h"
@@ -185,6 +197,112 @@ AccurateTails NoncentralBetaTails(Real a, Real b, Real ncp, Real x, Convergence*
   return t;
 }
 
+// lambda = a - (a + b) x for the doubles a and b and a long double x, each
+// product split exactly, so that no digit is lost to the cancellation.
+Real BetaLambda(double a, double b, Real x) {
+  const double high = static_cast<double>(x);
+  const double low = static_cast<double>(x - high);
+  const auto ah = accurate_detail::ExactProduct(a, high);
+  const auto bh = accurate_detail::ExactProduct(b, high);
+  const auto al = accurate_detail::ExactProduct(a, low);
+  const auto bl = accurate_detail::ExactProduct(b, low);
+  return accurate_detail::ExactSum(
+      {a, -ah[0], -bh[0], -ah[1], -bh[1], -al[0], -bl[0], -al[1], -bl[1]});
+}
+
+// The Poisson mixture sum over j of e^-c c^j / j! I_x(a + j, b), c = NCP / 2,
+// and its complement, each summed as itself over the terms that count, from
+// the Poisson mode outward; lambda0 = a y - b x and y = 1 - x.  The central
+// distribution at NCP 0.
+std::array<Real, 2> LargeMixtureRaw(Real a, Real b, Real lambda0, Real y, double ncp,
+                                    Convergence* status) {
+  if (ncp == 0) return accurate_detail::LargeShapeTailsRaw(a, b, lambda0, status);
+  const Real c = Real(ncp) / 2;
+  const Real mode = std::floor(c);
+  const Real top = Guard(
+      [&] { return boost::math::pdf(boost::math::poisson_distribution<Real, Policy>(c), mode); },
+      status);
+  // The terms at a + j: lambda grows by y with each j.
+  const auto term = [&](Real j) {
+    return accurate_detail::LargeShapeTailsRaw(a + j, b, lambda0 + j * y, status);
+  };
+  constexpr Real kNegligible = 1e-22L;
+  Real lower = 0;
+  Real upper = 0;
+  const std::array<Real, 2> first = term(mode);
+  lower += top * first[0];
+  upper += top * first[1];
+  // Upward I_x(a + j, b) falls and 1 - I_x(a + j, b) is at most 1: the
+  // weights left sum to at most w / (1 - c / (j + 1)).
+  Real w = top;
+  Real lastLower = first[0];
+  for (Real j = mode + 1; w > 0; j += 1) {
+    w *= c / j;
+    const Real rest = w / (1 - c / (j + 1));
+    if (rest * lastLower < kNegligible * lower && rest < kNegligible * upper) break;
+    const std::array<Real, 2> t = term(j);
+    lower += w * t[0];
+    upper += w * t[1];
+    lastLower = t[0];
+  }
+  // Downward the roles change.
+  w = top;
+  Real lastUpper = first[1];
+  for (Real j = mode - 1; j >= 0 && w > 0; j -= 1) {
+    w *= (j + 1) / c;
+    const Real rest = j < c ? w / (1 - j / c) : w;
+    if (rest < kNegligible * lower && rest * lastUpper < kNegligible * upper) break;
+    const std::array<Real, 2> t = term(j);
+    lower += w * t[0];
+    upper += w * t[1];
+    lastUpper = t[1];
+  }
+  return {lower, upper};
+}
+
+std::array<Real, 2> LargeBetaRaw(Real x, double a, double b, double ncp, Convergence* status) {
+  return LargeMixtureRaw(a, b, BetaLambda(a, b, x), 1 - x, ncp, status);
+}
+
+AccurateTails Shown(const std::array<Real, 2>& tails, Convergence* status) {
+  AccurateTails t;
+  t.lower = Positive(tails[0], status);
+  t.upper = Positive(tails[1], status);
+  return t;
+}
+
+Real LargeFLambda(Real f, double df1, double df2) {
+  const Real a = Real(df1) / 2;
+  const Real b = Real(df2) / 2;
+  return a * b * (1 - f) / (a * f + b);
+}
+
+// The F's tails at both shapes beyond kShapeReach: lambda = a y - b x with
+// x = a F / (a F + b), y = b / (a F + b).
+std::array<Real, 2> LargeFRaw(Real f, double df1, double df2, double ncp, Convergence* status) {
+  const Real a = Real(df1) / 2;
+  const Real b = Real(df2) / 2;
+  return LargeMixtureRaw(a, b, LargeFLambda(f, df1, df2), b / (a * f + b), ncp, status);
+}
+
+// The residual of a quantile search on the smaller of two tails, whose
+// failures at the far ends of a bracket do not count: the root's own tails
+// are checked when it is found.
+template <typename TailsAt>
+Real SmallerTailResidual(const TailsAt& tails, Real at, double p) {
+  Convergence ignored;
+  const std::array<Real, 2> t = tails(at, &ignored);
+  return p <= 0.5 ? t[0] - p : Real(1 - p) - t[1];
+}
+
+// Both shapes beyond kShapeReach: within the noncentralities the rows
+// promise, the mixture above; beyond them, recorded as out of reach.
+bool LargeShapes(Real a, Real b, double ncp, Convergence* status) {
+  if (!accurate_detail::BothShapesLarge(a, b)) return false;
+  if (ncp > accurate_detail::kNcpBound && status != nullptr) status->limitReached = true;
+  return true;
+}
+
 }  // namespace
 
 AccurateTails AccurateBetaTails(double x, double a, double b, double ncp, Convergence* status) {
@@ -197,7 +315,10 @@ AccurateTails AccurateBetaTails(double x, double a, double b, double ncp, Conver
     t.lower = 1;
     return t;
   }
-  if (accurate_detail::ShapesBeyondReach(a, b, status)) return t;
+  if (LargeShapes(a, b, ncp, status)) {
+    if (ncp > accurate_detail::kNcpBound) return t;
+    return Shown(LargeBetaRaw(x, a, b, ncp, status), status);
+  }
   if (ncp == 0) {
     t.lower = Positive(
         Guard([&] { return boost::math::ibeta(Real(a), Real(b), Real(x), Policy()); }, status),
@@ -213,7 +334,22 @@ AccurateTails AccurateBetaTails(double x, double a, double b, double ncp, Conver
 double AccurateBetaQuantile(double p, double a, double b, double ncp, Convergence* status) {
   if (p <= 0) return 0;
   if (p >= 1) return 1;
-  if (accurate_detail::ShapesBeyondReach(a, b, status)) return 0;
+  if (LargeShapes(a, b, ncp, status)) {
+    if (ncp > accurate_detail::kNcpBound) return 0;
+    // The normal value of the central beta at a + NCP / 2 (the mixture's
+    // spread added), then the root of the smaller tail.
+    const Real c = Real(ncp) / 2;
+    const Real shifted = Real(a) + c;
+    const Real mean = shifted / (shifted + b);
+    const Real slope = Real(b) / ((shifted + b) * (shifted + b));
+    const Real sd = std::sqrt(mean * (1 - mean) / (shifted + b + 1) + slope * slope * c);
+    const Real guess = mean + Real(AccurateNormalQuantile(p)) * sd;
+    const auto tails = [&](Real x, Convergence* s) { return LargeBetaRaw(x, a, b, ncp, s); };
+    const auto residual = [&](Real x) { return SmallerTailResidual(tails, x, p); };
+    const Real root = accurate_detail::RefineRoot(residual, guess, 0, 1, status);
+    Shown(LargeBetaRaw(root, a, b, ncp, status), status);
+    return Positive(root, status);
+  }
   // Boost's inverse gives the start (its own search may give up: A 0.5, B 3,
   // P 1e-15); the root is then closed on the smaller tail.
   Convergence trial;
@@ -303,14 +439,30 @@ AccurateTails AccurateFTails(double f, double df1, double df2, double ncp, Conve
     t.upper = 1;
     return t;
   }
-  if (accurate_detail::ShapesBeyondReach(Real(df1) / 2, Real(df2) / 2, status)) return t;
+  if (LargeShapes(Real(df1) / 2, Real(df2) / 2, ncp, status)) {
+    if (ncp > accurate_detail::kNcpBound) return t;
+    return Shown(LargeFRaw(f, df1, df2, ncp, status), status);
+  }
   if (ncp == 0) return TailsOf(FisherF(df1, df2), f, status);
   return TailsOf(NoncentralF(df1, df2, ncp), f, status);
 }
 
 double AccurateFQuantile(double p, double df1, double df2, double ncp, Convergence* status) {
   if (p <= 0) return 0;
-  if (accurate_detail::ShapesBeyondReach(Real(df1) / 2, Real(df2) / 2, status)) return 0;
+  if (LargeShapes(Real(df1) / 2, Real(df2) / 2, ncp, status)) {
+    if (ncp > accurate_detail::kNcpBound) return 0;
+    // The normal value of F near 1 + NCP / DF1 (variance about 2 / DF1 +
+    // 2 / DF2 + 4 NCP / DF1^2), then the root of the smaller tail.
+    const Real d1 = df1;
+    const Real sd = std::sqrt(2 / d1 + 2 / Real(df2) + 4 * Real(ncp) / (d1 * d1));
+    const Real guess = 1 + Real(ncp) / d1 + Real(AccurateNormalQuantile(p)) * sd;
+    const auto tails = [&](Real f, Convergence* s) { return LargeFRaw(f, df1, df2, ncp, s); };
+    const auto residual = [&](Real f) { return SmallerTailResidual(tails, f, p); };
+    const Real root = accurate_detail::RefineRoot(residual, guess, 0,
+                                                  std::numeric_limits<Real>::infinity(), status);
+    Shown(LargeFRaw(root, df1, df2, ncp, status), status);
+    return Positive(root, status);
+  }
   // Boost's quantile gives the start (near P = 1 with DF2 1 its search stops
   // at 2^64); the root is then closed on the smaller tail.
   Convergence trial;

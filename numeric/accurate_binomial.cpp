@@ -20,6 +20,14 @@
 // above.  Where a test falls within a relative 1e-14 of equality (Prob on a
 // step of the distribution: N 5, p 0.5, Prob 0.8125), it is decided again in
 // 50 digits (boost::multiprecision::cpp_bin_float_50).
+//
+// Where both shapes X + 1 and N - X exceed kShapeReach (N above 4e9 near its
+// centre) Boost's power terms lose digits: there the tails are the
+// large-shape expansion of beta_large_shapes.h with
+//   lambda = (X + 1) - (N + 1) p,
+// formed from N, p and X without rounding, Prob(x = X) is its power term
+// x^a y^b / B(a, b) (a + b) / (a b) at a = X, b = N - X, lambda = X - N p,
+// and a test too close to call is decided by the same expansion in 50 digits.
 #include <boost/math/special_functions/beta.hpp>
 #include <boost/multiprecision/cpp_bin_float.hpp>
 #include <cmath>
@@ -44,18 +52,33 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // Where a long double test is too close to call.
 constexpr Real kTieWindow = 1e-14L;
 
-Real Lower(Real k, Real n, Real p, Convergence* status) {
-  if (k < 0) return 0;
-  if (k >= n) return 1;
-  if (accurate_detail::ShapesBeyondReach(k + 1, n - k, status)) return 0;
-  return Guard([&] { return boost::math::ibetac(k + 1, n - k, p, Policy()); }, status);
+// lambda = (k + 1) - (n + 1) p for the large-shape expansion at the doubles
+// k, n and p.
+Real Lambda(double k, double n, double p) {
+  const auto np = accurate_detail::ExactProduct(n, p);
+  return accurate_detail::ExactSum({k, 1, -np[0], -np[1], -p});
 }
 
-Real Upper(Real k, Real n, Real p, Convergence* status) {
+Real Lower(double k, double n, double p, Convergence* status) {
+  if (k < 0) return 0;
+  if (k >= n) return 1;
+  const Real a = Real(k) + 1;
+  const Real b = Real(n) - k;
+  if (accurate_detail::BothShapesLarge(a, b)) {
+    return accurate_detail::LargeShapeTailsRaw(a, b, Lambda(k, n, p), status)[1];
+  }
+  return Guard([&] { return boost::math::ibetac(a, b, Real(p), Policy()); }, status);
+}
+
+Real Upper(double k, double n, double p, Convergence* status) {
   if (k < 0) return 1;
   if (k >= n) return 0;
-  if (accurate_detail::ShapesBeyondReach(k + 1, n - k, status)) return 0;
-  return Guard([&] { return boost::math::ibeta(k + 1, n - k, p, Policy()); }, status);
+  const Real a = Real(k) + 1;
+  const Real b = Real(n) - k;
+  if (accurate_detail::BothShapesLarge(a, b)) {
+    return accurate_detail::LargeShapeTailsRaw(a, b, Lambda(k, n, p), status)[0];
+  }
+  return Guard([&] { return boost::math::ibeta(a, b, Real(p), Policy()); }, status);
 }
 
 // Whether the distribution function at the count k reaches prob (0 < prob < 1).
@@ -82,7 +105,12 @@ class Reaches {
   // The distribution function at k in 50 digits.
   Wide Wide50(double k) const {
     try {
-      return boost::math::ibetac(Wide(k) + 1, Wide(n_) - Wide(k), Wide(p_), Policy());
+      const Wide a = Wide(k) + 1;
+      const Wide b = Wide(n_) - Wide(k);
+      if (accurate_detail::BothShapesLarge(k + 1, n_ - k)) {
+        return accurate_detail::LargeShapeTails(a, b, Wide(a - (a + b) * Wide(p_)), Policy())[1];
+      }
+      return boost::math::ibetac(a, b, Wide(p_), Policy());
     } catch (...) {
       if (status_ != nullptr) status_->limitReached = true;
       return Wide(0);
@@ -103,13 +131,20 @@ AccurateMasses AccurateBinomial(double x, double n, double p, Convergence* statu
   const Real rp = p;
   if (x >= n) {
     out.lower = 1;
-    out.point = Positive(Upper(rn - 1, rn, rp, status), status);
+    out.point = Positive(Upper(n - 1, n, p, status), status);
     return out;
   }
-  out.lower = Positive(Lower(x, rn, rp, status), status);
-  out.upper = Positive(Upper(x, rn, rp, status), status);
+  out.lower = Positive(Lower(x, n, p, status), status);
+  out.upper = Positive(Upper(x, n, p, status), status);
   if (x < 1) {
     out.point = out.lower;
+  } else if (accurate_detail::BothShapesLarge(Real(x) + 1, rn - x)) {
+    const Real a = x;
+    const Real b = rn - x;
+    const auto np = accurate_detail::ExactProduct(n, p);
+    const Real lambda = accurate_detail::ExactSum({x, -np[0], -np[1]});
+    out.point = Positive(
+        accurate_detail::LargeShapePowerTermsOf(a, b, lambda, status) * (a + b) / (a * b), status);
   } else {
     const Real rest = rn - x;
     const Real d =

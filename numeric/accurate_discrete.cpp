@@ -12,7 +12,8 @@
 // Negative binomial, counting the failures before the R-th success as row 18
 // does: Prob(x <= X) = I_p(R, X + 1) and Prob(x > X) = 1 - I_p(R, X + 1) (ibeta,
 // ibetac), Prob(x = X) = p / (R + X) ibeta_derivative(R, X + 1, p) (the
-// identities of Boost's negative_binomial_distribution).
+// identities of Boost's negative_binomial_distribution); where both R and
+// X + 1 exceed kShapeReach, the large-shape expansion (beta_large_shapes.h).
 //
 // Hypergeometric, X marked items in a sample of R from N items of which M are
 // marked: Boost's hypergeometric_distribution takes 32-bit counts and sums
@@ -178,7 +179,20 @@ AccurateMasses AccuratePoisson(double x, double mean, Convergence* status) {
 AccurateMasses AccurateNegBinomial(double x, double r, double p, Convergence* status) {
   AccurateMasses out;
   const Real b = Real(x) + 1;
-  if (accurate_detail::ShapesBeyondReach(r, b, status)) return out;
+  if (accurate_detail::BothShapesLarge(r, b)) {
+    // The large-shape expansion, lambda = R - (R + X + 1) p without rounding;
+    // Prob(x = X) = x^a y^b / B(a, b) / ((R + X) (1 - p)).
+    const auto rp = accurate_detail::ExactProduct(r, p);
+    const auto xp = accurate_detail::ExactProduct(x, p);
+    const Real lambda = accurate_detail::ExactSum({r, -rp[0], -xp[0], -rp[1], -xp[1], -p});
+    const AccurateTails t = accurate_detail::LargeShapeTailsOf(r, b, lambda, status);
+    out.lower = t.lower;
+    out.upper = t.upper;
+    out.point = Positive(accurate_detail::LargeShapePowerTermsOf(r, b, lambda, status) /
+                             ((Real(r) + x) * (1 - Real(p))),
+                         status);
+    return out;
+  }
   out.lower = Positive(
       Guard([&] { return boost::math::ibeta(Real(r), b, Real(p), Policy()); }, status), status);
   out.upper = Positive(

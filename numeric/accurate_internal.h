@@ -7,6 +7,7 @@
 #define PROBCALC_NUMERIC_ACCURATE_INTERNAL_H
 
 #include <algorithm>
+#include <array>
 #include <boost/math/distributions/complement.hpp>
 #include <boost/math/policies/policy.hpp>
 #include <boost/math/tools/roots.hpp>
@@ -16,6 +17,7 @@
 #include <limits>
 
 #include "numeric/accurate.h"
+#include "numeric/beta_large_shapes.h"
 #include "numeric/numeric.h"
 
 namespace probcalc::accurate_detail {
@@ -43,19 +45,17 @@ inline constexpr double kLeastNormal = std::numeric_limits<double>::min();
 // Boost's incomplete beta in long double keeps the digits the rows show
 // while the smaller shape is at most this; beyond it (both shapes huge: F
 // with both DF above 4e9, a binomial with N above 4e9 near its centre) its
-// power terms lose them (1e-8 relative at 1e12), and the rows report the
-// value as beyond reach.
+// power terms lose them (1e-8 relative at 1e12), and the rows use the
+// large-shape expansion of beta_large_shapes.h (the noncentral ones its
+// Poisson mixture) instead.
 inline constexpr Real kShapeReach = 2e9L;
 
 // The largest noncentrality whose values the rows promise.
 inline constexpr double kNcpBound = 1e5;
 
-// Records in status that the shapes of an incomplete beta lie beyond
-// kShapeReach; returns whether they do.
-inline bool ShapesBeyondReach(Real a, Real b, Convergence* status) {
-  if (!(std::min(a, b) > kShapeReach)) return false;
-  if (status != nullptr) status->limitReached = true;
-  return true;
+// Whether both shapes of an incomplete beta lie beyond kShapeReach.
+inline bool BothShapesLarge(Real a, Real b) {
+  return std::min(a, b) > kShapeReach;
 }
 
 // Runs f (a call of Boost.Math under Policy) and records in status every way
@@ -90,6 +90,35 @@ inline double NormalOrZero(Real v, Convergence* status) {
   const double d = static_cast<double>(v);
   if (d != 0 && !(std::fabs(d) >= kLeastNormal) && status != nullptr) status->limitReached = true;
   return d;
+}
+
+// I_x(a, b) and 1 - I_x(a, b) for both shapes beyond kShapeReach, by the
+// large-shape expansion, from lambda = a - (a + b) x as the caller formed it
+// without rounding (ExactSum, ExactProduct); a failure is recorded in status.
+inline std::array<Real, 2> LargeShapeTailsRaw(Real a, Real b, Real lambda, Convergence* status) {
+  std::array<Real, 2> tails{std::numeric_limits<Real>::quiet_NaN(),
+                            std::numeric_limits<Real>::quiet_NaN()};
+  Guard(
+      [&] {
+        tails = LargeShapeTails(a, b, lambda, Policy());
+        return tails[0] + tails[1];
+      },
+      status);
+  return tails;
+}
+
+// The same as the tails a row shows: each a normal double.
+inline AccurateTails LargeShapeTailsOf(Real a, Real b, Real lambda, Convergence* status) {
+  const std::array<Real, 2> tails = LargeShapeTailsRaw(a, b, lambda, status);
+  AccurateTails t;
+  t.lower = Positive(tails[0], status);
+  t.upper = Positive(tails[1], status);
+  return t;
+}
+
+// x^a y^b / B(a, b) for both shapes beyond kShapeReach, lambda as above.
+inline Real LargeShapePowerTermsOf(Real a, Real b, Real lambda, Convergence* status) {
+  return Guard([&] { return LargeShapePowerTerms(a, b, lambda, Policy()); }, status);
 }
 
 // P(a, v) and Q(a, v), v >= 0, each as itself (accurate_gamma.cpp).

@@ -238,9 +238,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The F quantile beyond DF 1e15, whose search met no end.
         ReachCase{10, {70004, 1e50, 0, 0.95}, kFails},
         // The inverse binomial past 2^53, where neighbouring doubles lie more
-        // than 1 apart.
+        // than 1 apart; just past it the count itself lies below 2^53 and is
+        // found exactly.
         ReachCase{4, {1e20, 0.5, 0.3, 0}, kFails},
-        ReachCase{4, {9007199254740994, 0.5, 0.3, 0}, kFails},
+        ReachCase{4, {9007199254740994, 0.5, 0.3, 0}, kGives},
         // Past a non-whole N the smallest count reaching P lies above N:
         // N - X would be a negative count of failures.
         ReachCase{4, {1.5, 0.5, 0.95, 0}, kFails}, ReachCase{4, {5.5, 0.999, 0.99, 0}, kFails},
@@ -249,6 +250,12 @@ INSTANTIATE_TEST_SUITE_P(
         // distribution function fails (2.4 s before).
         ReachCase{2, {1e-300, 1e-30, 1e-9, 0.9938}, kFails},
         ReachCase{2, {1e-300, 1e-30, 1e-9, 5e-324}, kFails}, ReachCase{2, {2, 3, 1e4, 0.5}, kGives},
+        // Two shapes above 2e9: the large-shape expansion and its Poisson
+        // mixture, within the noncentralities promised.
+        ReachCase{1, {3e9, 3e9, 0, 0.5}, kGives}, ReachCase{1, {3e9, 3e9, 1, 0.5}, kGives},
+        ReachCase{9, {1e10, 1e10, 0, 1}, kGives}, ReachCase{9, {1e10, 1e10, 1, 1}, kGives},
+        ReachCase{10, {1e10, 1e10, 1, 0.5}, kGives}, ReachCase{1, {3e9, 3e9, 1e6, 0.5}, kFails},
+        ReachCase{2, {3e9, 3e9, 1e6, 0.5}, kFails},
         // The noncentral t quantile beyond NCP 1e5, either sign.
         ReachCase{16, {10, 1e6, 0.3, 0}, kFails}, ReachCase{16, {10, -1e6, 0.3, 0}, kFails},
         ReachCase{16, {1, 1e20, 0.5, 0}, kFails}, ReachCase{16, {1, -5, 0.3, 0}, kGives}));

@@ -7,8 +7,8 @@
 // is 0.5e-10 + 1e-12 max(1, |true|) for a ten-decimal text, half a unit of
 // the tenth significant digit + 1e-11 |true| for an exponent-form text, 0 for
 // a count.  A point the row reports as not computed is expected where a
-// true value lies below 1e-300 (or beyond the double range) or both incomplete-beta shapes lie
-// above 2e9; anywhere else it is a fault, counted apart.
+// true value lies below 1e-300 (or beyond the double range); anywhere else it
+// is a fault, counted apart.
 #include "tools/accuracy/accurate_measure.h"
 
 #include <algorithm>
@@ -45,6 +45,10 @@ struct Region {
 CalculationEntry EntryOf(int row) {
   return RecordAt(row)->accurate;
 }
+
+// Shapes and DF where both of an incomplete beta's shapes exceed 2e9.
+const std::vector<double> kHugeShapes = {3e9, 1e12, 1e15};
+const std::vector<double> kHugeDf = {1e10, 1e13, 1e15};
 
 const std::vector<double> kLowerP = {1e-300, 1e-100, 1e-15, 1e-5, 0.01, 0.3, 0.5};
 const std::vector<double> kUpperP = {0.7, 0.975, 1 - 1e-10, 1 - 1e-15, kBelowOne};
@@ -86,6 +90,25 @@ std::vector<Region> Grids() {
         for (double ncp : {0.1, 10.0, 1e3, 1e4, 1e5})
           for (double x : {1e-6, 0.1, 0.5, 0.9, 0.99, 0.9999})
             s.points.push_back({a, b, ncp, x});
+    Region& h = add(1, "1.huge", "NCP = 0, A and B 3e9 to 1e15 (the large-shape expansion)");
+    for (double a : kHugeShapes)
+      for (double b : kHugeShapes) {
+        const double mean = a / (a + b);
+        for (double x : Around(mean, std::sqrt(mean * (1 - mean) / (a + b)), 0, 1, false))
+          h.points.push_back({a, b, 0, x});
+      }
+    Region& n =
+        add(1, "1.hugencp", "0 < NCP <= 1e5, A and B 3e9 to 1e15 (the mixture of the expansion)");
+    for (double a : {3e9, 1e15})
+      for (double b : {3e9, 1e15})
+        for (double ncp : {1.0, 1e3, 1e5}) {
+          const double c = ncp / 2;
+          const double mean = (a + c) / (a + c + b);
+          const double slope = b / ((a + c + b) * (a + c + b));
+          const double sd = std::sqrt(mean * (1 - mean) / (a + b) + slope * slope * c);
+          for (double z : {-30.0, -3.0, 0.0, 1.0, 20.0})
+            n.points.push_back({a, b, ncp, mean + z * sd});
+        }
   }
   {
     Region& r = add(2, "2.central", "NCP = 0, A and B 0.05 to 1e9, P 1e-300 to 1 - 2^-53");
@@ -99,6 +122,17 @@ std::vector<Region> Grids() {
         for (double ncp : {1.0, 100.0, 1e4})
           for (double p : {1e-15, 1e-3, 0.5, 0.999, 1 - 1e-12})
             s.points.push_back({a, b, ncp, p});
+    Region& h = add(2, "2.huge", "NCP = 0, A and B 3e9 to 1e15, P 1e-300 to 1 - 2^-53");
+    for (double a : kHugeShapes)
+      for (double b : kHugeShapes)
+        for (double p : AllP())
+          h.points.push_back({a, b, 0, p});
+    Region& n = add(2, "2.hugencp", "0 < NCP <= 1e3, A and B 3e9 to 1e15, P 1e-300 to 1 - 2^-53");
+    for (double a : {3e9, 1e15})
+      for (double b : {3e9, 1e15})
+        for (double ncp : {1.0, 1e3})
+          for (double p : {1e-300, 1e-15, 0.5, 0.975, kBelowOne})
+            n.points.push_back({a, b, ncp, p});
   }
   {
     Region& r = add(3, "3.whole", "whole N 1 to 1e9, p 1e-6 to 0.99, X across the support");
@@ -113,6 +147,13 @@ std::vector<Region> Grids() {
       for (double p : {0.1, 0.5, 0.9})
         for (double f : {0.0, 0.1, 0.45, 0.9, 1.0})
           s.points.push_back({n, p, std::min(n, f * n + 0.25), 0});
+    Region& h = add(3, "3.huge", "N 1e10 to 9e15, p 0.01 to 0.9, X across the support");
+    for (double n : {1e10, 1e13, 9e15})
+      for (double p : {0.01, 0.3, 0.5, 0.9}) {
+        const double sd = std::sqrt(n * p * (1 - p));
+        for (double x : Around(n * p, sd, 0, n, true))
+          h.points.push_back({n, p, x, 0});
+      }
   }
   {
     Region& r = add(4, "4.all", "N 1 to 1e12 (and non-whole), p 1e-6 to 0.99, Prob 0 to 1");
@@ -120,6 +161,11 @@ std::vector<Region> Grids() {
       for (double p : {1e-6, 0.1, 0.5, 0.99})
         for (double prob : {0.0, 1e-300, 1e-15, 0.01, 0.5, 0.975, 1 - 1e-12, kBelowOne, 1.0})
           r.points.push_back({n, p, prob, 0});
+    Region& h = add(4, "4.huge", "N 1e10 to 9e15, p 0.01 to 0.9, Prob 1e-300 to 1 - 2^-53");
+    for (double n : {1e10, 1e13, 9e15})
+      for (double p : {0.01, 0.3, 0.5, 0.9})
+        for (double prob : {1e-300, 1e-15, 0.01, 0.5, 0.975, 1 - 1e-12, kBelowOne})
+          h.points.push_back({n, p, prob, 0});
   }
   {
     Region& r = add(5, "5.all", "h and k -9 to 8, r -0.999999 to 0.999999 (far orthants)");
@@ -187,11 +233,36 @@ std::vector<Region> Grids() {
         for (double ncp : {1.0, 100.0, 1e4})
           for (double f : {0.1, 1.0, 10.0, 1000.0})
             s.points.push_back({d1, d2, ncp, f});
+    Region& h = add(9, "9.huge", "NCP = 0, DF1 and DF2 1e10 to 1e15 (the large-shape expansion)");
+    for (double d1 : kHugeDf)
+      for (double d2 : kHugeDf)
+        for (double f : Around(1, std::sqrt(2 / d1 + 2 / d2), 0, 2, false))
+          h.points.push_back({d1, d2, 0, f});
+    Region& n = add(9, "9.hugencp", "0 < NCP <= 1e5, DF1 and DF2 1e10 to 1e15");
+    for (double d1 : {1e10, 1e15})
+      for (double d2 : {1e10, 1e15})
+        for (double ncp : {1.0, 1e3, 1e5}) {
+          const double sd = std::sqrt(2 / d1 + 2 / d2 + 4 * ncp / (d1 * d1));
+          for (double z : {-30.0, -3.0, 0.0, 1.0, 20.0})
+            n.points.push_back({d1, d2, ncp, 1 + ncp / d1 + z * sd});
+        }
     Region& q = add(10, "10.central", "NCP = 0, DF1 and DF2 1 to 1e9, P 1e-300 to 1 - 2^-53");
     for (double d1 : dfs)
       for (double d2 : dfs)
         for (double p : {1e-300, 1e-15, 0.05, 0.5, 0.95, 1 - 1e-10, kBelowOne})
           q.points.push_back({d1, d2, 0, p});
+    Region& g = add(10, "10.huge", "NCP = 0, DF1 and DF2 1e10 to 1e15, P 1e-300 to 1 - 2^-53");
+    for (double d1 : kHugeDf)
+      for (double d2 : kHugeDf)
+        for (double p : {1e-300, 1e-15, 0.05, 0.5, 0.95, 1 - 1e-10, kBelowOne})
+          g.points.push_back({d1, d2, 0, p});
+    Region& m =
+        add(10, "10.hugencp", "0 < NCP <= 1e3, DF1 and DF2 1e10 to 1e15, P 1e-300 to 1 - 2^-53");
+    for (double d1 : {1e10, 1e15})
+      for (double d2 : {1e10, 1e15})
+        for (double ncp : {1.0, 1e3})
+          for (double p : {1e-300, 1e-15, 0.5, 0.975, kBelowOne})
+            m.points.push_back({d1, d2, ncp, p});
     Region& t = add(10, "10.noncentral", "0 < NCP <= 1e4, DF1 and DF2 1 to 100");
     for (double d1 : {1.0, 5.0, 100.0})
       for (double d2 : {1.0, 5.0, 100.0})
@@ -266,6 +337,13 @@ std::vector<Region> Grids() {
         const double mean = rr * (1 - p) / p;
         for (double x : Around(mean, std::sqrt(mean / p), 0, rr, true))
           s.points.push_back({rr, p, x, 0});
+      }
+    Region& h = add(18, "18.huge", "R 1e10 to 1e15, p 0.5 to 0.9, X across the support");
+    for (double rr : {1e10, 1e13, 1e15})
+      for (double p : {0.5, 0.6, 0.9}) {
+        const double mean = rr * (1 - p) / p;
+        for (double x : Around(mean, std::sqrt(mean / p), 0, rr, true))
+          h.points.push_back({rr, p, x, 0});
       }
     Region& t = add(19, "19.all", "mean 1e-3 to 1e15, X across the support");
     for (double mean : {1e-3, 0.5, 10.0, 1e3, 1e6, 1e9, 1e12, 1e15})
@@ -348,26 +426,6 @@ double Allowance(const std::string& text, double truth) {
   return 0.5 * std::pow(10.0, exponent - 9) + 1e-11 * std::fabs(truth);
 }
 
-bool ShapesBeyondReach(int row, const EntryInputs& x) {
-  const auto both = [](double a, double b) { return std::min(a, b) > 2e9; };
-  switch (static_cast<Row>(row)) {
-    case Row::Beta:
-    case Row::InverseBeta:
-      return both(x[0], x[1]);
-    case Row::F:
-    case Row::InverseF:
-      return both(x[0] / 2, x[1] / 2);
-    case Row::Binomial:
-      return both(x[2] + 1, x[0] - x[2]);
-    case Row::InverseBinomial:
-      return x[0] > 4e9;  // the search meets counts near the centre
-    case Row::NegativeBinomial:
-      return both(x[0], x[2] + 1);
-    default:
-      return false;
-  }
-}
-
 void MeasurePoint(const Region& region, const EntryInputs& typed, Stats& s, std::mutex& lock) {
   InputVector x;
   for (int i = 0; i < 4; ++i)
@@ -402,7 +460,7 @@ void MeasurePoint(const Region& region, const EntryInputs& typed, Stats& s, std:
   const std::lock_guard<std::mutex> guard(lock);
   ++s.points;
   if (outcome.kind() == EntryOutcome::Kind::Failed) {
-    if (tiny || ShapesBeyondReach(region.row, read)) {
+    if (tiny) {
       ++s.beyond;
     } else {
       ++s.faults;
@@ -536,13 +594,10 @@ std::string AccurateSection(const std::string& sourceDir) {
          "within 0.5e-10 + 1e-12 max(1, |true value|), an exponent-form text within half a unit "
          "of its tenth significant digit + 1e-11 |true value|, a count exact, inside these "
          "bounds of the inputs: counts up to 2^53, noncentrality up to 1e5, DF and shapes up to "
-         "1e15, true values of magnitude 1e-300 or more. Beyond them, and where both shapes of "
-         "an incomplete beta exceed 2e9 (F with both DF above 4e9, Beta with A and B above 2e9, "
-         "a binomial or negative binomial with both of its beta shapes above 2e9, the inverse "
-         "binomial above N = 4e9), the row says that it could not compute the value to the "
-         "accuracy shown.\n\n"
+         "1e15, true values of magnitude 1e-300 or more. Beyond them, the row says that it "
+         "could not compute the value to the accuracy shown.\n\n"
          "Known gaps inside the bounds, where the rows also say so rather than show a value: "
-         "the incomplete beta with both shapes above 2e9 (above); the noncentral t where "
+         "the noncentral t where "
          "Boost's series gives no value and the mixture quadrature cannot close to a relative "
          "1e-14 in ten refinements (DF 1e15 with NCP 1e5; DF 1e6, NCP 1e5, P 0.975); the "
          "noncentral beta and F with huge shapes are measured only up to shapes of 30 with "
@@ -555,7 +610,8 @@ std::string AccurateSection(const std::string& sourceDir) {
          "*Error there* that value's absolute error, at the inputs listed (in the order of the "
          "input boxes); "
          "*Beyond* counts points reported as not computed where a true value lies beyond the "
-         "bounds or the shapes beyond 2e9; *Faults* counts points not shown within the bounds or "
+         "bounds; *Faults* counts points not shown within the "
+         "bounds or "
          "shown outside the rule.\n\n"
          "| Row | Region | Points | Shown | Beyond | Faults | Error / allowance | Error there | "
          "At inputs |\n|---|---|---|---|---|---|---|---|---|\n";

@@ -24,6 +24,7 @@
 #include "app/core/row_table.h"
 #include "numeric/numeric.h"
 #include "tools/accuracy/reference.h"
+#include "numeric/beta_large_shapes.h"
 
 namespace probcalc::accuracy {
 
@@ -78,6 +79,77 @@ std::array<Real, 3> Hypergeometric(const Real& x, const Real& n, const Real& r, 
   return {point, lower, upper};
 }
 
+// Where both shapes of an incomplete beta exceed 2e9, Boost's ibeta in 50
+// digits takes about a second a call (shapes of 1e12); there the references
+// are the large-shape expansion (numeric/beta_large_shapes.h) evaluated in
+// 50 digits, whose terms fall by a factor of about 1e-4 each.  The two agree
+// to within 1e-42 from shapes of 3e9 to 1e12 (CrossCheckParameterisations).
+bool HugeShapes(const Real& a, const Real& b) {
+  return std::min(a, b) > 2e9;
+}
+
+// I_x(a, b) and its complement, each as itself; lambda = a - (a + b) x.
+std::array<Real, 2> BetaTails(const Real& a, const Real& b, const Real& x, const Real& lambda) {
+  if (HugeShapes(a, b)) return probcalc::accurate_detail::LargeShapeTails(a, b, lambda);
+  return {bm::ibeta(a, b, x), bm::ibetac(a, b, x)};
+}
+
+std::array<Real, 2> BetaTails(const Real& a, const Real& b, const Real& x) {
+  return BetaTails(a, b, x, a - (a + b) * x);
+}
+
+// The Poisson mixture of BetaTails with weights e^-c c^j / j!, c = NCP / 2,
+// at two shapes above 2e9: sum over j of the tails at a + j, where lambda
+// grows by y; summed from the mode outward while the weights count.
+std::array<Real, 2> MixtureTails(const Real& a, const Real& b, const Real& x, const Real& lambda,
+                                 const Real& y, const Real& ncp) {
+  if (ncp == 0) return BetaTails(a, b, x, lambda);
+  const Real c = ncp / 2;
+  const Real mode = floor(c);
+  static const Real negligible("1e-32");
+  const Real top = exp(mode * log(c) - c - bm::lgamma(mode + 1));
+  std::array<Real, 2> sum = {0, 0};
+  const auto add = [&](const Real& j, const Real& w) {
+    const std::array<Real, 2> t = BetaTails(a + j, b, x, lambda + j * y);
+    sum[0] += w * t[0];
+    sum[1] += w * t[1];
+  };
+  add(mode, top);
+  Real w = top;
+  for (Real j = mode + 1; w > negligible * top; j += 1) {
+    w *= c / j;
+    add(j, w);
+  }
+  w = top;
+  for (Real j = mode - 1; j >= 0 && w > negligible * top; j -= 1) {
+    w *= (j + 1) / c;
+    add(j, w);
+  }
+  return sum;
+}
+
+// The F's tails through the beta's at x = a F / (a F + b), lambda formed
+// from F without the rounding of x.
+std::array<Real, 2> FTails(const Real& df1, const Real& df2, const Real& f, const Real& ncp = 0) {
+  const Real a = df1 / 2;
+  const Real b = df2 / 2;
+  return MixtureTails(a, b, a * f / (a * f + b), a * b * (1 - f) / (a * f + b), b / (a * f + b),
+                      ncp);
+}
+
+// The root of an increasing tails(v)[0] = p in (lo, hi) by bisection on
+// the smaller tail.
+template <typename Tails>
+Real Bisect(const Tails& tails, const Real& p, Real lo, Real hi) {
+  for (int i = 0; i < 400 && hi - lo > Real("1e-45") * hi; ++i) {
+    const Real mid = (lo + hi) / 2;
+    const std::array<Real, 2> t = tails(mid);
+    const bool below = p <= Real(0.5) ? t[0] < p : t[1] > 1 - p;
+    (below ? lo : hi) = mid;
+  }
+  return (lo + hi) / 2;
+}
+
 // The smallest count whose binomial distribution function reaches prob;
 // a value within a relative 1e-40 of prob counts as reaching it (prob on a
 // step of the distribution).
@@ -89,8 +161,9 @@ Real BinomialQuantile(const Real& prob, const Real& n, const Real& p) {
   const auto reaches = [&](const Real& k) {
     if (k < 0) return false;
     if (k >= n) return true;
-    if (prob <= Real(0.5)) return bm::ibetac(k + 1, n - k, p) >= prob * (1 - slack);
-    return bm::ibeta(k + 1, n - k, p) <= (1 - prob) * (1 + slack);
+    const std::array<Real, 2> t = BetaTails(k + 1, n - k, p);
+    if (prob <= Real(0.5)) return t[1] >= prob * (1 - slack);
+    return t[0] <= (1 - prob) * (1 + slack);
   };
   Real lo = -1;
   Real hi = top;
@@ -334,7 +407,10 @@ std::array<Real, 3> AccurateReference(int row, const EntryInputs& in) {
     case Row::Beta:  // Beta: A, B, NCP, X
       if (x4 == 0) return {0, 1, 0};
       if (x4 == 1) return {1, 0, 0};
-      if (x3 == 0) return {bm::ibeta(x1, x2, x4), bm::ibetac(x1, x2, x4), 0};
+      if (x3 == 0 || HugeShapes(x1, x2)) {
+        const std::array<Real, 2> t = MixtureTails(x1, x2, x4, x1 - (x1 + x2) * x4, 1 - x4, x3);
+        return {t[0], t[1], 0};
+      }
       // At a first shape below 1e-3 or an NCP below 2 Boost's series starts
       // or stops next to j = 0, where it loses digits: there the mixture is
       // summed term by term.
@@ -342,6 +418,16 @@ std::array<Real, 3> AccurateReference(int row, const EntryInputs& in) {
       return Tails(bm::non_central_beta_distribution<Real>(x1, x2, x3), x4);
     case Row::InverseBeta: {  // Inverse Beta: A, B, NCP, P
       if (x4 == 0 || x4 == 1) return {x4, 0, 0};
+      if (HugeShapes(x1, x2)) {
+        const Real shifted = x1 + x3 / 2;
+        const Real mean = shifted / (shifted + x2);
+        const Real slope = x2 / ((shifted + x2) * (shifted + x2));
+        const Real sd = sqrt(mean * (1 - mean) / (shifted + x2) + slope * slope * x3 / 2);
+        const auto tails = [&](const Real& v) {
+          return MixtureTails(x1, x2, v, x1 - (x1 + x2) * v, 1 - v, x3);
+        };
+        return {Bisect(tails, x4, mean - 45 * sd, mean + 45 * sd), 0, 0};
+      }
       if (x3 == 0) return {bm::ibeta_inv(x1, x2, x4), 0, 0};
       return {bm::quantile(bm::non_central_beta_distribution<Real>(x1, x2, x3), x4), 0, 0};
     }
@@ -349,12 +435,12 @@ std::array<Real, 3> AccurateReference(int row, const EntryInputs& in) {
       const auto lower = [&](const Real& k) -> Real {
         if (k < 0) return 0;
         if (k >= x1) return 1;
-        return bm::ibetac(k + 1, x1 - k, x2);
+        return BetaTails(k + 1, x1 - k, x2)[1];
       };
       const auto upper = [&](const Real& k) -> Real {
         if (k < 0) return 1;
         if (k >= x1) return 0;
-        return bm::ibeta(k + 1, x1 - k, x2);
+        return BetaTails(k + 1, x1 - k, x2)[0];
       };
       const Real c = lower(x3);
       const Real u = upper(x3);
@@ -396,10 +482,20 @@ std::array<Real, 3> AccurateReference(int row, const EntryInputs& in) {
       return {bm::quantile(bm::non_central_chi_squared_distribution<Real>(x1, x2), x3), 0, 0};
     case Row::F:  // F: DF1, DF2, NCP, F
       if (x4 == 0) return {0, 1, 0};
+      if (HugeShapes(x1 / 2, x2 / 2)) {
+        const std::array<Real, 2> t = FTails(x1, x2, x4, x3);
+        return {t[0], t[1], 0};
+      }
       if (x3 == 0) return Tails(bm::fisher_f_distribution<Real>(x1, x2), x4);
       return Tails(bm::non_central_f_distribution<Real>(x1, x2, x3), x4);
     case Row::InverseF:  // Inverse F: DF1, DF2, NCP, P
       if (x4 == 0) return {0, 0, 0};
+      if (HugeShapes(x1 / 2, x2 / 2)) {
+        const Real sd = sqrt(2 / x1 + 2 / x2 + 4 * x3 / (x1 * x1));
+        const Real mean = 1 + x3 / x1;
+        const auto tails = [&](const Real& v) { return FTails(x1, x2, v, x3); };
+        return {Bisect(tails, x4, mean - 45 * sd, mean + 45 * sd), 0, 0};
+      }
       if (x3 == 0) return {bm::quantile(bm::fisher_f_distribution<Real>(x1, x2), x4), 0, 0};
       return {bm::quantile(bm::non_central_f_distribution<Real>(x1, x2, x3), x4), 0, 0};
     case Row::Gamma: {  // Gamma: shape A, scale B, X
@@ -427,6 +523,14 @@ std::array<Real, 3> AccurateReference(int row, const EntryInputs& in) {
     case Row::Hypergeometric:  // Hypergeometric: X, N, R (sample), M (marked)
       return Hypergeometric(x1, x2, x3, x4);
     case Row::NegativeBinomial: {  // Negative Binomial: R, P, X
+      if (HugeShapes(x1, x3 + 1)) {
+        // Prob(x <= X) = I_p(R, X + 1); the point probability as the
+        // difference on the smaller side.
+        const std::array<Real, 2> t = BetaTails(x1, x3 + 1, x2);
+        const std::array<Real, 2> before = BetaTails(x1, x3, x2);
+        const Real point = t[0] < Real(0.5) ? Real(t[0] - before[0]) : Real(before[1] - t[1]);
+        return {point, t[0], t[1]};
+      }
       const bm::negative_binomial_distribution<Real> dist(x1, x2);
       return {bm::pdf(dist, x3), bm::cdf(dist, x3), bm::cdf(bm::complement(dist, x3))};
     }
@@ -473,9 +577,6 @@ struct Case {
   const char* known = nullptr;
 };
 
-constexpr const char* kHugeShapes =
-    "both incomplete-beta shapes above 2e9: beyond the long double method's reach";
-
 constexpr double kBelowOne = 1 - 0x1p-53;
 
 // The cases of each family's table: far tails, quantiles at P 1e-15, 1e-300
@@ -489,7 +590,11 @@ const std::map<std::string, std::vector<Case>>& Cases() {
         {1, {2, 3, 0, 0.999999}},
         {1, {0.5, 0.5, 0, 1e-300}},
         {1, {1e6, 1e6, 0, 0.5004}},
-        {1, {1e15, 1e15, 0, 0.5000001}, kHugeShapes},
+        {1, {1e15, 1e15, 0, 0.5000001}},
+        {1, {1e12, 3e12, 0, 0.24999}},
+        {1, {3e9, 1e15, 0, 3.2e-6}},
+        {1, {1e12, 3e12, 0, 0.2499935}},
+        {1, {3e9, 1e15, 0, 3.0011e-6}},
         {1, {2, 3, 10, 0.2}},
         {1, {2, 3, 50, 0.01}},
         {1, {5, 5, 1e4, 0.9}},
@@ -507,7 +612,13 @@ const std::map<std::string, std::vector<Case>>& Cases() {
         {9, {5, 10, 0, 3}},
         {9, {5, 10, 0, 1e4}},
         {9, {1e6, 1e6, 0, 1.01}},
-        {9, {1e15, 1e15, 0, 1.0000001}, kHugeShapes},
+        {9, {1e15, 1e15, 0, 1.0000001}},
+        {9, {1e10, 1e13, 0, 0.999}},
+        {9, {1e10, 1e13, 0, 0.99985}},
+        {1, {3e9, 5e9, 2, 0.3750163}},
+        {2, {1e12, 1e12, 1000, 1e-15}},
+        {9, {1e13, 1e13, 100, 1.000001}},
+        {10, {1e10, 1e10, 1000, 0.975}},
         {9, {5, 10, 20, 3}},
         {9, {5, 10, 1e4, 100}},
         {9, {5, 10, 1e4, 5000}},
@@ -518,6 +629,9 @@ const std::map<std::string, std::vector<Case>>& Cases() {
         {10, {5, 10, 20, 0.5}},
         {10, {5, 10, 1e4, 0.999}},
         {10, {1e6, 1e6, 0, 0.5}},
+        {10, {1e10, 1e15, 0, 1e-300}},
+        {10, {1e15, 1e15, 0, kBelowOne}},
+        {2, {1e12, 1e12, 0, 1e-15}},
         {2, {0.5, 3, 0, 1e-15}},
         {10, {1, 1, 1, 0.9999999999}},
         {10, {100, 1, 100, 0.9999999999}},
@@ -529,17 +643,38 @@ const std::map<std::string, std::vector<Case>>& Cases() {
         {1, {0.5, 0.5, 1e-18, 0.999999}},
         {1, {2, 3, 1e-18, 0.2}},
         {1, {1e-5, 2, 1.9, 1e-5}}}},
-      {"binomial", {{3, {10, 0.5, 3}},           {3, {1000, 0.5, 10}},
-                    {3, {1000, 0.5, 990}},       {3, {1e9, 0.3, 3e8}},
-                    {3, {1e9, 0.3, 2.99e8}},     {3, {9e15, 0.5, 4.5e15}, kHugeShapes},
-                    {3, {5.5, 0.3, 2.5}},        {3, {5.5, 0.3, 0.5}},
-                    {3, {5.5, 0.3, 5.5}},        {3, {1e12, 1e-12, 3}},
-                    {3, {100, 0.01, 0}},         {3, {20, 0.3, 20}},
-                    {4, {5, 0.5, 0.8125}},       {4, {10, 0.3, 0.5}},
-                    {4, {1e9, 0.3, 0.5}},        {4, {1000, 0.5, 1e-15}},
-                    {4, {1000, 0.5, kBelowOne}}, {4, {9e15, 0.5, 0.975}, kHugeShapes},
-                    {4, {5.5, 0.3, 0.9}},        {4, {100, 0.5, 0}},
-                    {4, {100, 0.5, 1}},          {4, {1e6, 0.001, 1e-300}}}},
+      {"binomial",
+       {{3, {10, 0.5, 3}},
+        {3, {1000, 0.5, 10}},
+        {3, {1000, 0.5, 990}},
+        {3, {1e9, 0.3, 3e8}},
+        {3, {1e9, 0.3, 2.99e8}},
+        {3, {9e15, 0.5, 4.5e15}},
+        {3, {5.5, 0.3, 2.5}},
+        {3, {5.5, 0.3, 0.5}},
+        {3, {5.5, 0.3, 5.5}},
+        {3, {1e12, 1e-12, 3}},
+        {3, {100, 0.01, 0}},
+        {3, {20, 0.3, 20}},
+        {4, {5, 0.5, 0.8125}},
+        {4, {10, 0.3, 0.5}},
+        {4, {1e9, 0.3, 0.5}},
+        {4, {1000, 0.5, 1e-15}},
+        {4, {1000, 0.5, kBelowOne}},
+        {4, {9e15, 0.5, 0.975}},
+        {4, {5.5, 0.3, 0.9}},
+        {4, {100, 0.5, 0}},
+        {4, {100, 0.5, 1}},
+        {4, {1e6, 0.001, 1e-300}},
+        {3, {1e13, 0.3, 2.9999e12}},
+        {4, {1e13, 0.3, 1e-15}},
+        {4, {9007199254740994, 0.5, 0.3}},
+        {3, {1e13, 0.3, 3.0000005e12}},
+        {4, {1e13, 0.3, kBelowOne}},
+        // Prob within 5e-17 of the distribution function at 3e12 and at
+        // 2999999000000 (decided in 50 digits).
+        {4, {1e13, 0.3, 0.50000015603181647}},
+        {4, {1e13, 0.3, 0.24507659629302703}}}},
       {"gamma",
        {{6, {2, 0, 200}},
         {6, {10, 0, 0.5}},
@@ -619,7 +754,9 @@ const std::map<std::string, std::vector<Case>>& Cases() {
         {18, {1000, 0.5, 10}},
         {18, {1000, 0.01, 1000}},
         {18, {1e9, 0.5, 9.9e8}},
-        {18, {1e15, 0.5, 1e15}, kHugeShapes},
+        {18, {1e15, 0.5, 1e15}},
+        {18, {1e12, 0.6, 666666666667}},
+        {18, {1e12, 0.6, 666672000000}},
         {18, {1e9, 0.5, 1e9}},
         {18, {5, 0.9, 5}},
         {19, {10, 3}},
@@ -806,6 +943,29 @@ std::vector<std::string> CrossCheckParameterisations() {
     add("F lower tail, DF1 " + ShortestText(d1) + ", DF2 " + ShortestText(d2) + ", F " +
             ShortestText(f),
         ref(9, {d1, d2, 0, f}, 0), lower);
+  }
+  // Both shapes beyond 2e9, where the references are the large-shape
+  // expansion in 50 digits: Boost's own ibeta in 50 digits (a second a call
+  // at the centre at shapes of 1e12) checks them, on the smaller tail.
+  for (const auto& [a, b, z] :
+       {std::tuple{3e9, 5e9, -30.0}, std::tuple{3e9, 5e9, 0.5}, std::tuple{2.5e9, 1e12, 3.0},
+        std::tuple{1e12, 1e12, -10.0}, std::tuple{1e12, 4e12, 37.0}}) {
+    const double mean = a / (a + b);
+    const double x = mean + z * std::sqrt(mean * (1 - mean) / (a + b));
+    const Real ra = a, rb = b, rx = x;
+    const bool lower = z < 0;
+    add("beta " + std::string(lower ? "lower" : "upper") + " tail, A " + ShortestText(a) + ", B " +
+            ShortestText(b) + ", X " + ShortestText(x),
+        ref(1, {a, b, 0, x}, lower ? 0 : 1),
+        lower ? bm::ibeta(ra, rb, rx) : bm::ibetac(ra, rb, rx));
+  }
+  // The noncentral beta there, the mixture of those references, against
+  // Boost's noncentral beta in 50 digits.
+  {
+    const double x = 0.375 + 3 * std::sqrt(0.375 * 0.625 / 8e9);
+    add("noncentral beta upper tail, A 3e9, B 5e9, NCP 2, X " + ShortestText(x),
+        ref(1, {3e9, 5e9, 2, x}, 1),
+        bm::cdf(bm::complement(bm::non_central_beta_distribution<Real>(3e9, 5e9, 2), Real(x))));
   }
   // Noncentral F through the noncentral chi-square: P(F <= f) = integral
   // over the denominator chi-square of P(chi2'(DF1, NCP) <= f DF1 v / DF2).
