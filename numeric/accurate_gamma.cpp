@@ -15,6 +15,12 @@
 // mode, above), its upper tail summed as a tail; its quantile is a root search
 // on the tail that is the smaller.
 //
+// From DF 1e11 on the noncentral chi-square is its Poisson mixture of
+// those tails (Boost's series fails in places there), and from a Poisson
+// mean of 100 on the mixture's sum is an integral over the index under
+// Gauss-Legendre (DF 1e12, NCP 1e5: 120 central tails instead of 5000; the
+// quantile in about 1 ms instead of 40-70 ms).
+//
 // Where Boost falls short: from X = 1000 on with X above the shape it sums
 // the asymptotic series in 1 / X, which for shapes of 1e14 and more does
 // not converge in its million terms (shape 5e14 at 5.00000005e14).  From
@@ -31,6 +37,7 @@
 // of the quotient below what the shown digits see even where the density is
 // steep (shape 1e15).
 #include <boost/math/distributions/non_central_chi_squared.hpp>
+#include <boost/math/quadrature/gauss.hpp>
 #include <boost/math/special_functions/gamma.hpp>
 #include <cmath>
 #include <limits>
@@ -165,6 +172,9 @@ constexpr Real kMixtureDf = 1e11L;
 // second of Temme expansions) gives no value.
 constexpr int kTerms = 20000;
 
+// From this Poisson mean on the mixture's sum is an integral over j.
+constexpr Real kIntegralMean = 100;
+
 // Below this ratio of NCP to DF the mixture is its mean's Taylor expansion.
 constexpr Real kTaylorSpread = 1e-10L;
 
@@ -197,6 +207,41 @@ AccurateTails NoncentralChiSquareByMixture(Real x, Real df, Real ncp, Convergenc
     t.upper = Positive(
         Real(mid.upper) + weight * (Real(above.upper) - 2 * Real(mid.upper) + Real(below.upper)),
         status);
+    return t;
+  }
+  if (c >= kIntegralMean) {
+    // The weights and the central tails are smooth in j, so the sum over
+    // the integers is the integral over j (the Poisson summation formula
+    // leaves out exp(-2 pi^2 c), below 1e-800 here): Gauss-Legendre on
+    // panels of 6 sqrt(c) across 12 standard deviations either side, with
+    // the weights' continuous extension exp(j ln c - c - ln Gamma(j + 1)).
+    // Some 120 central tails instead of thousands.
+    const Real sd = std::sqrt(c);
+    const Real logC = std::log(c);
+    Real lower = 0;
+    Real upper = 0;
+    Real total = 0;
+    const auto& nodes = boost::math::quadrature::gauss<Real, 30>::abscissa();
+    const auto& weights = boost::math::quadrature::gauss<Real, 30>::weights();
+    for (int panel = -2; panel < 2; ++panel) {
+      const Real centre = c + (6 * panel + 3) * sd;
+      const Real half = 3 * sd;
+      for (std::size_t i = 0; i < nodes.size(); ++i) {
+        for (int side : {-1, 1}) {
+          if (nodes[i] == 0 && side > 0) continue;
+          const Real j = centre + side * half * nodes[i];
+          const Real w = weights[i] * half * std::exp(j * logC - c - std::lgamma(j + 1));
+          const AccurateTails t = GammaTailsOf(a + j, x / 2, status);
+          lower += w * t.lower;
+          upper += w * t.upper;
+          total += w;
+        }
+      }
+    }
+    // The weights' integral is 1 but for the rounding of their logs.
+    AccurateTails t;
+    t.lower = Positive(lower / total, status);
+    t.upper = Positive(upper / total, status);
     return t;
   }
   // The weights that count lie within about ten standard deviations,
