@@ -209,6 +209,12 @@ AccurateTails NoncentralChiSquareByMixture(Real x, Real df, Real ncp, Convergenc
         status);
     return t;
   }
+  // The weights that count lie within about ten standard deviations,
+  // sqrt(c), of c on either side.
+  if (21 * std::sqrt(c) + 10 > kTerms) {
+    if (status != nullptr) status->limitReached = true;
+    return {};
+  }
   if (c >= kIntegralMean) {
     // The weights and the central tails are smooth in j, so the sum over
     // the integers is the integral over j (the Poisson summation formula
@@ -243,12 +249,6 @@ AccurateTails NoncentralChiSquareByMixture(Real x, Real df, Real ncp, Convergenc
     t.lower = Positive(lower / total, status);
     t.upper = Positive(upper / total, status);
     return t;
-  }
-  // The weights that count lie within about ten standard deviations,
-  // sqrt(c), of c on either side.
-  if (21 * std::sqrt(c) + 10 > kTerms) {
-    if (status != nullptr) status->limitReached = true;
-    return {};
   }
   const Real mode = std::floor(c);
   const Real logC = std::log(c);
