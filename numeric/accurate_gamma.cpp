@@ -283,6 +283,21 @@ AccurateTails NoncentralChiSquareByMixture(Real x, Real df, Real ncp, Convergenc
 // up to it, it still gives the values in a few tens of milliseconds.
 constexpr double kSeriesNcpReach = 4e9;
 
+// From this DF on, where the mixture's sum is an integral (a Poisson mean
+// of 100 and more within the term limit), it replaces Boost's series: at DF
+// 1e10 and NCP 1e5 the series' far tails are off by a relative 8e-10
+// (7.2690732194e-300 where the mixture, summed term by term or as an
+// integral, gives 7.2690732200e-300), and its quantile took 14 ms.  The
+// central tails' deviate changes by at most 1.2 standard deviations of the
+// Poisson weights across them there, well inside the integral's range.
+constexpr Real kIntegralDf = 1e8L;
+
+bool ByMixture(Real df, Real ncp) {
+  if (df >= kMixtureDf) return true;
+  const Real c = ncp / 2;
+  return df >= kIntegralDf && c >= kIntegralMean && 21 * std::sqrt(c) + 10 <= kTerms;
+}
+
 }  // namespace
 
 AccurateTails AccurateChiSquareTails(double x, double df, double ncp, Convergence* status) {
@@ -296,7 +311,7 @@ AccurateTails AccurateChiSquareTails(double x, double df, double ncp, Convergenc
     t.upper = 1;
     return t;
   }
-  if (df >= kMixtureDf) return NoncentralChiSquareByMixture(x, df, ncp, status);
+  if (ByMixture(df, ncp)) return NoncentralChiSquareByMixture(x, df, ncp, status);
   const NoncentralChiSquare dist(df, ncp);
   t.lower = Positive(Guard([&] { return boost::math::cdf(dist, Real(x)); }, status), status);
   t.upper = Positive(
@@ -315,14 +330,15 @@ double AccurateChiSquareQuantile(double p, double df, double ncp, Convergence* s
   const NoncentralChiSquare dist(df, ncp);
   Convergence trial;
   Real q = 0;
-  if (df < kMixtureDf) {
+  const bool mixture = ByMixture(df, ncp);
+  if (!mixture) {
     q = p <= 0.5
             ? Guard([&] { return boost::math::quantile(dist, Real(p)); }, &trial)
             : Guard(
                   [&] { return boost::math::quantile(boost::math::complement(dist, Real(1 - p))); },
                   &trial);
   }
-  if (df >= kMixtureDf || trial.limitReached) {
+  if (mixture || trial.limitReached) {
     // Boost's search gives up or runs on a failing series: the root from
     // the normal approximation, closed on the smaller tail.
     const Real mean = Real(df) + ncp;
@@ -330,11 +346,18 @@ double AccurateChiSquareQuantile(double p, double df, double ncp, Convergence* s
     const Real guess = std::max(mean + AccurateNormalQuantile(p) * sd, mean * 1e-3L);
     Convergence scratch;
     const auto residual = [&](Real v) -> Real {
-      const AccurateTails t = AccurateChiSquareTails(static_cast<double>(v), df, ncp, &scratch);
+      // The mixture at v itself, so that the root search does not meet the
+      // steps of a double.
+      const AccurateTails t =
+          mixture ? NoncentralChiSquareByMixture(v, df, ncp, &scratch)
+                  : AccurateChiSquareTails(static_cast<double>(v), df, ncp, &scratch);
       return p <= 0.5 ? Real(t.lower) - p : Real(1 - p) - Real(t.upper);
     };
+    // The first bracket step a twentieth of a standard deviation: the
+    // normal start is off by a few of them in the far tails.
+    const Real firstStep = std::max(Real(1e-9L), sd / guess / 20);
     q = accurate_detail::RefineRoot(residual, guess, 0, std::numeric_limits<Real>::infinity(),
-                                    status);
+                                    status, firstStep);
     AccurateChiSquareTails(static_cast<double>(q), df, ncp, status);
   }
   return QuantileValue(q, status);
