@@ -413,7 +413,9 @@ double AccurateTQuantile(double p, double df, double ncp, Convergence* status) {
   Real q;
   if (ncp == 0) {
     q = QuantileOf(StudentsT(df), p, status);
-  } else if (ByChiScale(df, ncp)) {
+  } else if (ByChiScale(df, ncp) || !(p >= kFarTail && 1 - p >= kFarTail)) {
+    // Also every far tail (below 1e-5 on either side), where Boost's search
+    // takes tens of milliseconds (DF 1e3, NCP 1, P 1e-300: 0.2 s).
     // T = (Z + NCP) / S: from DF 1e6 on nearly normal with mean NCP and
     // variance 1 + NCP^2 / (2 DF); below, NCP over the chi scale's
     // 1 - P quantile.
@@ -427,6 +429,23 @@ double AccurateTQuantile(double p, double df, double ncp, Convergence* status) {
           2 *
           Guard([&] { return boost::math::gamma_q_inv(Real(df) / 2, Real(p), Policy()); }, &trial);
       guess = (ncp + z) / std::sqrt(chi2 / df);
+      if (ncp < kChiScaleNcp) {
+        // A far tail at a small NCP may lie where S is small instead (heavy
+        // tails at few DF): the central quantile, shifted, where its tail
+        // is the nearer to P.
+        const Real shifted = QuantileOf(StudentsT(df), p, &trial) + ncp;
+        const auto distance = [&](Real t) {
+          Convergence ignored;
+          const Real tail = p <= 0.5 ? ChiScale(t, df, ncp, false, &ignored)
+                                     : ChiScale(t, df, ncp, true, &ignored);
+          const Real v = std::fabs(std::log(tail / (p <= 0.5 ? Real(p) : Real(1 - p))));
+          return std::isfinite(static_cast<double>(v)) ? v : std::numeric_limits<Real>::max();
+        };
+        if (std::isfinite(static_cast<double>(shifted)) &&
+            (!std::isfinite(static_cast<double>(guess)) || distance(shifted) < distance(guess))) {
+          guess = shifted;
+        }
+      }
     }
     Convergence scratch;
     int evaluations = 0;
