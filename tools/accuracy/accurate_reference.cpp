@@ -160,11 +160,13 @@ std::array<Real, 2> NoncentralChiSquareByMixture(const Real& x, const Real& df, 
 // fallen by 150, split at the peak and at the knee s = NCP / t.
 constexpr double kBoostNcpBound = 1e3;
 
-std::array<Real, 2> NoncentralTByChiScale(const Real& t, const Real& df, const Real& ncp) {
+std::array<Real, 2> NoncentralTByChiScale(const Real& t, const Real& df, const Real& ncp,
+                                          int only = -1) {
   const Real a = df / 2;
   const Real norm = log(Real(2)) + a * log(a) - bm::lgamma(a);
   std::array<Real, 2> out;
   for (int side = 0; side < 2; ++side) {
+    if (only >= 0 && side != only) continue;
     const Real sign = side == 0 ? 1 : -1;
     const auto logf = [&](const Real& s) -> Real {
       if (s <= 0) return df == 1 ? norm + log(Phi(-sign * ncp)) : Real(-1e300);
@@ -222,8 +224,12 @@ std::array<Real, 2> NoncentralTByChiScale(const Real& t, const Real& df, const R
     Real sum = 0;
     for (std::size_t k = 0; k + 1 < breaks.size(); ++k) {
       if (!(breaks[k + 1] > breaks[k])) continue;
-      sum += integrator.integrate([&](const Real& s) { return exp(logf(s) - best); }, breaks[k],
-                                  breaks[k + 1], Real("1e-40"));
+      sum += integrator.integrate(
+          [&](const Real& s) {
+            const Real v = exp(logf(s) - best);
+            return isfinite(v) ? v : Real(0);
+          },
+          breaks[k], breaks[k + 1], Real("1e-40"));
     }
     out[static_cast<std::size_t>(side)] = exp(best) * sum;
   }
@@ -236,8 +242,9 @@ Real NoncentralTQuantileByChiScale(const Real& df, const Real& ncp, const Real& 
   Real lo = -1;
   Real hi = 1;
   const auto below = [&](const Real& t) {
-    const std::array<Real, 2> tails = NoncentralTByChiScale(t, df, ncp);
-    return p <= Real(0.5) ? tails[0] < p : tails[1] > 1 - p;
+    const bool lower = p <= Real(0.5);
+    const std::array<Real, 2> tails = NoncentralTByChiScale(t, df, ncp, lower ? 0 : 1);
+    return lower ? tails[0] < p : tails[1] > 1 - p;
   };
   while (below(hi))
     hi *= 2;
