@@ -151,8 +151,11 @@ Real StirlingRemainder(Real a) {
 // over the chi scale S = sqrt(chi2(DF) / DF) of g(s) Phi(+-(t s - NCP)).
 // The integrand is log-concave, so it has one peak: found as the root of its
 // log's derivative, the integral runs between the points where the log has
-// fallen by kCutLog on either side, split at the peak, under Gauss-Kronrod's
-// adaptive 31-point rule on exp(log f - log f(peak)).  Near s = 1 the
+// fallen by kCutLog on either side, on 30-point Gauss-Legendre panels of
+// exp(log f - log f(peak)) that double in width outward from the peak and
+// from the knee of Phi (tanh-sinh on the panel at s = 0 where DF is not
+// whole).  Measured against 50-digit references (Boost's series up to NCP
+// 1e3, a 50-digit quadrature beyond): within 1e-13.  Near s = 1 the
 // integrand is written in u = s - 1 (exact there), so that at DF 1e15, where
 // the chi scale is 2e-8 wide, neither ln s nor the normal deviate loses
 // digits; below s = 1/2 in s itself.
