@@ -15,6 +15,12 @@
 // mode, above), its upper tail summed as a tail; its quantile is a root search
 // on the tail that is the smaller.
 //
+// From DF 1e11 on the noncentral chi-square is its Poisson mixture of
+// those tails (Boost's series fails in places there), and from a Poisson
+// mean of 100 on the mixture's sum is an integral over the index under
+// Gauss-Legendre (DF 1e12, NCP 1e5: 120 central tails instead of 5000; the
+// quantile in about 1 ms instead of 40-70 ms).
+//
 // Where Boost falls short: from X = 1000 on with X above the shape it sums
 // the asymptotic series in 1 / X, which for shapes of 1e14 and more does
 // not converge in its million terms (shape 5e14 at 5.00000005e14).  From
@@ -31,6 +37,7 @@
 // of the quotient below what the shown digits see even where the density is
 // steep (shape 1e15).
 #include <boost/math/distributions/non_central_chi_squared.hpp>
+#include <boost/math/quadrature/gauss.hpp>
 #include <boost/math/special_functions/gamma.hpp>
 #include <cmath>
 #include <limits>
@@ -165,6 +172,9 @@ constexpr Real kMixtureDf = 1e11L;
 // second of Temme expansions) gives no value.
 constexpr int kTerms = 20000;
 
+// From this Poisson mean on the mixture's sum is an integral over j.
+constexpr Real kIntegralMean = 100;
+
 // Below this ratio of NCP to DF the mixture is its mean's Taylor expansion.
 constexpr Real kTaylorSpread = 1e-10L;
 
@@ -205,6 +215,41 @@ AccurateTails NoncentralChiSquareByMixture(Real x, Real df, Real ncp, Convergenc
     if (status != nullptr) status->limitReached = true;
     return {};
   }
+  if (c >= kIntegralMean) {
+    // The weights and the central tails are smooth in j, so the sum over
+    // the integers is the integral over j (the Poisson summation formula
+    // leaves out exp(-2 pi^2 c), below 1e-800 here): Gauss-Legendre on
+    // panels of 6 sqrt(c) across 12 standard deviations either side, with
+    // the weights' continuous extension exp(j ln c - c - ln Gamma(j + 1)).
+    // Some 120 central tails instead of thousands.
+    const Real sd = std::sqrt(c);
+    const Real logC = std::log(c);
+    Real lower = 0;
+    Real upper = 0;
+    Real total = 0;
+    const auto& nodes = boost::math::quadrature::gauss<Real, 30>::abscissa();
+    const auto& weights = boost::math::quadrature::gauss<Real, 30>::weights();
+    for (int panel = -2; panel < 2; ++panel) {
+      const Real centre = c + (6 * panel + 3) * sd;
+      const Real half = 3 * sd;
+      for (std::size_t i = 0; i < nodes.size(); ++i) {
+        for (int side : {-1, 1}) {
+          if (nodes[i] == 0 && side > 0) continue;
+          const Real j = centre + side * half * nodes[i];
+          const Real w = weights[i] * half * std::exp(j * logC - c - std::lgamma(j + 1));
+          const AccurateTails t = GammaTailsOf(a + j, x / 2, status);
+          lower += w * t.lower;
+          upper += w * t.upper;
+          total += w;
+        }
+      }
+    }
+    // The weights' integral is 1 but for the rounding of their logs.
+    AccurateTails t;
+    t.lower = Positive(lower / total, status);
+    t.upper = Positive(upper / total, status);
+    return t;
+  }
   const Real mode = std::floor(c);
   const Real logC = std::log(c);
   const auto weight = [&](Real j) { return std::exp(j * logC - c - std::lgamma(j + 1)); };
@@ -238,6 +283,21 @@ AccurateTails NoncentralChiSquareByMixture(Real x, Real df, Real ncp, Convergenc
 // up to it, it still gives the values in a few tens of milliseconds.
 constexpr double kSeriesNcpReach = 4e9;
 
+// From this DF on, where the mixture's sum is an integral (a Poisson mean
+// of 100 and more within the term limit), it replaces Boost's series: at DF
+// 1e10 and NCP 1e5 the series' far tails are off by a relative 8e-10
+// (7.2690732194e-300 where the mixture, summed term by term or as an
+// integral, gives 7.2690732200e-300), and its quantile took 14 ms.  The
+// central tails' deviate changes by at most 1.2 standard deviations of the
+// Poisson weights across them there, well inside the integral's range.
+constexpr Real kIntegralDf = 1e8L;
+
+bool ByMixture(Real df, Real ncp) {
+  if (df >= kMixtureDf) return true;
+  const Real c = ncp / 2;
+  return df >= kIntegralDf && c >= kIntegralMean && 21 * std::sqrt(c) + 10 <= kTerms;
+}
+
 }  // namespace
 
 AccurateTails AccurateChiSquareTails(double x, double df, double ncp, Convergence* status) {
@@ -251,7 +311,7 @@ AccurateTails AccurateChiSquareTails(double x, double df, double ncp, Convergenc
     t.upper = 1;
     return t;
   }
-  if (df >= kMixtureDf) return NoncentralChiSquareByMixture(x, df, ncp, status);
+  if (ByMixture(df, ncp)) return NoncentralChiSquareByMixture(x, df, ncp, status);
   const NoncentralChiSquare dist(df, ncp);
   t.lower = Positive(Guard([&] { return boost::math::cdf(dist, Real(x)); }, status), status);
   t.upper = Positive(
@@ -270,14 +330,15 @@ double AccurateChiSquareQuantile(double p, double df, double ncp, Convergence* s
   const NoncentralChiSquare dist(df, ncp);
   Convergence trial;
   Real q = 0;
-  if (df < kMixtureDf) {
+  const bool mixture = ByMixture(df, ncp);
+  if (!mixture) {
     q = p <= 0.5
             ? Guard([&] { return boost::math::quantile(dist, Real(p)); }, &trial)
             : Guard(
                   [&] { return boost::math::quantile(boost::math::complement(dist, Real(1 - p))); },
                   &trial);
   }
-  if (df >= kMixtureDf || trial.limitReached) {
+  if (mixture || trial.limitReached) {
     // Boost's search gives up or runs on a failing series: the root from
     // the normal approximation, closed on the smaller tail.
     const Real mean = Real(df) + ncp;
@@ -285,11 +346,18 @@ double AccurateChiSquareQuantile(double p, double df, double ncp, Convergence* s
     const Real guess = std::max(mean + AccurateNormalQuantile(p) * sd, mean * 1e-3L);
     Convergence scratch;
     const auto residual = [&](Real v) -> Real {
-      const AccurateTails t = AccurateChiSquareTails(static_cast<double>(v), df, ncp, &scratch);
+      // The mixture at v itself, so that the root search does not meet the
+      // steps of a double.
+      const AccurateTails t =
+          mixture ? NoncentralChiSquareByMixture(v, df, ncp, &scratch)
+                  : AccurateChiSquareTails(static_cast<double>(v), df, ncp, &scratch);
       return p <= 0.5 ? Real(t.lower) - p : Real(1 - p) - Real(t.upper);
     };
+    // The first bracket step a twentieth of a standard deviation: the
+    // normal start is off by a few of them in the far tails.
+    const Real firstStep = std::max(Real(1e-9L), sd / guess / 20);
     q = accurate_detail::RefineRoot(residual, guess, 0, std::numeric_limits<Real>::infinity(),
-                                    status);
+                                    status, firstStep);
     AccurateChiSquareTails(static_cast<double>(q), df, ncp, status);
   }
   return QuantileValue(q, status);

@@ -19,14 +19,26 @@
 // whose integrand is positive and whose Phi is an erfc tail: tanh-sinh on
 // (0, 1] and exp-sinh on [1, infinity) in long double (Boost.Math
 // quadrature), split at the peak of f_W.  Where Boost's series gives no
-// value at all (DF 1e6, NCP 1e5) both tails come from this integral, the
-// upper one with Phi(NCP - t sqrt(w)).
+// value at all both tails come from this integral, the upper one with
+// Phi(NCP - t sqrt(w)).
+//
+// From NCP 300 on, and beyond DF 1e7, Boost's series costs milliseconds per
+// evaluation (NCP 65113: its quantile took 0.9 s) or gives no value (DF
+// 1e15, NCP 1e5; NCP 1e5, DF 10): both tails there are the same mixture in
+// the chi scale S = sqrt(W), integrated around its one peak (the integrand
+// is log-concave) by Gauss-Legendre panels that grow outward from the peak
+// and from the knee of Phi at s = NCP / t (ChiScaleTail), and the quantile
+// is the root of the smaller of them.
+#include <algorithm>
+#include <array>
 #include <boost/math/distributions/non_central_t.hpp>
 #include <boost/math/distributions/students_t.hpp>
 #include <boost/math/quadrature/exp_sinh.hpp>
+#include <boost/math/quadrature/gauss.hpp>
 #include <boost/math/quadrature/tanh_sinh.hpp>
 #include <boost/math/special_functions/erf.hpp>
 #include <boost/math/special_functions/gamma.hpp>
+#include <boost/math/special_functions/log1p.hpp>
 #include <cerrno>
 #include <limits>
 
@@ -99,10 +111,290 @@ Real NoncentralTailByMixture(Real t, Real df, Real ncp, bool upper, Convergence*
       status);
 }
 
+constexpr Real kHalfLogTwoPi = 0.918938533204672741780329736405617639861L;
+
+// ln Phi(y) and phi(y) / Phi(y).  Double's erfc keeps a relative 1e-16
+// down to Phi of 1e-300 (y = -37), where the asymptotic series of the Mills
+// ratio takes over (its first omitted term below 1e-14 there).
+double AsymptoticSeries(double y) {
+  const double r = 1 / (y * y);
+  return 1 - r * (1 - 3 * r * (1 - 5 * r * (1 - 7 * r * (1 - 9 * r * (1 - 11 * r)))));
+}
+
+constexpr double kAsymptoticFrom = -37;
+
+Real LogPhi(Real deviate) {
+  const double y = static_cast<double>(deviate);
+  if (y > 0) return std::log1p(-std::erfc(y / std::sqrt(2.0)) / 2);
+  if (y > kAsymptoticFrom) return std::log(std::erfc(-y / std::sqrt(2.0)) / 2);
+  return -deviate * deviate / 2 - std::log(-deviate) - kHalfLogTwoPi +
+         std::log(AsymptoticSeries(y));
+}
+
+Real MillsRatio(Real deviate) {
+  const double y = static_cast<double>(deviate);
+  if (y > kAsymptoticFrom) {
+    return std::exp(-y * y / 2 - static_cast<double>(kHalfLogTwoPi)) /
+           (std::erfc(-y / std::sqrt(2.0)) / 2);
+  }
+  return -y / AsymptoticSeries(y);
+}
+
+// ln Gamma(a) - ((a - 1/2) ln a - a + ln sqrt(2 pi)), Stirling's remainder.
+Real StirlingRemainder(Real a) {
+  if (a < 100) return std::lgamma(a) - ((a - 0.5L) * std::log(a) - a + kHalfLogTwoPi);
+  const Real r = 1 / (a * a);
+  return (1 - r * (1 / Real(30) - r * (1 / Real(105) - r / 140))) / (12 * a);
+}
+
+// The tail P(T <= t) (upper: P(T > t)) of the noncentral t as the integral
+// over the chi scale S = sqrt(chi2(DF) / DF) of g(s) Phi(+-(t s - NCP)).
+// The integrand is log-concave, so it has one peak: found as the root of its
+// log's derivative, the integral runs between the points where the log has
+// fallen by kCutLog on either side, on 30-point Gauss-Legendre panels of
+// exp(log f - log f(peak)) that double in width outward from the peak and
+// from the knee of Phi (tanh-sinh on the panel at s = 0 where DF is not
+// whole).  Measured against 50-digit references (Boost's series up to NCP
+// 1e3, a 50-digit quadrature beyond): within 1e-13.  Near s = 1 the
+// integrand is written in u = s - 1 (exact there), so that at DF 1e15, where
+// the chi scale is 2e-8 wide, neither ln s nor the normal deviate loses
+// digits; below s = 1/2 in s itself.
+class ChiScaleTail {
+ public:
+  ChiScaleTail(Real t, Real df, Real ncp, bool upper)
+      : t_(t), df_(df), ncp_(ncp), sign_(upper ? -1 : 1), tMinusNcp_(t - ncp) {
+    const Real a = df / 2;
+    logNorm_ = std::log(Real(2)) + std::log(a) / 2 - kHalfLogTwoPi - StirlingRemainder(a);
+  }
+
+  Real Value(Convergence* status) const;
+
+ private:
+  static constexpr Real kCutLog = 64;
+  // The evaluations one tail may take (some 300 where it converges).
+  static constexpr int kWork = 4000;
+
+  // u = s - 1 where s >= 1/2 (where it is exact), else s itself is the point.
+  Real Deviate(Real s, Real u) const {
+    return sign_ * (s < 0.5L ? t_ * s - ncp_ : tMinusNcp_ + t_ * u);
+  }
+  Real LogChi(Real s, Real u) const {
+    if (s < 0.5L) {
+      const Real power = df_ == 1 ? Real(0) : (df_ - 1) * std::log(s);
+      return logNorm_ + power - df_ / 2 * (s - 1) * (s + 1);
+    }
+    return logNorm_ + df_ * boost::math::log1pmx(u, Policy()) - std::log1p(u) - df_ * u * u / 2;
+  }
+  // ln of the integrand; NaN once the work bound is spent.
+  Real Log(Real s, Real u) const {
+    if (++evaluations_ > kWork) return std::numeric_limits<Real>::quiet_NaN();
+    return LogChi(s, u) + LogPhi(Deviate(s, u));
+  }
+  Real Slope(Real s, Real u) const {
+    if (++evaluations_ > kWork) return std::numeric_limits<Real>::quiet_NaN();
+    const Real chi = s < 0.5L ? (df_ - 1) / s - df_ * s : (-1 - df_ * u * (2 + u)) / s;
+    return chi + sign_ * t_ * MillsRatio(Deviate(s, u));
+  }
+  Real Curvature(Real s, Real u) const {
+    const Real y = Deviate(s, u);
+    const Real m = MillsRatio(y);
+    const Real mills = y > kAsymptoticFrom ? -m * (y + m) : Real(-1);
+    return -(df_ - 1) / (s * s) - df_ + t_ * t_ * mills;
+  }
+
+  Real t_, df_, ncp_, sign_, tMinusNcp_, logNorm_ = 0;
+  mutable int evaluations_ = 0;
+};
+
+Real ChiScaleTail::Value(Convergence* status) const {
+  return Guard(
+      [&]() -> Real {
+        constexpr Real nan = std::numeric_limits<Real>::quiet_NaN();
+        const auto log = [&](Real s) { return Log(s, s - 1); };
+        const auto slope = [&](Real s) { return Slope(s, s - 1); };
+        // The peak: the root of the slope, bracketed from s = 1 outward (below
+        // s = 1/2 by squaring s, the root then closed in ln s).
+        const Real width = 1 / std::sqrt(2 * df_);
+        Real lo = 1;
+        Real hi = 1;
+        Real peak = 1;
+        bool boundary = false;
+        const Real s1 = slope(1);
+        if (s1 > 0) {
+          Real step = width;
+          for (int i = 0;; ++i) {
+            hi = 1 + step;
+            if (slope(hi) <= 0) break;
+            lo = hi;
+            step *= 2;
+            if (i > 200) return nan;
+          }
+        } else if (s1 < 0) {
+          Real step = width;
+          for (;;) {
+            const Real next = 1 - step;
+            lo = next > 0.5L ? next : (hi > 0.5L ? Real(0.25L) : hi * hi);
+            if (lo < 1e-4000L) {
+              boundary = true;
+              break;
+            }
+            if (slope(lo) >= 0) break;
+            hi = lo;
+            step *= 2;
+          }
+        }
+        std::uintmax_t iterations = 200;
+        if (boundary) {
+          peak = 0;
+        } else if (lo != hi && hi <= 0.5L) {
+          const auto [a, b] = boost::math::tools::toms748_solve(
+              [&](Real v) { return slope(std::exp(v)); }, std::log(lo), std::log(hi),
+              boost::math::tools::eps_tolerance<Real>(40), iterations, Policy());
+          peak = std::exp((a + b) / 2);
+        } else if (lo != hi) {
+          const auto [a, b] = boost::math::tools::toms748_solve(
+              slope, lo, hi, boost::math::tools::eps_tolerance<Real>(40), iterations, Policy());
+          peak = (a + b) / 2;
+        }
+        const Real top = log(peak);
+        if (!std::isfinite(static_cast<double>(top))) return nan;
+        Real h = 1 / std::sqrt(-Curvature(std::max(peak, Real(1e-300L)), peak - 1));
+        if (!std::isfinite(static_cast<double>(h)) || !(h > 0)) h = width;
+        // The cuts where the log has fallen by kCutLog, each closed to a few
+        // digits.
+        const Real floor = top - kCutLog;
+        const auto cut = [&](int direction) -> Real {
+          Real inside = peak;
+          Real step = h;
+          Real outside = peak;
+          for (int i = 0;; ++i) {
+            outside = peak + direction * step;
+            if (outside <= 0) {
+              if (!(log(Real(0)) < floor)) return Real(0);
+              outside = 0;
+              break;
+            }
+            if (log(outside) < floor) break;
+            inside = outside;
+            step *= 2;
+            if (i > 200) return nan;
+          }
+          std::uintmax_t n = 100;
+          const auto [a, b] = boost::math::tools::toms748_solve(
+              [&](Real x) { return log(x) - floor; }, std::min(inside, outside),
+              std::max(inside, outside), boost::math::tools::eps_tolerance<Real>(16), n, Policy());
+          return direction < 0 ? a : b;
+        };
+        const Real left = boundary ? Real(0) : cut(-1);
+        const Real right = cut(1);
+        if (!std::isfinite(static_cast<double>(left)) ||
+            !std::isfinite(static_cast<double>(right))) {
+          return nan;
+        }
+        // Panels twice as wide as the one before, outward from the peak (on
+        // the scale h of its curvature) and from both sides of the knee of
+        // the normal factor at s = NCP / t (on its scale 1 / |t|), so that an
+        // integrand of two scales, a steep normal rise and the broad chi
+        // density, has panels of both; on each the 21-point Kronrod rule,
+        // bisected where it has not converged, in z = (s - peak) / h.
+        const bool near = peak >= 0.25L;
+        const Real base = near ? peak - 1 : peak;
+        const auto f = [&](Real z) {
+          const Real x = base + h * z;
+          return Real(std::exp(static_cast<double>((near ? Log(1 + x, x) : log(x)) - top)));
+        };
+        struct Mark {
+          Real at;
+          Real scale;  // 0: an end of the range
+        };
+        std::array<Mark, 4> marks = {Mark{(left - peak) / h, 0}, Mark{0, 1},
+                                     Mark{(right - peak) / h, 0}, Mark{0, -1}};
+        std::size_t count = 3;
+        if (t_ != 0) {
+          const Real knee = (ncp_ / t_ - peak) / h;
+          const Real scale = 1 / (std::fabs(t_) * h);
+          if (knee > marks[0].at && knee < marks[2].at && std::fabs(knee) > scale && scale < 0.5L) {
+            marks[3] = {knee, scale};
+            count = 4;
+            std::sort(marks.begin(), marks.end(),
+                      [](const Mark& x, const Mark& y) { return x.at < y.at; });
+          }
+        }
+        Real sum = 0;
+        // s = 0 is a branch point of s^(DF - 1) where DF is not whole: the
+        // panel that ends there is tanh-sinh's, which keeps its digits.
+        const Real zero = -peak / h;
+        const bool branch = df_ != std::floor(df_);
+        const auto panel = [&](Real a, Real b) {
+          if (branch && (a == zero || b == zero)) {
+            static thread_local boost::math::quadrature::tanh_sinh<Real, Policy> endpoint(8);
+            sum += endpoint.integrate(f, a, b, 1e-16L);
+          } else {
+            sum += boost::math::quadrature::gauss<Real, 30>::integrate(f, a, b);
+          }
+        };
+        // Geometric panels from `from` towards `to` (either direction).
+        const auto run = [&](Real from, Real to, Real w) {
+          const Real length = std::fabs(to - from);
+          const Real direction = to > from ? 1 : -1;
+          // At most some 40 panels: the scales of the integrand lie within
+          // 1e-12 of the range.
+          w = std::max(std::min(w, length / 4), length * 1e-12L);
+          for (Real done = 0; done < length; w *= 2) {
+            const Real next = std::min(done + w, length);
+            const Real a = from + direction * done;
+            const Real b = next >= length ? to : from + direction * next;
+            panel(std::min(a, b), std::max(a, b));
+            done = next;
+          }
+        };
+        for (std::size_t k = 0; k + 1 < count; ++k) {
+          const Mark& a = marks[k];
+          const Mark& b = marks[k + 1];
+          if (!(b.at > a.at)) continue;
+          if (a.scale > 0 && b.scale > 0) {
+            const Real mid = (a.at + b.at) / 2;
+            run(a.at, mid, a.scale);
+            run(b.at, mid, b.scale);
+          } else if (a.scale > 0) {
+            run(a.at, b.at, a.scale);
+          } else if (b.scale > 0) {
+            run(b.at, a.at, b.scale);
+          } else {
+            panel(a.at, b.at);
+          }
+        }
+        sum *= h;
+        if (!std::isfinite(static_cast<double>(sum))) errno = EDOM;
+        return std::min(Real(1), std::exp(top) * sum);
+      },
+      status);
+}
+
+// From this noncentrality on, and beyond the DF that the mixture resolves,
+// the noncentral t is the chi-scale integral: Boost's series there costs
+// milliseconds for each evaluation (NCP 1e3: 0.5 ms, 1e4: 4 ms) or gives no
+// value (DF 1e15, NCP 1e5).
+constexpr Real kChiScaleNcp = 300;
+
+bool ByChiScale(Real df, Real ncp) {
+  return ncp >= kChiScaleNcp || df > kMixtureDfBound;
+}
+
+Real ChiScale(Real t, Real df, Real ncp, bool upper, Convergence* status) {
+  return ChiScaleTail(t, df, ncp, upper).Value(status);
+}
+
 }  // namespace
 
 AccurateTails AccurateTTails(double t, double df, double ncp, Convergence* status) {
   if (ncp == 0) return TailsOf(StudentsT(df), t, status);
+  if (ByChiScale(df, ncp)) {
+    AccurateTails tails;
+    tails.lower = Positive(ChiScale(t, df, ncp, false, status), status);
+    tails.upper = Positive(ChiScale(t, df, ncp, true, status), status);
+    return tails;
+  }
   Convergence boost;
   AccurateTails tails = TailsOf(NoncentralT(df, ncp), t, &boost);
   if (boost.limitReached && df <= kMixtureDfBound &&
@@ -124,6 +416,50 @@ double AccurateTQuantile(double p, double df, double ncp, Convergence* status) {
   Real q;
   if (ncp == 0) {
     q = QuantileOf(StudentsT(df), p, status);
+  } else if (ByChiScale(df, ncp) || !(p >= kFarTail && 1 - p >= kFarTail)) {
+    // Also every far tail (below 1e-5 on either side), where Boost's search
+    // takes tens of milliseconds (DF 1e3, NCP 1, P 1e-300: 0.2 s).
+    // T = (Z + NCP) / S: from DF 1e6 on nearly normal with mean NCP and
+    // variance 1 + NCP^2 / (2 DF); below, NCP over the chi scale's
+    // 1 - P quantile.
+    const Real z = AccurateNormalQuantile(p);
+    Real guess;
+    if (df > 1e6) {
+      guess = ncp + z * std::sqrt(1 + Real(ncp) * ncp / (2 * Real(df)));
+    } else {
+      Convergence trial;
+      const Real chi2 =
+          2 *
+          Guard([&] { return boost::math::gamma_q_inv(Real(df) / 2, Real(p), Policy()); }, &trial);
+      guess = (ncp + z) / std::sqrt(chi2 / df);
+      if (ncp < kChiScaleNcp) {
+        // A far tail at a small NCP may lie where S is small instead (heavy
+        // tails at few DF): the central quantile, shifted, where its tail
+        // is the nearer to P.
+        const Real shifted = QuantileOf(StudentsT(df), p, &trial) + ncp;
+        const auto distance = [&](Real t) {
+          Convergence ignored;
+          const Real tail = p <= 0.5 ? ChiScale(t, df, ncp, false, &ignored)
+                                     : ChiScale(t, df, ncp, true, &ignored);
+          const Real v = std::fabs(std::log(tail / (p <= 0.5 ? Real(p) : Real(1 - p))));
+          return std::isfinite(static_cast<double>(v)) ? v : std::numeric_limits<Real>::max();
+        };
+        if (std::isfinite(static_cast<double>(shifted)) &&
+            (!std::isfinite(static_cast<double>(guess)) || distance(shifted) < distance(guess))) {
+          guess = shifted;
+        }
+      }
+    }
+    Convergence scratch;
+    int evaluations = 0;
+    const auto residual = [&](Real t) -> Real {
+      if (++evaluations > kEvaluations) return std::numeric_limits<Real>::quiet_NaN();
+      if (p <= 0.5) return ChiScale(t, df, ncp, false, &scratch) - p;
+      return Real(1 - p) - ChiScale(t, df, ncp, true, &scratch);
+    };
+    q = accurate_detail::RefineRoot(residual, guess, -std::numeric_limits<Real>::infinity(),
+                                    std::numeric_limits<Real>::infinity(), status, 1e-4L);
+    ChiScale(q, df, ncp, p > 0.5, status);
   } else {
     // Boost's quantile gives the start; its search runs on its own lower
     // tail, which below T = 0 loses relative digits, so the root is closed

@@ -318,6 +318,26 @@ std::vector<Region> Grids() {
       for (double ncp : {0.5, 5.0, 50.0, 1000.0})
         for (double p : {1e-10, 0.05, 0.5, 0.95, 1 - 1e-10})
           u.points.push_back({df, ncp, p, 0});
+    Region& b = add(15, "15.largencp", "1e3 < NCP <= 1e5, DF 1 to 1e15");
+    for (double df : {1.0, 10.0, 1e3, 1e6, 1e15})
+      for (double ncp : {65113.0, 1e5})
+        for (double f : {0.5, 0.99, 1.0, 1.01, 2.0})
+          b.points.push_back({df, ncp, f * ncp, 0});
+    Region& c = add(16, "16.largencp", "1e3 < NCP <= 1e5, DF 1 to 1e15");
+    for (double df : {1.0, 10.0, 1e6, 1e15})
+      for (double ncp : {65113.0, 1e5})
+        for (double p : {1e-300, 0.3, 0.975, 1 - 1e-10})
+          c.points.push_back({df, ncp, p, 0});
+    Region& d = add(15, "15.hugedf", "0 < NCP <= 1e3, DF 1e8 to 1e15");
+    for (double df : {1e8, 1e15})
+      for (double ncp : {0.5, 50.0, 1000.0})
+        for (double z : {-8.0, -1.0, 0.0, 1.0, 8.0})
+          d.points.push_back({df, ncp, ncp + z, 0});
+    Region& e = add(16, "16.hugedf", "0 < NCP <= 1e3, DF 1e8 to 1e15");
+    for (double df : {1e8, 1e15})
+      for (double ncp : {0.5, 50.0, 1000.0})
+        for (double p : {1e-15, 0.3, 0.975})
+          e.points.push_back({df, ncp, p, 0});
   }
   {
     Region& r = add(17, "17.all", "N 20 to 1e9, X across the support");
@@ -597,11 +617,8 @@ std::string AccurateSection(const std::string& sourceDir) {
          "1e15, true values of magnitude 1e-300 or more. Beyond them, the row says that it "
          "could not compute the value to the accuracy shown.\n\n"
          "Known gaps inside the bounds, where the rows also say so rather than show a value: "
-         "the noncentral t where "
-         "Boost's series gives no value and the mixture quadrature cannot close to a relative "
-         "1e-14 in ten refinements (DF 1e15 with NCP 1e5; DF 1e6, NCP 1e5, P 0.975); the "
-         "noncentral beta and F with huge shapes are measured only up to shapes of 30 with "
-         "NCP, the noncentral t quantile only up to NCP 1e3.\n\n"
+         "the Inverse T at DF 1, NCP 1 and P 1e-300 (a quantile of about -6.6e298). The "
+         "noncentral beta and F are measured at shapes up to 30 and above 2e9, not between.\n\n"
          "`probcalc-accuracy --accurate` runs each row's accurate entry on the grids below, "
          "writes each result as the mode shows it and compares it with the 50-digit reference "
          "(each upper tail a tail of its own); `--accurate --write` updates "

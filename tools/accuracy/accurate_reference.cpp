@@ -19,6 +19,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "app/core/number_text.h"
 #include "app/core/row_table.h"
@@ -385,6 +386,110 @@ Real CorrelationQuantile(const Real& p, const Real& n, const Real& rho) {
   throw std::runtime_error("the correlation quantile did not settle");
 }
 
+// Beyond Boost's 50-digit series (NCP above 1e3: minutes; DF above 1e8: no
+// value) the noncentral t as the mean over S = sqrt(chi2(DF) / DF) of
+// Phi(t S - NCP) (upper: Phi(NCP - t S)): its log integrand scanned for its
+// largest value, then tanh-sinh in 50 digits between the points where it has
+// fallen by 150, split at the peak and at the knee s = NCP / t.
+constexpr double kBoostNcpBound = 1e3;
+
+std::array<Real, 2> NoncentralTByChiScale(const Real& t, const Real& df, const Real& ncp,
+                                          int only = -1) {
+  const Real a = df / 2;
+  const Real norm = log(Real(2)) + a * log(a) - bm::lgamma(a);
+  std::array<Real, 2> out;
+  for (int side = 0; side < 2; ++side) {
+    if (only >= 0 && side != only) continue;
+    const Real sign = side == 0 ? 1 : -1;
+    const auto logf = [&](const Real& s) -> Real {
+      if (s <= 0) return df == 1 ? norm + log(Phi(-sign * ncp)) : Real(-1e300);
+      return norm + (df - 1) * log(s) - a * s * s + log(Phi(sign * (t * s - ncp)));
+    };
+    // Scan: near 1 on the chi scale's width, then logarithmically.
+    std::vector<Real> grid;
+    const Real w = 1 / sqrt(2 * df);
+    for (int k = -100; k <= 100; ++k)
+      grid.push_back(1 + w * k / 5);
+    for (int k = -3000; k <= 600; k += 5)
+      grid.push_back(pow(Real(10), Real(k) / 100));
+    if (t != 0 && ncp / t > 0) {
+      const Real knee = ncp / t;
+      const Real kw = 1 / abs(t);
+      for (int k = -100; k <= 100; ++k)
+        grid.push_back(knee + kw * k / 5);
+    }
+    std::vector<Real> kept;
+    for (const Real& s : grid)
+      if (s > 0) kept.push_back(s);
+    std::sort(kept.begin(), kept.end());
+    Real best = -1e300;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      const Real v = logf(kept[i]);
+      if (v > best) {
+        best = v;
+        at = i;
+      }
+    }
+    const Real floor = best - 150;
+    const auto edge = [&](Real inside, Real outside) {
+      for (int i = 0; i < 200; ++i) {
+        const Real mid = (inside + outside) / 2;
+        (logf(mid) > floor ? inside : outside) = mid;
+      }
+      return outside;
+    };
+    std::size_t i = at;
+    while (i > 0 && logf(kept[i]) > floor)
+      --i;
+    const Real lo = i == 0 && logf(kept[0]) > floor ? Real(0) : edge(kept[at], kept[i]);
+    std::size_t j = at;
+    while (j + 1 < kept.size() && logf(kept[j]) > floor)
+      ++j;
+    const Real hi = edge(kept[at], kept[j]);
+    std::vector<Real> breaks = {lo, kept[at], hi};
+    if (t != 0) {
+      const Real knee = ncp / t;
+      if (knee > lo && knee < hi) breaks.push_back(knee);
+    }
+    std::sort(breaks.begin(), breaks.end());
+    thread_local bq::tanh_sinh<Real> integrator(15);
+    Real sum = 0;
+    for (std::size_t k = 0; k + 1 < breaks.size(); ++k) {
+      if (!(breaks[k + 1] > breaks[k])) continue;
+      sum += integrator.integrate(
+          [&](const Real& s) {
+            const Real v = exp(logf(s) - best);
+            return isfinite(v) ? v : Real(0);
+          },
+          breaks[k], breaks[k + 1], Real("1e-40"));
+    }
+    out[static_cast<std::size_t>(side)] = exp(best) * sum;
+  }
+  return out;
+}
+
+// The t with P(T <= t) = p, by bisection on NoncentralTByChiScale around
+// NCP over the chi scale's quantiles.
+Real NoncentralTQuantileByChiScale(const Real& df, const Real& ncp, const Real& p) {
+  Real lo = -1;
+  Real hi = 1;
+  const auto below = [&](const Real& t) {
+    const bool lower = p <= Real(0.5);
+    const std::array<Real, 2> tails = NoncentralTByChiScale(t, df, ncp, lower ? 0 : 1);
+    return lower ? tails[0] < p : tails[1] > 1 - p;
+  };
+  while (below(hi))
+    hi *= 2;
+  while (!below(lo))
+    lo *= 2;
+  for (int i = 0; i < 200 && hi - lo > Real("1e-25") * abs(hi); ++i) {
+    const Real mid = (lo + hi) / 2;
+    (below(mid) ? lo : hi) = mid;
+  }
+  return (lo + hi) / 2;
+}
+
 }  // namespace
 
 std::array<Real, 3> AccurateReference(int row, const EntryInputs& in) {
@@ -516,9 +621,15 @@ std::array<Real, 3> AccurateReference(int row, const EntryInputs& in) {
     }
     case Row::T:  // T: DF, NCP, T
       if (x2 == 0) return Tails(bm::students_t_distribution<Real>(x1), x3);
+      if (x2 > kBoostNcpBound || x1 > kBoostShapeBound) {
+        const std::array<Real, 2> tails = NoncentralTByChiScale(x3, x1, x2);
+        return {tails[0], tails[1], 0};
+      }
       return Tails(bm::non_central_t_distribution<Real>(x1, x2), x3);
     case Row::InverseT:  // Inverse T: DF, NCP, P
       if (x2 == 0) return {bm::quantile(bm::students_t_distribution<Real>(x1), x3), 0, 0};
+      if (x2 > kBoostNcpBound || x1 > kBoostShapeBound)
+        return {NoncentralTQuantileByChiScale(x1, x2, x3), 0, 0};
       return {bm::quantile(bm::non_central_t_distribution<Real>(x1, x2), x3), 0, 0};
     case Row::Hypergeometric:  // Hypergeometric: X, N, R (sample), M (marked)
       return Hypergeometric(x1, x2, x3, x4);
@@ -686,6 +797,7 @@ const std::map<std::string, std::vector<Case>>& Cases() {
         {6, {3, 50, 200}},
         {6, {3, 50, 1e-3}},
         {6, {10, 2, 8}},
+        {6, {1e12, 1e3, 1.000000001e12}},
         {7, {10, 0, 0.9999999999}},
         {7, {10, 0, 1e-15}},
         {7, {10, 0, 1e-300}},
@@ -729,13 +841,14 @@ const std::map<std::string, std::vector<Case>>& Cases() {
         {14, {0, 1, kBelowOne}},
         {14, {3, -2, 0.1}},
         {14, {0, 1, 0.5000001}}}},
-      {"t", {{15, {10, 0, 3}},         {15, {10, 0, 50}},    {15, {10, 0, -50}},
-             {15, {300, 0, 1.96}},     {15, {1e15, 0, 3}},   {15, {10, 2, 3}},
-             {15, {10, 1e3, 900}},     {15, {10, 5, -3}},    {15, {1e6, 0, 8}},
-             {16, {300, 0, 0.975}},    {16, {10, 0, 1e-15}}, {16, {10, 0, 1e-300}},
-             {16, {10, 0, kBelowOne}}, {16, {10, 3, 0.5}},   {16, {1e6, 0, 0.975}},
-             {16, {10, 100, 0.9}},     {16, {10, 0, 0.5}},   {16, {1, 5, 1e-10}},
-             {16, {10, 1000, 0.5}},    {16, {10, 1e4, 1e-5}}}},
+      {"t", {{15, {10, 0, 3}},         {15, {10, 0, 50}},     {15, {10, 0, -50}},
+             {15, {300, 0, 1.96}},     {15, {1e15, 0, 3}},    {15, {10, 2, 3}},
+             {15, {10, 1e3, 900}},     {15, {10, 5, -3}},     {15, {1e6, 0, 8}},
+             {16, {300, 0, 0.975}},    {16, {10, 0, 1e-15}},  {16, {10, 0, 1e-300}},
+             {16, {10, 0, kBelowOne}}, {16, {10, 3, 0.5}},    {16, {1e6, 0, 0.975}},
+             {16, {10, 100, 0.9}},     {16, {10, 0, 0.5}},    {16, {1, 5, 1e-10}},
+             {16, {10, 1000, 0.5}},    {16, {10, 1e4, 1e-5}}, {15, {1e15, 1e5, 1e5}},
+             {16, {1e6, 1e5, 0.975}},  {16, {10, 1e5, 0.3}},  {16, {10, 65113, 0.3}}}},
       {"discrete",
        {{17, {3, 20, 10, 8}},
         {17, {0, 1000, 100, 100}},
