@@ -61,6 +61,12 @@ constexpr double kOuterAgreement = 1e-7;
 constexpr double kStep = 0.5;
 constexpr double kOuterStep = 0.5;
 constexpr double kOuterCap = 0.09;
+// The outer variable's left tail is compressed where walking it out at the
+// outer step would take more than kCompressSteps steps: from kCompressWidths
+// widths left of the peak, on the scale kCompressScale (in ln S).
+constexpr double kCompressSteps = 40;
+constexpr double kCompressWidths = 3;
+constexpr double kCompressScale = 0.5;
 // The outer mode is wanted to this fraction of the scale's width.
 constexpr double kGoldenWidth = 0.2;
 // The most nodes of one trapezoidal sum and the most halvings of its step.
@@ -538,8 +544,27 @@ StudentizedRangeValue Integrate(double q, int k, double df, Part part, bool dens
   if (second < 0) width = std::min(sd, 1 / std::sqrt(-second));
   if (!(width > 0)) width = sd;
 
-  const detail::LogIntegrals<2> r =
-      TrapezoidLogs<2>(logIntegrand, mode, std::min(kOuterStep * width, kOuterCap), outerAgreement);
+  // Left of the peak the integrand falls as exp(c t) only, c = DF for the
+  // upper part (DF + K - 1 for the lower one), which at small DF takes
+  // hundreds of steps; from kCompressWidths widths left of the mode on, t is
+  // taken as u - lambda exp((uLeft - u) / lambda), under which that tail
+  // falls double exponentially.  The map is the identity to within
+  // lambda exp(-kCompressWidths width / lambda) at the peak and keeps the
+  // strip of analyticity lambda pi / 2 wide where it compresses.
+  const double step = std::min(kOuterStep * width, kOuterCap);
+  const double leftSlope = part == Part::Lower ? df + (k - 1) : df;
+  const double uLeft = kNegligibleLog / leftSlope > kCompressSteps * step
+                           ? mode - kCompressWidths * width
+                           : kMinusInfinity;
+  const auto mapped = [&](double u) -> std::array<double, 2> {
+    const double x = (uLeft - u) / kCompressScale;
+    const double logJacobian = x > 0 ? x + std::log1p(std::exp(-x)) : std::log1p(std::exp(x));
+    std::array<double, 2> l = logIntegrand(u - kCompressScale * std::exp(x));
+    l[0] += logJacobian;
+    l[1] += logJacobian;
+    return l;
+  };
+  const detail::LogIntegrals<2> r = TrapezoidLogs<2>(mapped, mode, step, outerAgreement);
   out.converged = converged && r.converged && work < kWorkBound;
   if (spent != nullptr) *spent += work;
   out.logP = r.log[0];
