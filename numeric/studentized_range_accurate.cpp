@@ -61,6 +61,11 @@ constexpr double kOuterAgreement = 1e-7;
 constexpr double kStep = 0.5;
 constexpr double kOuterStep = 0.5;
 constexpr double kOuterCap = 0.09;
+// Up to kStripCapDf the outer step is also kept to what the strip allows
+// at the outer agreement, kStripMargin (in logs) being the measured excess
+// of the error over the strip's bound.
+constexpr double kStripCapDf = 20;
+constexpr double kStripMargin = 25;
 // The outer variable's left tail is compressed where walking it out at the
 // outer step would take more than kCompressSteps steps: from kCompressWidths
 // widths left of the peak, on the scale kCompressScale (in ln S).
@@ -551,7 +556,13 @@ StudentizedRangeValue Integrate(double q, int k, double df, Part part, bool dens
   // falls double exponentially.  The map is the identity to within
   // lambda exp(-kCompressWidths width / lambda) at the peak and keeps the
   // strip of analyticity lambda pi / 2 wide where it compresses.
-  const double step = std::min(kOuterStep * width, kOuterCap);
+  // At small DF the strip bounds the step: the sum at 2 h errs by about
+  // exp(a + kStripMargin - pi^2 / (4 h)) (a = DF / 2, the growth of g across
+  // the strip), which is kept below the outer agreement so that the walk's
+  // own check passes without a halving.
+  double cap = kOuterCap;
+  if (df <= kStripCapDf) cap = std::min(cap, Pi * Pi / (4 * (kStripMargin + df / 2)));
+  const double step = std::min(kOuterStep * width, cap);
   const double leftSlope = part == Part::Lower ? df + (k - 1) : df;
   const double uLeft = kNegligibleLog / leftSlope > kCompressSteps * step
                            ? mode - kCompressWidths * width
