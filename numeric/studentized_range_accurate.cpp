@@ -110,6 +110,10 @@ constexpr int kModeSteps = 60;
 // from it.
 constexpr double kModeResolution = 0.01;
 constexpr int kGoldenSteps = 80;
+// An inner integral whose range is within a factor e^kWarmRange of the
+// last one's starts from that one's mode, kWarmReuses times in a row.
+constexpr double kWarmRange = 0.1;
+constexpr int kWarmReuses = 4;
 
 constexpr int kQuantileSteps = 100;
 // The quantile search ends once a Newton step on the full-tolerance values
@@ -342,8 +346,26 @@ class RangeLaw {
         logKn - kLogSqrtTwoPi + (n_ - 1) * (std::log(w) - kLogSqrtTwoPi) >= kUnderflowLog;
     if (!wantP && !wantDensity) return out;
 
-    const double mode = Mode(w);
-    const double width = Width(w, mode);
+    // Beside the range of the last call the mode is one Newton step from
+    // that call's, on the slope whose derivative is about -1 / width^2, and
+    // the width that call's; the bisection and the width are redone every
+    // kWarmReuses calls.  The sums need the centre and the step only
+    // roughly: their own check holds the digits.
+    double mode = detail::kNaN;
+    double width = lastWidth_;
+    if (lastW_ > 0 && std::fabs(std::log(w / lastW_)) <= kWarmRange && reuses_ < kWarmReuses) {
+      const double move = Slope(lastMode_, w) * width * width;
+      if (std::isfinite(move)) mode = lastMode_ + std::clamp(move, -width, width);
+      ++reuses_;
+    }
+    if (std::isnan(mode)) {
+      mode = Mode(w);
+      width = Width(w, mode);
+      reuses_ = 0;
+    }
+    lastW_ = w;
+    lastMode_ = mode;
+    lastWidth_ = width;
     const auto f = [&](double z) {
       std::array<double, 2> l = LogIntegrand(z, w);
       if (!wantP) l[0] = kMinusInfinity;
@@ -474,6 +496,12 @@ class RangeLaw {
   Part part_;
   bool density_;
   double logK_;
+  // The last call's range, mode and width, and the calls since the last
+  // bisection.
+  mutable double lastW_ = 0;
+  mutable double lastMode_ = 0;
+  mutable double lastWidth_ = 1;
+  mutable int reuses_ = 0;
 };
 
 struct StudentizedRangeValue {
