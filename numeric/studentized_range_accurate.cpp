@@ -319,8 +319,13 @@ struct RangeIntegrals {
 
 class RangeLaw {
  public:
-  RangeLaw(int k, Part part, bool density)
-      : k_(k), n_(k - 1), part_(part), density_(density), logK_(std::log(double(k))) {}
+  RangeLaw(int k, Part part, bool density, double agreement = kInnerAgreement)
+      : k_(k),
+        n_(k - 1),
+        part_(part),
+        density_(density),
+        logK_(std::log(double(k))),
+        agreement_(agreement) {}
 
   RangeIntegrals At(double w) const {
     RangeIntegrals out;
@@ -372,7 +377,7 @@ class RangeLaw {
       if (!wantDensity) l[1] = kMinusInfinity;
       return l;
     };
-    const detail::LogIntegrals<2> r = TrapezoidLogs<2>(f, mode, kStep * width, kInnerAgreement);
+    const detail::LogIntegrals<2> r = TrapezoidLogs<2>(f, mode, kStep * width, agreement_);
     out.converged = r.converged;
     out.evaluations = r.evaluations + kModeSteps;
     out.logP = logK_ + r.log[0];
@@ -496,6 +501,7 @@ class RangeLaw {
   Part part_;
   bool density_;
   double logK_;
+  double agreement_;
   // The last call's range, mode and width, and the calls since the last
   // bisection.
   mutable double lastW_ = 0;
@@ -514,7 +520,9 @@ struct StudentizedRangeValue {
 StudentizedRangeValue Integrate(double q, int k, double df, Part part, bool density,
                                 long* spent = nullptr, double outerAgreement = kOuterAgreement) {
   StudentizedRangeValue out;
-  const RangeLaw law(k, part, density);
+  // The inner sums need no more digits than the outer one keeps (a search's
+  // coarse steps).
+  const RangeLaw law(k, part, density, std::max(kInnerAgreement, outerAgreement));
   if (!(q > 0)) {
     out.logP = part == Part::Lower ? kMinusInfinity : 0.0;
     return out;
