@@ -84,6 +84,10 @@ constexpr double kLargestDirect = 0.9;
 // left out; the integrands are log-concave or nearly so, and fall at least
 // as fast beyond.
 constexpr double kNegligibleLog = 46;
+// The same for a search's coarse steps, which want some 1e-8 of the
+// integral, and their inner sums' first step in widths of the peak.
+constexpr double kCoarseNegligibleLog = 25;
+constexpr double kCoarseStep = 0.7;
 
 // Below this log of rho = Q(z + w) / Q(z), 1 - (1 - rho)^n is n rho.
 constexpr double kTinyRhoLog = -60;
@@ -214,7 +218,8 @@ double ExpMinusOneMinusX(double x) {
 // the finer sum is then about the square of the difference (Trefethen and
 // Weideman, SIAM Review 56, 2014).
 template <std::size_t M, typename LogF>
-detail::LogIntegrals<M> TrapezoidLogs(const LogF& logf, double centre, double h, double agreement) {
+detail::LogIntegrals<M> TrapezoidLogs(const LogF& logf, double centre, double h, double agreement,
+                                      double negligibleLog = kNegligibleLog) {
   detail::LogIntegrals<M> result;
   std::array<double, M> scale;
   scale.fill(kMinusInfinity);
@@ -240,7 +245,7 @@ detail::LogIntegrals<M> TrapezoidLogs(const LogF& logf, double centre, double h,
   };
   const auto negligible = [&](const std::array<double, M>& l) {
     for (std::size_t m = 0; m < M; ++m) {
-      if (l[m] > scale[m] - kNegligibleLog) return false;
+      if (l[m] > scale[m] - negligibleLog) return false;
     }
     return true;
   };
@@ -377,7 +382,10 @@ class RangeLaw {
       if (!wantDensity) l[1] = kMinusInfinity;
       return l;
     };
-    const detail::LogIntegrals<2> r = TrapezoidLogs<2>(f, mode, kStep * width, agreement_);
+    const bool coarse = agreement_ > kInnerAgreement;
+    const detail::LogIntegrals<2> r =
+        TrapezoidLogs<2>(f, mode, (coarse ? kCoarseStep : kStep) * width, agreement_,
+                         coarse ? kCoarseNegligibleLog : kNegligibleLog);
     out.converged = r.converged;
     out.evaluations = r.evaluations + kModeSteps;
     out.logP = logK_ + r.log[0];
@@ -611,7 +619,9 @@ StudentizedRangeValue Integrate(double q, int k, double df, Part part, bool dens
     l[1] += logJacobian;
     return l;
   };
-  const detail::LogIntegrals<2> r = TrapezoidLogs<2>(mapped, mode, step, outerAgreement);
+  const detail::LogIntegrals<2> r =
+      TrapezoidLogs<2>(mapped, mode, step, outerAgreement,
+                       outerAgreement > kOuterAgreement ? kCoarseNegligibleLog : kNegligibleLog);
   out.converged = converged && r.converged && work < kWorkBound;
   if (spent != nullptr) *spent += work;
   out.logP = r.log[0];
