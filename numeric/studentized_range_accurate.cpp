@@ -77,8 +77,14 @@ constexpr double kGoldenWidth = 0.2;
 // The most nodes of one trapezoidal sum and the most halvings of its step.
 constexpr int kTrapezoidNodes = 4000;
 constexpr int kHalvings = 8;
-// A part up to this is integrated and its complement taken as 1 minus it.
-constexpr double kLargestDirect = 0.9;
+// A part up to this is integrated and its complement taken as 1 minus it
+// (the lower part's integrand is the cheaper one; the complement keeps an
+// absolute error of about 1e-15).
+constexpr double kLargestDirect = 0.999;
+// The quantile searches on log P up to this P, on log(1 - P) beyond: q
+// moves by a relative amount of about 1e-15 / (1 - P) / (q f / (1 - P)),
+// the last factor at least about 1.
+constexpr double kLargestLowerQuantile = 0.99;
 
 // A part of an integral that is e^-kNegligibleLog times its peak or less is
 // left out; the integrands are log-concave or nearly so, and fall at least
@@ -729,8 +735,9 @@ double AccurateStudentizedRangeDensity(double q, double k, double df, Convergenc
 
 double AccurateInvStudentizedRange(double p, double k, double df, Convergence* status) {
   if (!Accepted(k, df) || !(p > 0 && p < 1)) return detail::kNaN;
-  // Work on the smaller of P and 1 - P (1 - P is exact for P >= 1/2).
-  const Part part = p <= 0.5 ? Part::Lower : Part::Upper;
+  // Work on P, the cheaper integral, or near 1 on 1 - P (exact for
+  // P >= 1/2).
+  const Part part = p <= kLargestLowerQuantile ? Part::Lower : Part::Upper;
   const double target = part == Part::Lower ? std::log(p) : std::log1p(-p);
   const int ik = static_cast<int>(k);
   // g = sign (log part(q) - target) rises with q; Newton steps in u = ln q,
