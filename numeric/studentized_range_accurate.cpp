@@ -363,16 +363,17 @@ class RangeLaw {
     if (!wantP && !wantDensity) return out;
 
     // Beside the range of the last call the mode is one Newton step from
-    // that call's, on the slope whose derivative is about -1 / width^2, and
-    // the width that call's; the bisection and the width are redone every
-    // kWarmReuses calls.  The sums need the centre and the step only
-    // roughly: their own check holds the digits.
+    // that call's, on the slope whose derivative is about -1 / width^2 (the
+    // sums need their centre only roughly), the bisection redone every
+    // kWarmReuses calls; the width, which sets the step, is always measured
+    // afresh.
     double mode = detail::kNaN;
     double width = lastWidth_;
     if (lastW_ > 0 && std::fabs(std::log(w / lastW_)) <= kWarmRange && reuses_ < kWarmReuses) {
       const double move = Slope(lastMode_, w) * width * width;
       if (std::isfinite(move)) mode = lastMode_ + std::clamp(move, -width, width);
       ++reuses_;
+      if (!std::isnan(mode)) width = Width(w, mode);
     }
     if (std::isnan(mode)) {
       mode = Mode(w);
@@ -735,14 +736,7 @@ double AccurateStudentizedRangeDensity(double q, double k, double df, Convergenc
 
 double AccurateInvStudentizedRange(double p, double k, double df, Convergence* status) {
   if (!Accepted(k, df) || !(p > 0 && p < 1)) return detail::kNaN;
-  // Work on P, the cheaper integral, or near 1 on 1 - P (exact for
-  // P >= 1/2).
-  const Part part = p <= kLargestLowerQuantile ? Part::Lower : Part::Upper;
-  const double target = part == Part::Lower ? std::log(p) : std::log1p(-p);
   const int ik = static_cast<int>(k);
-  // g = sign (log part(q) - target) rises with q; Newton steps in u = ln q,
-  // where P near 0 is a power of q and the far tail a Gaussian in q.
-  const double sign = part == Part::Lower ? 1.0 : -1.0;
   double lo = 0;
   double hi = detail::kInfinity;
   long spent = 0;
@@ -759,6 +753,18 @@ double AccurateInvStudentizedRange(double p, double k, double df, Convergence* s
     q = StudentizedRangeStart(p, static_cast<std::int16_t>(ik), std::min(df, 1e6));
   }
   if (!(q > kSmallestStart) || !std::isfinite(q)) q = kFallbackStart;
+  // Work on P, the cheaper integral, up to 1/2 and, as the probability
+  // does, wherever the range law at the start (infinite DF, where P is
+  // larger) is at most kLargestDirect and P at most kLargestLowerQuantile;
+  // otherwise on 1 - P (exact for P >= 1/2).
+  const bool lowerPart =
+      p <= 0.5 || (p <= kLargestLowerQuantile &&
+                   RangeLaw(ik, Part::Lower, false).At(q).logP <= std::log(kLargestDirect));
+  const Part part = lowerPart ? Part::Lower : Part::Upper;
+  const double target = part == Part::Lower ? std::log(p) : std::log1p(-p);
+  // g = sign (log part(q) - target) rises with q; Newton steps in u = ln q,
+  // where P near 0 is a power of q and the far tail a Gaussian in q.
+  const double sign = part == Part::Lower ? 1.0 : -1.0;
   for (int step = 0; step < kQuantileSteps; ++step) {
     // Far from the root the steps need few digits: the outer sums work to
     // kSearchAgreement until log P is within kFineFrom of the target, and to
