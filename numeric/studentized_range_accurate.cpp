@@ -61,18 +61,39 @@ constexpr double kOuterAgreement = 1e-7;
 constexpr double kStep = 0.5;
 constexpr double kOuterStep = 0.5;
 constexpr double kOuterCap = 0.09;
+// Up to kStripCapDf the outer step is also kept to what the strip allows
+// at the outer agreement, kStripMargin (in logs) being the measured excess
+// of the error over the strip's bound.
+constexpr double kStripCapDf = 20;
+constexpr double kStripMargin = 25;
+// The outer variable's left tail is compressed where walking it out at the
+// outer step would take more than kCompressSteps steps: from kCompressWidths
+// widths left of the peak, on the scale kCompressScale (in ln S).
+constexpr double kCompressSteps = 40;
+constexpr double kCompressWidths = 3;
+constexpr double kCompressScale = 0.5;
 // The outer mode is wanted to this fraction of the scale's width.
 constexpr double kGoldenWidth = 0.2;
 // The most nodes of one trapezoidal sum and the most halvings of its step.
 constexpr int kTrapezoidNodes = 4000;
 constexpr int kHalvings = 8;
-// A part up to this is integrated and its complement taken as 1 minus it.
-constexpr double kLargestDirect = 0.9;
+// A part up to this is integrated and its complement taken as 1 minus it
+// (the lower part's integrand is the cheaper one; the complement keeps an
+// absolute error of about 1e-15).
+constexpr double kLargestDirect = 0.999;
+// The quantile searches on log P up to this P, on log(1 - P) beyond: q
+// moves by a relative amount of about 1e-15 / (1 - P) / (q f / (1 - P)),
+// the last factor at least about 1.
+constexpr double kLargestLowerQuantile = 0.99;
 
 // A part of an integral that is e^-kNegligibleLog times its peak or less is
 // left out; the integrands are log-concave or nearly so, and fall at least
 // as fast beyond.
 constexpr double kNegligibleLog = 46;
+// The same for a search's coarse steps, which want some 1e-8 of the
+// integral, and their inner sums' first step in widths of the peak.
+constexpr double kCoarseNegligibleLog = 25;
+constexpr double kCoarseStep = 0.7;
 
 // Below this log of rho = Q(z + w) / Q(z), 1 - (1 - rho)^n is n rho.
 constexpr double kTinyRhoLog = -60;
@@ -99,6 +120,10 @@ constexpr int kModeSteps = 60;
 // from it.
 constexpr double kModeResolution = 0.01;
 constexpr int kGoldenSteps = 80;
+// An inner integral whose range is within a factor e^kWarmRange of the
+// last one's starts from that one's mode, kWarmReuses times in a row.
+constexpr double kWarmRange = 0.1;
+constexpr int kWarmReuses = 4;
 
 constexpr int kQuantileSteps = 100;
 // The quantile search ends once a Newton step on the full-tolerance values
@@ -199,7 +224,8 @@ double ExpMinusOneMinusX(double x) {
 // the finer sum is then about the square of the difference (Trefethen and
 // Weideman, SIAM Review 56, 2014).
 template <std::size_t M, typename LogF>
-detail::LogIntegrals<M> TrapezoidLogs(const LogF& logf, double centre, double h, double agreement) {
+detail::LogIntegrals<M> TrapezoidLogs(const LogF& logf, double centre, double h, double agreement,
+                                      double negligibleLog = kNegligibleLog) {
   detail::LogIntegrals<M> result;
   std::array<double, M> scale;
   scale.fill(kMinusInfinity);
@@ -225,7 +251,7 @@ detail::LogIntegrals<M> TrapezoidLogs(const LogF& logf, double centre, double h,
   };
   const auto negligible = [&](const std::array<double, M>& l) {
     for (std::size_t m = 0; m < M; ++m) {
-      if (l[m] > scale[m] - kNegligibleLog) return false;
+      if (l[m] > scale[m] - negligibleLog) return false;
     }
     return true;
   };
@@ -304,8 +330,13 @@ struct RangeIntegrals {
 
 class RangeLaw {
  public:
-  RangeLaw(int k, Part part, bool density)
-      : k_(k), n_(k - 1), part_(part), density_(density), logK_(std::log(double(k))) {}
+  RangeLaw(int k, Part part, bool density, double agreement = kInnerAgreement)
+      : k_(k),
+        n_(k - 1),
+        part_(part),
+        density_(density),
+        logK_(std::log(double(k))),
+        agreement_(agreement) {}
 
   RangeIntegrals At(double w) const {
     RangeIntegrals out;
@@ -331,15 +362,37 @@ class RangeLaw {
         logKn - kLogSqrtTwoPi + (n_ - 1) * (std::log(w) - kLogSqrtTwoPi) >= kUnderflowLog;
     if (!wantP && !wantDensity) return out;
 
-    const double mode = Mode(w);
-    const double width = Width(w, mode);
+    // Beside the range of the last call the mode is one Newton step from
+    // that call's, on the slope whose derivative is about -1 / width^2 (the
+    // sums need their centre only roughly), the bisection redone every
+    // kWarmReuses calls; the width, which sets the step, is always measured
+    // afresh.
+    double mode = detail::kNaN;
+    double width = lastWidth_;
+    if (lastW_ > 0 && std::fabs(std::log(w / lastW_)) <= kWarmRange && reuses_ < kWarmReuses) {
+      const double move = Slope(lastMode_, w) * width * width;
+      if (std::isfinite(move)) mode = lastMode_ + std::clamp(move, -width, width);
+      ++reuses_;
+      if (!std::isnan(mode)) width = Width(w, mode);
+    }
+    if (std::isnan(mode)) {
+      mode = Mode(w);
+      width = Width(w, mode);
+      reuses_ = 0;
+    }
+    lastW_ = w;
+    lastMode_ = mode;
+    lastWidth_ = width;
     const auto f = [&](double z) {
       std::array<double, 2> l = LogIntegrand(z, w);
       if (!wantP) l[0] = kMinusInfinity;
       if (!wantDensity) l[1] = kMinusInfinity;
       return l;
     };
-    const detail::LogIntegrals<2> r = TrapezoidLogs<2>(f, mode, kStep * width, kInnerAgreement);
+    const bool coarse = agreement_ > kInnerAgreement;
+    const detail::LogIntegrals<2> r =
+        TrapezoidLogs<2>(f, mode, (coarse ? kCoarseStep : kStep) * width, agreement_,
+                         coarse ? kCoarseNegligibleLog : kNegligibleLog);
     out.converged = r.converged;
     out.evaluations = r.evaluations + kModeSteps;
     out.logP = logK_ + r.log[0];
@@ -463,6 +516,13 @@ class RangeLaw {
   Part part_;
   bool density_;
   double logK_;
+  double agreement_;
+  // The last call's range, mode and width, and the calls since the last
+  // bisection.
+  mutable double lastW_ = 0;
+  mutable double lastMode_ = 0;
+  mutable double lastWidth_ = 1;
+  mutable int reuses_ = 0;
 };
 
 struct StudentizedRangeValue {
@@ -475,7 +535,9 @@ struct StudentizedRangeValue {
 StudentizedRangeValue Integrate(double q, int k, double df, Part part, bool density,
                                 long* spent = nullptr, double outerAgreement = kOuterAgreement) {
   StudentizedRangeValue out;
-  const RangeLaw law(k, part, density);
+  // The inner sums need no more digits than the outer one keeps (a search's
+  // coarse steps).
+  const RangeLaw law(k, part, density, std::max(kInnerAgreement, outerAgreement));
   if (!(q > 0)) {
     out.logP = part == Part::Lower ? kMinusInfinity : 0.0;
     return out;
@@ -538,8 +600,35 @@ StudentizedRangeValue Integrate(double q, int k, double df, Part part, bool dens
   if (second < 0) width = std::min(sd, 1 / std::sqrt(-second));
   if (!(width > 0)) width = sd;
 
+  // Left of the peak the integrand falls as exp(c t) only, c = DF for the
+  // upper part (DF + K - 1 for the lower one), which at small DF takes
+  // hundreds of steps; from kCompressWidths widths left of the mode on, t is
+  // taken as u - lambda exp((uLeft - u) / lambda), under which that tail
+  // falls double exponentially.  The map is the identity to within
+  // lambda exp(-kCompressWidths width / lambda) at the peak and keeps the
+  // strip of analyticity lambda pi / 2 wide where it compresses.
+  // At small DF the strip bounds the step: the sum at 2 h errs by about
+  // exp(a + kStripMargin - pi^2 / (4 h)) (a = DF / 2, the growth of g across
+  // the strip), which is kept below the outer agreement so that the walk's
+  // own check passes without a halving.
+  double cap = kOuterCap;
+  if (df <= kStripCapDf) cap = std::min(cap, Pi * Pi / (4 * (kStripMargin + df / 2)));
+  const double step = std::min(kOuterStep * width, cap);
+  const double leftSlope = part == Part::Lower ? df + (k - 1) : df;
+  const double uLeft = kNegligibleLog / leftSlope > kCompressSteps * step
+                           ? mode - kCompressWidths * width
+                           : kMinusInfinity;
+  const auto mapped = [&](double u) -> std::array<double, 2> {
+    const double x = (uLeft - u) / kCompressScale;
+    const double logJacobian = x > 0 ? x + std::log1p(std::exp(-x)) : std::log1p(std::exp(x));
+    std::array<double, 2> l = logIntegrand(u - kCompressScale * std::exp(x));
+    l[0] += logJacobian;
+    l[1] += logJacobian;
+    return l;
+  };
   const detail::LogIntegrals<2> r =
-      TrapezoidLogs<2>(logIntegrand, mode, std::min(kOuterStep * width, kOuterCap), outerAgreement);
+      TrapezoidLogs<2>(mapped, mode, step, outerAgreement,
+                       outerAgreement > kOuterAgreement ? kCoarseNegligibleLog : kNegligibleLog);
   out.converged = converged && r.converged && work < kWorkBound;
   if (spent != nullptr) *spent += work;
   out.logP = r.log[0];
@@ -647,13 +736,7 @@ double AccurateStudentizedRangeDensity(double q, double k, double df, Convergenc
 
 double AccurateInvStudentizedRange(double p, double k, double df, Convergence* status) {
   if (!Accepted(k, df) || !(p > 0 && p < 1)) return detail::kNaN;
-  // Work on the smaller of P and 1 - P (1 - P is exact for P >= 1/2).
-  const Part part = p <= 0.5 ? Part::Lower : Part::Upper;
-  const double target = part == Part::Lower ? std::log(p) : std::log1p(-p);
   const int ik = static_cast<int>(k);
-  // g = sign (log part(q) - target) rises with q; Newton steps in u = ln q,
-  // where P near 0 is a power of q and the far tail a Gaussian in q.
-  const double sign = part == Part::Lower ? 1.0 : -1.0;
   double lo = 0;
   double hi = detail::kInfinity;
   long spent = 0;
@@ -670,6 +753,18 @@ double AccurateInvStudentizedRange(double p, double k, double df, Convergence* s
     q = StudentizedRangeStart(p, static_cast<std::int16_t>(ik), std::min(df, 1e6));
   }
   if (!(q > kSmallestStart) || !std::isfinite(q)) q = kFallbackStart;
+  // Work on P, the cheaper integral, up to 1/2 and, as the probability
+  // does, wherever the range law at the start (infinite DF, where P is
+  // larger) is at most kLargestDirect and P at most kLargestLowerQuantile;
+  // otherwise on 1 - P (exact for P >= 1/2).
+  const bool lowerPart =
+      p <= 0.5 || (p <= kLargestLowerQuantile &&
+                   RangeLaw(ik, Part::Lower, false).At(q).logP <= std::log(kLargestDirect));
+  const Part part = lowerPart ? Part::Lower : Part::Upper;
+  const double target = part == Part::Lower ? std::log(p) : std::log1p(-p);
+  // g = sign (log part(q) - target) rises with q; Newton steps in u = ln q,
+  // where P near 0 is a power of q and the far tail a Gaussian in q.
+  const double sign = part == Part::Lower ? 1.0 : -1.0;
   for (int step = 0; step < kQuantileSteps; ++step) {
     // Far from the root the steps need few digits: the outer sums work to
     // kSearchAgreement until log P is within kFineFrom of the target, and to
