@@ -29,20 +29,14 @@
 #include "app/core/calculator.h"
 #include "app/core/number_text.h"
 #include "app/core/row_table.h"
+#include "bench/boost_policy.h"
 
 namespace {
 
 namespace bm = boost::math;
 namespace bp = boost::math::policies;
 
-// Double arithmetic throughout (Boost's default carries doubles in long
-// double), errors as values, discrete quantiles rounded up as row 4 counts.
-using Policy =
-    bp::policy<bp::promote_float<false>, bp::promote_double<false>,
-               bp::domain_error<bp::ignore_error>, bp::pole_error<bp::ignore_error>,
-               bp::overflow_error<bp::ignore_error>, bp::underflow_error<bp::ignore_error>,
-               bp::evaluation_error<bp::ignore_error>, bp::rounding_error<bp::ignore_error>,
-               bp::discrete_quantile<bp::integer_round_up>>;
+using Policy = probcalc::bench::BoostDoublePolicy;
 
 using X = std::array<double, 4>;
 using Results = std::array<double, 3>;

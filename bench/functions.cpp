@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "bench/bench.h"
+#include "bench/boost_policy.h"
 #include "numeric/numeric.h"
 
 namespace probcalc::bench {
@@ -38,15 +39,7 @@ namespace {
 namespace bm = boost::math;
 namespace bp = boost::math::policies;
 
-// Boost in double arithmetic throughout (its default carries doubles in long
-// double), with errors returned as values rather than thrown, and the
-// discrete quantiles rounded up like InvBinomial's.
-using Policy =
-    bp::policy<bp::promote_float<false>, bp::promote_double<false>,
-               bp::domain_error<bp::ignore_error>, bp::pole_error<bp::ignore_error>,
-               bp::overflow_error<bp::ignore_error>, bp::underflow_error<bp::ignore_error>,
-               bp::evaluation_error<bp::ignore_error>, bp::rounding_error<bp::ignore_error>,
-               bp::discrete_quantile<bp::integer_round_up>>;
+using Policy = probcalc::bench::BoostDoublePolicy;
 
 using Fn = double (*)(const double* v);
 using Ours = double (*)(const double* v, Convergence* status);

@@ -23,9 +23,10 @@
 
 #include "app/core/number_text.h"
 #include "app/core/row_table.h"
-#include "numeric/numeric.h"
-#include "tools/accuracy/reference.h"
 #include "numeric/beta_large_shapes.h"
+#include "numeric/numeric.h"
+#include "tools/accuracy/correlation_reference.h"
+#include "tools/accuracy/reference.h"
 
 namespace probcalc::accuracy {
 
@@ -304,56 +305,7 @@ Real BivariateNormalByNormalMixture(double h, double k, double r) {
   return sum;
 }
 
-// The sample correlation coefficient's mass on [from, to]: Hotelling's
-// density (the hypergeometric factor by its series) under the tanh-sinh
-// rule on pieces about the peak at rho, (1 - rho^2) / sqrt(n) wide (at least
-// 1e-3 below N 1e4), the distance to an end of [-1, 1] from the rule's
-// complement.
-Real CorrelationMass(const Real& from, const Real& to, const Real& n, const Real& rho) {
-  const Real logConstant = log(n - 2) + bm::lgamma(n - 1) - bm::lgamma(n - Real(0.5)) -
-                           log(bm::constants::root_two_pi<Real>()) +
-                           (n - 1) / 2 * log1p(-rho * rho);
-  const Real c = n - Real(0.5);
-  const auto hypergeometric = [&](const Real& z) {
-    static const Real negligible("1e-30");
-    Real term = 1;
-    Real sum = 1;
-    for (int j = 0; j < 20000000; ++j) {
-      const Real a = Real(j) + Real(0.5);
-      term = term * a * a / ((c + j) * (j + 1)) * z;
-      sum += term;
-      if (term < negligible * sum) return sum;
-    }
-    throw std::runtime_error("the hypergeometric series did not converge");
-  };
-  const auto density = [&](const Real& x, const Real& oneMinus, const Real& onePlus) -> Real {
-    const Real rr = rho * x;
-    return exp(logConstant + (n - 4) / 2 * log(oneMinus * onePlus) + (Real(1.5) - n) * log1p(-rr)) *
-           hypergeometric((1 + rr) / 2);
-  };
-  const Real spread = (1 - rho * rho) / sqrt(n);
-  const Real width = n > 1e4 ? spread : std::max(Real("1e-3"), spread);
-  std::vector<Real> points{from};
-  for (int j = -7; j <= 7; ++j) {
-    const Real offset = j == 0 ? Real(0) : Real(j < 0 ? -1 : 1) * width * pow(Real(2), abs(j) - 1);
-    const Real p = rho + offset;
-    if (p > points.back() && p < to) points.push_back(p);
-  }
-  points.push_back(to);
-  thread_local bq::tanh_sinh<Real> integrator(12);
-  Real sum = 0;
-  for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-    const Real a = points[i];
-    const Real b = points[i + 1];
-    const auto piece = [&](const Real& x, const Real& complement) -> Real {
-      const Real onePlus = (a == -1 && complement < 0) ? Real(-complement) : Real(1 + x);
-      const Real oneMinus = (b == 1 && complement > 0) ? complement : Real(1 - x);
-      return density(x, oneMinus, onePlus);
-    };
-    sum += integrator.integrate(piece, a, b, Real("1e-25"));
-  }
-  return sum;
-}
+using correlation::CorrelationIntegral;
 
 // The correlation quantile: Newton steps on the part of the side of p (the
 // lower tail for p <= 1/2, else the upper), bracketed, from Fisher's normal
@@ -362,7 +314,8 @@ Real CorrelationQuantile(const Real& p, const Real& n, const Real& rho) {
   const bool lower = p <= Real(0.5);
   const Real target = lower ? p : 1 - p;
   const auto part = [&](const Real& r) {
-    return lower ? CorrelationMass(Real(-1), r, n, rho) : CorrelationMass(r, Real(1), n, rho);
+    return lower ? CorrelationIntegral(Real(-1), r, n, rho)
+                 : CorrelationIntegral(r, Real(1), n, rho);
   };
   const Real zeta = atanh(rho) + rho / (2 * (n - 1));
   const Real scale = 1 / sqrt(std::max(Real(n - 3), Real(0.5)));
@@ -375,7 +328,7 @@ Real CorrelationQuantile(const Real& p, const Real& n, const Real& rho) {
     if (g == 0) return r;
     // The density as the mass of a short interval about r.
     const Real h = std::min(abs(r) * Real("1e-28") + Real("1e-45"), (1 - abs(r)) / 2);
-    const Real density = CorrelationMass(r - h, r + h, n, rho) / (2 * h);
+    const Real density = CorrelationIntegral(r - h, r + h, n, rho) / (2 * h);
     (g < 0 ? lo : hi) = r;
     Real next = r - g / density;
     if (abs(next - r) < Real("1e-28") * (abs(r) + Real("1e-300"))) return next;
@@ -503,7 +456,8 @@ std::array<Real, 3> AccurateReference(int row, const EntryInputs& in) {
     case Row::Correlation: {  // Correlation: N, Rho, R (each tail as itself)
       if (x3 <= -1) return {0, 1, 0};
       if (x3 >= 1) return {1, 0, 0};
-      return {CorrelationMass(Real(-1), x3, x1, x2), CorrelationMass(x3, Real(1), x1, x2), 0};
+      return {CorrelationIntegral(Real(-1), x3, x1, x2), CorrelationIntegral(x3, Real(1), x1, x2),
+              0};
     }
     case Row::InverseCorrelation:  // Inverse Correlation: N, Rho, P
       if (x3 == 0) return {-1, 0, 0};

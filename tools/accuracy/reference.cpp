@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/core/row_table.h"
+#include "tools/accuracy/correlation_reference.h"
 
 namespace probcalc::accuracy {
 
@@ -158,20 +159,9 @@ Real RangeCdf(const Real& w, int k) {
 // Hotelling's form of the density of the sample correlation coefficient:
 // f(r) = (n - 2) Gamma(n - 1) / (sqrt(2 pi) Gamma(n - 1/2)) (1 - rho^2)^((n-1)/2)
 //        (1 - r^2)^((n-4)/2) (1 - rho r)^(3/2 - n) 2F1(1/2, 1/2; n - 1/2; (1 + rho r) / 2),
-// the hypergeometric function by its series.
+// the hypergeometric function by its series (correlation_reference.h).
 
-Real Hypergeometric2F1Half(const Real& c, const Real& z) {
-  static const Real negligible("1e-30");
-  Real term = 1;
-  Real sum = 1;
-  for (int k = 0; k < 10000000; ++k) {
-    const Real a = Real(k) + Real(0.5);
-    term = term * a * a / ((c + k) * (k + 1)) * z;
-    sum += term;
-    if (term < negligible * sum) return sum;
-  }
-  throw std::runtime_error("the hypergeometric series did not converge");
-}
+using correlation::Hypergeometric2F1Half;
 
 }  // namespace
 

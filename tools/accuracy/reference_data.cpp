@@ -39,6 +39,8 @@
 #include <thread>
 #include <vector>
 
+#include "tools/accuracy/correlation_reference.h"
+
 namespace {
 
 using Real = boost::multiprecision::cpp_bin_float_50;
@@ -581,55 +583,7 @@ void WriteBivariateNormal(const std::string& dir, unsigned threads) {
 // pieces about the peak at rho.  Checked: the two add up to 1, and rho = 0
 // against Student's t.
 
-Real Hypergeometric2F1Half(const Real& c, const Real& z) {
-  static const Real negligible("1e-30");
-  Real term = 1;
-  Real sum = 1;
-  for (int k = 0; k < 20000000; ++k) {
-    const Real a = Real(k) + Real(0.5);
-    term = term * a * a / ((c + k) * (k + 1)) * z;
-    sum += term;
-    if (term < negligible * sum) return sum;
-  }
-  throw std::runtime_error("the hypergeometric series did not converge");
-}
-
-Real CorrelationIntegral(const Real& from, const Real& to, const Real& n, const Real& rho) {
-  const Real logConstant = log(n - 2) + bm::lgamma(n - 1) - bm::lgamma(n - Real(0.5)) -
-                           log(bm::constants::root_two_pi<Real>()) +
-                           (n - 1) / 2 * log1p(-rho * rho);
-  const Real c = n - Real(0.5);
-  const auto density = [&](const Real& x, const Real& oneMinus, const Real& onePlus) -> Real {
-    const Real rr = rho * x;
-    return exp(logConstant + (n - 4) / 2 * log(oneMinus * onePlus) + (Real(1.5) - n) * log1p(-rr)) *
-           Hypergeometric2F1Half(c, (1 + rr) / 2);
-  };
-  // Many pairs: the pieces follow the spread itself (the peak is far
-  // narrower than 1e-3).
-  const Real spread = (1 - rho * rho) / sqrt(n);
-  const Real width = n > 1e4 ? spread : std::max(Real("1e-3"), spread);
-  std::vector<Real> points{from};
-  for (int j = -7; j <= 7; ++j) {
-    const Real offset = j == 0 ? Real(0) : Real(j < 0 ? -1 : 1) * width * pow(Real(2), abs(j) - 1);
-    const Real p = rho + offset;
-    if (p > points.back() && p < to) points.push_back(p);
-  }
-  points.push_back(to);
-  thread_local bq::tanh_sinh<Real> integrator(12);
-  Real sum = 0;
-  for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-    const Real a = points[i];
-    const Real b = points[i + 1];
-    // Near -1 or 1 the distance to the end comes from the rule's complement.
-    const auto piece = [&](const Real& x, const Real& complement) -> Real {
-      const Real onePlus = (a == -1 && complement < 0) ? Real(-complement) : Real(1 + x);
-      const Real oneMinus = (b == 1 && complement > 0) ? complement : Real(1 - x);
-      return density(x, oneMinus, onePlus);
-    };
-    sum += integrator.integrate(piece, a, b, Real("1e-25"));
-  }
-  return sum;
-}
+using probcalc::accuracy::correlation::CorrelationIntegral;
 
 void WriteCorrelation(const std::string& dir, unsigned threads) {
   std::vector<Job> jobs;
