@@ -465,12 +465,12 @@ class RangeLaw {
   // The derivative of the log of the probability's integrand.
   double Slope(double z, double w) const {
     const double phiZ = std::exp(LogDensity(z));
-    const double phiY = std::exp(LogDensity(z + w));
     if (part_ == Part::Lower) {
       const double d = NormalMass(z, w);
       // phi(z + w) - phi(z), also for a w far below z.
       return -z + n_ * phiZ * std::expm1(-(z * w + w * w / 2)) / d;
     }
+    const double phiY = std::exp(LogDensity(z + w));
     const double logQz = z < 0 ? std::log1p(-Phi(z)) : LogUpperPhi(z);
     const double rho = std::exp(LogUpperPhi(z + w) - logQz);
     const double log1mRho = std::log1p(-rho);
