@@ -323,7 +323,8 @@ TEST_F(AccessibilityTest, TextReadPastANumberIsSaidFirstOnTheStatusLine) {
   Click("Calculate");
   EXPECT_EQ(window->StatusLine->text(),
             "Input 2 (2 <= K (No. Means) <= 200) was read as 4: the text after \"4\" was "
-            "ignored.\nAccurate to about 2 decimals for these inputs.");
+            "ignored.\nThe classic method is off by about 3e-3 here; Full accuracy (Alt+F) gives "
+            "0.4782105795.");
   // Both lines fit the status line.
   const int lines = window->StatusLine->fontMetrics()
                         .boundingRect(QRect(0, 0, window->StatusLine->width(), 10000),
@@ -427,7 +428,7 @@ TEST_F(AccessibilityTest, TheWidenedWindowStaysOnItsScreen) {
 }
 
 TEST_F(AccessibilityTest, TheWindowCannotBeMadeSoSmallThatItCutsOffTheStatusLine) {
-  const QSize full(Twips(6504), Twips(5130 + 920 + 90));
+  const QSize full(Twips(6504), Twips(5130 + 1380 + 90));
   EXPECT_EQ(window->minimumSize(), full);
   window->resize(200, 120);
   EXPECT_TRUE(WaitFor([&] { return window->size() == full; })) << window->width();

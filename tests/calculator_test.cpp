@@ -188,14 +188,17 @@ TEST_F(CycleTest, TextReadPastIsSaidAfterAnAcceptedCalculation) {
 
 TEST_F(CycleTest, TheReadPastSentenceComesFirstAndTheAccuracyNoteOnTheNextLine) {
   Run(22, {"9", "4", "2.0 "});
-  ASSERT_EQ(last.note, "Accurate to about 2 decimals for these inputs.");
+  ASSERT_EQ(last.note,
+            "The classic method is off by about 3e-3 here; Full accuracy (Alt+F) gives "
+            "0.4782105795.");
   EXPECT_EQ(last.status, last.note);
   Run(22, {"9", "4,5", "2.0"});
   EXPECT_EQ(last.status,
             "Input 2 (2 <= K (No. Means) <= 200) was read as 4: the text after \"4\" was "
-            "ignored.\nAccurate to about 2 decimals for these inputs.");
+            "ignored.\nThe classic method is off by about 3e-3 here; Full accuracy (Alt+F) gives "
+            "0.4782105795.");
   // The accuracy note kept for the copy is the note alone.
-  EXPECT_EQ(calculator.AcceptedNote(22), "Accurate to about 2 decimals for these inputs.");
+  EXPECT_EQ(calculator.AcceptedNote(22), last.note);
 }
 
 }  // namespace

@@ -215,18 +215,20 @@ TEST(Cli, TextReadPastIsANoteBeforeTheAccuracyNote) {
   EXPECT_EQ(coarse.code, kExitOk);
   EXPECT_EQ(coarse.err,
             "note: Input 2 (2 <= K (No. Means) <= 200) was read as 4: the text after \"4\" was "
-            "ignored.\nnote: Accurate to about 2 decimals for these inputs.\n");
+            "ignored.\nnote: The classic method is off by about 3e-3 here; --accurate gives "
+            "0.4782105795.\n");
 
+  const std::string note =
+      "The classic method is off by about 3e-3 here; --accurate gives 0.4782105795.";
   const CliRun batch = Cli({"--batch"}, "22,9,4,2\n22,9,\"4,5\",2\n22,9,4 ,2\n");
-  EXPECT_EQ(batch.out,
-            "entry,in1,in2,in3,in4,status,result1,result2,result3,message\n"
-            "22,9,4,2,,ok,0.4755557414,0.5244442586,,Accurate to about 2 decimals for these "
-            "inputs.\n"
-            "22,9,\"4,5\",2,,ok,0.4755557414,0.5244442586,,\"Input 2 (2 <= K (No. Means) <= 200) "
-            "was read as 4: the text after \"\"4\"\" was ignored.; Accurate to about 2 decimals "
-            "for these inputs.\"\n"
-            "22,9,4 ,2,,ok,0.4755557414,0.5244442586,,Accurate to about 2 decimals for these "
-            "inputs.\n");
+  EXPECT_EQ(
+      batch.out,
+      "entry,in1,in2,in3,in4,status,result1,result2,result3,message\n"
+      "22,9,4,2,,ok,0.4755557414,0.5244442586,," +
+          note + "\n" +
+          "22,9,\"4,5\",2,,ok,0.4755557414,0.5244442586,,\"Input 2 (2 <= K (No. Means) <= 200) "
+          "was read as 4: the text after \"\"4\"\" was ignored.; " +
+          note + "\"\n" + "22,9,4 ,2,,ok,0.4755557414,0.5244442586,," + note + "\n");
 }
 
 }  // namespace

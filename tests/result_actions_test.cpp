@@ -146,8 +146,9 @@ TEST_F(ResultActionsTest, ACoarseCalculationShowsItsNoteAndTheCopyCarriesIt) {
   Click("Studentized Range");
   Click("Calculate");
   EXPECT_EQ(Result(0), "0.4755557414");
-  EXPECT_TRUE(window->StatusLine->text().startsWith("Accurate to about "))
-      << window->StatusLine->text().toStdString();
+  EXPECT_EQ(window->StatusLine->text().toStdString(),
+            "The classic method is off by about 3e-3 here; Full accuracy (Alt+F) gives "
+            "0.4782105795.");
   Type(Find<QLineEdit>("0 <= R (Range)"), "0");
   Click("Calculate");
   EXPECT_EQ(window->StatusLine->text(), "");

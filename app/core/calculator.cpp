@@ -173,7 +173,7 @@ CalculationReport Calculator::Calculate(const std::array<std::string, 4>& inputT
   report.method = accurate ? Method::Accurate : Method::Classic;
   if (!accurate) {
     EntryOutcome measured = EntryOutcome::Rejected({});
-    if (record->accurate != nullptr && record->measuresNotes) {
+    if (record->accurate != nullptr) {
       InputVector again = read;
       measured = record->accurate(again);
     }

@@ -51,14 +51,6 @@ constexpr RowRecord Inverse(Row row, Row of, int probabilityInput, std::uint8_t 
   return record;
 }
 
-// A record whose full-accuracy entry is too slow to run beside every classic
-// calculation for its note (milliseconds, where the classic entry takes
-// microseconds).
-constexpr RowRecord NotesFromRegions(RowRecord record) {
-  record.measuresNotes = false;
-  return record;
-}
-
 // A record whose entry truncates the inputs in `truncated` to whole numbers.
 constexpr RowRecord Truncating(RowRecord record, std::uint8_t truncated) {
   record.truncated = truncated;
@@ -115,15 +107,15 @@ constexpr std::array<RowRecord, kEntryCount> kBaseRecords = {{
             PlotFamily::Weibull),
     Inverse(Row::InverseWeibull, Row::Weibull, 3, kIn123, kPositiveQuantile, InverseWeibullEntry,
             AccurateInverseWeibullEntry, notes::InverseWeibull, PlotFamily::Weibull),
-    NotesFromRegions(Truncating(Forward(Row::StudentizedRange, kIn123, kTails,
-                                        StudentizedRangeEntry, AccurateStudentizedRangeEntry,
-                                        notes::StudentizedRange, PlotFamily::StudentizedRange),
-                                0b0011)),
-    NotesFromRegions(Truncating(
+    Truncating(Forward(Row::StudentizedRange, kIn123, kTails, StudentizedRangeEntry,
+                       AccurateStudentizedRangeEntry, notes::StudentizedRange,
+                       PlotFamily::StudentizedRange),
+               0b0011),
+    Truncating(
         Inverse(Row::InverseStudentizedRange, Row::StudentizedRange, 3, kIn123, kPositiveQuantile,
                 InverseStudentizedRangeEntry, AccurateInverseStudentizedRangeEntry,
                 notes::InverseStudentizedRange, PlotFamily::StudentizedRange),
-        0b0011)),
+        0b0011),
     Inverse(Row::InverseCorrelation, Row::Correlation, 3, kIn123,
             {{{Shown::Value, -1, 1}, kNone, kNone}}, InverseCorrelationEntry,
             AccurateInverseCorrelationEntry, notes::InverseCorrelation, PlotFamily::Correlation),

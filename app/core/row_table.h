@@ -137,11 +137,6 @@ struct RowRecord {
   // has its own).
   CalculationEntry classic = nullptr;
   CalculationEntry accurate = nullptr;
-  // Whether a classic calculation also runs the full-accuracy entry to
-  // measure its note; where that entry costs milliseconds, a batch of
-  // classic rows would slow a hundredfold, and the note comes from the
-  // measured regions instead.
-  bool measuresNotes = true;
   // Adds the row's accuracy-note regions (app/core/accuracy_notes.h).
   void (*regions)(RegionBuilder& builder) = nullptr;
   // Whose picture the row draws: also the distribution its details and

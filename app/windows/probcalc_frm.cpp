@@ -30,11 +30,12 @@ QString Text(const std::string& s) {
 }
 
 // Window size in twips: the layout of the controls, then the status line
-// below them, four lines high, with the Full accuracy and Show plot buttons
+// below them, six lines high (a sentence on text read past a number and a
+// measured accuracy note), with the Full accuracy and Show plot buttons
 // at its right end.
 constexpr int kFormWidth = 6504;
 constexpr int kStatusTop = 5130;
-constexpr int kStatusHeight = 920;
+constexpr int kStatusHeight = 1380;
 constexpr int kFormHeight = kStatusTop + kStatusHeight + 90;
 constexpr int kPlotButtonWidth = 1212;
 constexpr int kPlotButtonHeight = 372;
