@@ -387,6 +387,20 @@ void RunJobs(std::vector<Job>& jobs, unsigned threads, std::vector<std::string>&
   std::cerr << "\n";
 }
 
+// Runs the jobs and writes their lines, in order, under a title line, the
+// note that the file is generated and the column line.
+void WriteTable(const std::string& path, const std::string& title, const std::string& columns,
+                std::vector<Job>& jobs, unsigned threads) {
+  std::vector<std::string> lines;
+  RunJobs(jobs, threads, lines);
+  std::ofstream out(path);
+  out << title
+      << "# Written by probcalc-reference-data (tools/accuracy/reference_data.cpp); do not edit.\n"
+      << columns;
+  for (const std::string& l : lines)
+    out << l << '\n';
+}
+
 void WriteStudentizedRange(const std::string& dir, unsigned threads) {
   std::vector<Job> jobs;
   const std::vector<double> qs = {1e-3, 0.1, 1, 2, 3.5, 5, 8, 20, 100, 1e3, 1e4};
@@ -438,14 +452,9 @@ void WriteStudentizedRange(const std::string& dir, unsigned threads) {
                       return line.str();
                     }});
   }
-  std::vector<std::string> lines;
-  RunJobs(jobs, threads, lines);
-  std::ofstream out(dir + "/studentized_range.tsv");
-  out << "# Studentized range P(Q <= q; K, DF) and P(Q > q), 50 digits.\n"
-         "# Written by probcalc-reference-data (tools/accuracy/reference_data.cpp); do not edit.\n"
-         "# q\tK\tDF\tP\tupper\n";
-  for (const std::string& l : lines)
-    out << l << '\n';
+  WriteTable(dir + "/studentized_range.tsv",
+             "# Studentized range P(Q <= q; K, DF) and P(Q > q), 50 digits.\n",
+             "# q\tK\tDF\tP\tupper\n", jobs, threads);
 }
 
 // ---------------------------------------------------------------------------
@@ -564,14 +573,8 @@ void WriteBivariateNormal(const std::string& dir, unsigned threads) {
                       return line.str();
                     }});
   }
-  std::vector<std::string> lines;
-  RunJobs(jobs, threads, lines);
-  std::ofstream out(dir + "/bivariate_normal.tsv");
-  out << "# Bivariate normal P(X < h, Y < k; r), 50 digits.\n"
-         "# Written by probcalc-reference-data (tools/accuracy/reference_data.cpp); do not edit.\n"
-         "# h\tk\tr\tP\n";
-  for (const std::string& l : lines)
-    out << l << '\n';
+  WriteTable(dir + "/bivariate_normal.tsv", "# Bivariate normal P(X < h, Y < k; r), 50 digits.\n",
+             "# h\tk\tr\tP\n", jobs, threads);
 }
 
 // ---------------------------------------------------------------------------
@@ -633,14 +636,9 @@ void WriteCorrelation(const std::string& dir, unsigned threads) {
                       return line.str();
                     }});
   }
-  std::vector<std::string> lines;
-  RunJobs(jobs, threads, lines);
-  std::ofstream out(dir + "/correlation.tsv");
-  out << "# Sample correlation coefficient P(R <= r; N, Rho) and P(R > r), 50 digits.\n"
-         "# Written by probcalc-reference-data (tools/accuracy/reference_data.cpp); do not edit.\n"
-         "# N\tRho\tr\tP\tupper\n";
-  for (const std::string& l : lines)
-    out << l << '\n';
+  WriteTable(dir + "/correlation.tsv",
+             "# Sample correlation coefficient P(R <= r; N, Rho) and P(R > r), 50 digits.\n",
+             "# N\tRho\tr\tP\tupper\n", jobs, threads);
 }
 
 // Many pairs, N 1e5 to 1e15: r at k spreads (1 - rho^2) / sqrt(N) from rho,
@@ -679,15 +677,10 @@ void WriteCorrelationManyPairs(const std::string& dir, unsigned threads) {
                       return line.str();
                     }});
   }
-  std::vector<std::string> lines;
-  RunJobs(jobs, threads, lines);
-  std::ofstream out(dir + "/correlation_many_pairs.tsv");
-  out << "# Sample correlation coefficient P(R <= r; N, Rho) and P(R > r) for N 1e5 to 1e15, "
-         "50 digits.\n"
-         "# Written by probcalc-reference-data (tools/accuracy/reference_data.cpp); do not edit.\n"
-         "# N\tRho\tr\tP\tupper\n";
-  for (const std::string& l : lines)
-    out << l << '\n';
+  WriteTable(dir + "/correlation_many_pairs.tsv",
+             "# Sample correlation coefficient P(R <= r; N, Rho) and P(R > r) for N 1e5 to 1e15, "
+             "50 digits.\n",
+             "# N\tRho\tr\tP\tupper\n", jobs, threads);
 }
 
 }  // namespace
