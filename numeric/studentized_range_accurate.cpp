@@ -91,9 +91,15 @@ constexpr double kLargestLowerQuantile = 0.99;
 // as fast beyond.
 constexpr double kNegligibleLog = 46;
 // The same for a search's coarse steps, which want some 1e-8 of the
-// integral, and their inner sums' first step in widths of the peak.
+// integral, and their inner sums' first step in widths of the peak (their
+// agreement at twice it is then about 3e-5, below kSearchAgreement).
 constexpr double kCoarseNegligibleLog = 25;
-constexpr double kCoarseStep = 0.7;
+constexpr double kCoarseStep = 0.6;
+
+// The most terms of the series of NormalMass over a short interval, and
+// the relative size of the term at which it ends.
+constexpr int kMassTerms = 30;
+constexpr double kMassTolerance = 1e-17;
 
 // Below this log of rho = Q(z + w) / Q(z), 1 - (1 - rho)^n is n rho.
 constexpr double kTinyRhoLog = -60;
@@ -167,9 +173,14 @@ double LogDensity(double z) {
 
 // D = Phi(z + w) - Phi(z) for w >= 0 with its relative digits: across 0 as
 // the sum of two error functions, on one side by the difference of the
-// tails where that keeps them, otherwise by the 10-point
-// Gauss rule over [z, z + w], where the density changes by less than a
-// factor of 3 (z w + w^2 / 2 < 1.1) and w is below 1.4.
+// tails where that keeps them, otherwise by a series about the middle
+// m = z + w / 2 of [z, z + w], where the density changes by less than a
+// factor of 3 (|m| w = z w + w^2 / 2 < 1.1) and w is below 1.4:
+//   D = w phi(m) sum_j He_2j(m) (w / 2)^2j / (2j + 1)!,
+// the generating function exp(m u - u^2 / 2) = sum_k He_k(m) u^k / k! of the
+// Hermite polynomials integrated over |u| <= w / 2.  Its terms fall at least
+// as fast as 0.55^2j / (2j + 1)! and the sum stays above exp(-w^2 / 8), so
+// it keeps its digits, also for a w below the spacing of the doubles at z.
 double NormalMass(double z, double w) {
   const double y = z + w;
   double larger = 0;
@@ -184,13 +195,32 @@ double NormalMass(double z, double w) {
     return 0.5 * (std::erf(y * kSqrtHalf) + std::erf(-z * kSqrtHalf));
   }
   if (difference >= 0.5 * larger) return difference;
-  // w times the mean of phi over [z, z + w], which keeps its digits for a w
-  // below the spacing of the doubles at z.
-  const auto density = [z, w](double u) {
-    const double x = z + w * u;
-    return kInvSqrtTwoPi * std::exp(-0.5 * x * x);
-  };
-  return w * detail::Gauss10(density, 0.0, 1.0);
+  const double m = z + 0.5 * w;
+  const double d2 = 0.25 * w * w;
+  // He_(2j) and He_(2j + 1) at m, and (w / 2)^2j / (2j + 1)!.
+  double even = 1;
+  double odd = m;
+  double factor = 1;
+  double sum = 1;
+  for (int j = 1; j <= kMassTerms; ++j) {
+    even = m * odd - (2 * j - 1) * even;
+    odd = m * even - 2 * j * odd;
+    factor *= d2 / ((2 * j) * (2 * j + 1));
+    const double term = even * factor;
+    sum += term;
+    if (std::fabs(term) < kMassTolerance * sum) break;
+  }
+  return w * kInvSqrtTwoPi * std::exp(-0.5 * m * m) * sum;
+}
+
+// x^n for a whole n >= 0, by squarings.
+double IntegerPower(double x, int n) {
+  double result = 1;
+  for (; n > 0; n >>= 1) {
+    if (n & 1) result *= x;
+    x *= x;
+  }
+  return result;
 }
 
 // Stirling's correction lgamma(a) - ((a - 1/2) ln a - a + ln sqrt(2 pi)).
@@ -338,7 +368,12 @@ class RangeLaw {
         logK_(std::log(double(k))),
         agreement_(agreement) {}
 
-  RangeIntegrals At(double w) const {
+  // below: how far, in logs, the outer integrand at this range lies at least
+  // below its peak.  Its sums then want an agreement of kInnerAgreement
+  // e^(below / 2), at most kSearchAgreement, and may stop kNegligibleLog -
+  // below under their own peak (at least kCoarseNegligibleLog): what they
+  // leave out is e^-below times smaller in the probability.
+  RangeIntegrals At(double w, double below = 0) const {
     RangeIntegrals out;
     if (k_ == 2) return ClosedForm(w);
     if (!(w > 0)) {
@@ -390,9 +425,20 @@ class RangeLaw {
       return l;
     };
     const bool coarse = agreement_ > kInnerAgreement;
-    const detail::LogIntegrals<2> r =
-        TrapezoidLogs<2>(f, mode, (coarse ? kCoarseStep : kStep) * width, agreement_,
-                         coarse ? kCoarseNegligibleLog : kNegligibleLog);
+    const double step = (coarse ? kCoarseStep : kStep) * width;
+    const double relaxed = std::max(0.0, below);
+    const double agreement = std::clamp(kInnerAgreement * std::exp(relaxed / 2), agreement_,
+                                        std::max(agreement_, kSearchAgreement));
+    const double negligibleLog =
+        coarse ? kCoarseNegligibleLog
+               : std::max(kCoarseNegligibleLog, kNegligibleLog - relaxed);
+    detail::LogIntegrals<2> r;
+    bool plain = false;
+    if (part_ == Part::Lower) {
+      r = LowerSums(mode, step, w, wantP, wantDensity, agreement, negligibleLog);
+      plain = r.converged;
+    }
+    if (!plain) r = TrapezoidLogs<2>(f, mode, step, agreement, negligibleLog);
     out.converged = r.converged;
     out.evaluations = r.evaluations + kModeSteps;
     out.logP = logK_ + r.log[0];
@@ -401,6 +447,111 @@ class RangeLaw {
   }
 
  private:
+  // The trapezoidal sums of the lower part's integrands, as TrapezoidLogs
+  // forms them, in plain doubles: each integrand relative to its value at
+  // the centre c, phi(z) / phi(c) and phi(z + w) / phi(c + w) carried from
+  // node to node by the ratios of neighbouring normal densities (each sweep
+  // starting beside c, where the terms are largest), (D / D_c)^n by integer
+  // powers; no log or exp at a node.  Not converged where D_c is 0 or a
+  // term is not finite (the caller then sums in logs).
+  detail::LogIntegrals<2> LowerSums(double c, double h, double w, bool wantP, bool wantDensity,
+                                    double agreement, double negligibleLog) const {
+    detail::LogIntegrals<2> result;
+    const double dc = NormalMass(c, w);
+    if (!(dc > 0) || !(wantP || wantDensity)) {
+      result.converged = false;
+      return result;
+    }
+    const double logDc = std::log(dc);
+    const std::array<double, 2> centreLog = {
+        wantP ? LogDensity(c) + n_ * logDc : kMinusInfinity,
+        wantDensity ? LogDensity(c) + LogDensity(c + w) + (n_ - 1) * logDc : kMinusInfinity};
+    const double negligible = std::exp(-negligibleLog);
+    std::array<double, 2> coarse{};
+    std::array<double, 2> added{};
+    std::array<double, 2> largest = {wantP ? 1.0 : 0.0, wantDensity ? 1.0 : 0.0};
+    // Adds the term at z, phi(z) / phi(c) being r and phi(z + w) / phi(c + w)
+    // r e; true where every term is negligible.
+    const auto add = [&](double z, double r, double e, bool isAdded) {
+      const double x = NormalMass(z, w) / dc;
+      const double power = IntegerPower(x, n_ - 1);
+      const std::array<double, 2> v = {wantP ? r * power * x : 0.0,
+                                       wantDensity ? r * r * e * power : 0.0};
+      bool small = true;
+      for (std::size_t m = 0; m < 2; ++m) {
+        if (!std::isfinite(v[m])) result.converged = false;
+        (isAdded ? added : coarse)[m] += v[m];
+        largest[m] = std::max(largest[m], v[m]);
+        if (v[m] > negligible * largest[m]) small = false;
+      }
+      return small;
+    };
+    // The nodes x0 + i s, i = 1, 2, ..., each ratio found from the last:
+    // phi(x + s) / phi(x) = exp(-x s - s^2 / 2), which falls by exp(-s^2)
+    // a node, and phi(x + s + w) / phi(x + w) is that times exp(-s w).
+    // Until every term is negligible (count < 0) or for count nodes.
+    int nodes = 0;
+    const auto sweep = [&](double x0, double s, int count) {
+      double r = std::exp(-0.5 * (x0 - c) * (x0 + c));
+      double e = std::exp(-(x0 - c) * w);
+      double ratio = std::exp(-x0 * s - 0.5 * s * s);
+      const double fall = std::exp(-s * s);
+      const double shift = std::exp(-s * w);
+      int i = 0;
+      double x = x0;
+      while (count < 0 || i < count) {
+        if (nodes >= kTrapezoidNodes || !result.converged) {
+          result.converged = false;
+          break;
+        }
+        x += s;
+        r *= ratio;
+        ratio *= fall;
+        e *= shift;
+        ++nodes;
+        ++i;
+        // The walk's odd nodes are those the sum at h adds to that at 2 h.
+        const bool isAdded = count >= 0 || i % 2 != 0;
+        if (add(x, r, e, isAdded) && count < 0) break;
+      }
+      return i;
+    };
+    add(c, 1, 1, false);
+    nodes = 1;
+    const int high = sweep(c, h, -1);
+    const int low = -sweep(c, -h, -1);
+    double step = h;
+    for (int level = 0; result.converged; ++level) {
+      bool agree = true;
+      for (std::size_t m = 0; m < 2; ++m) {
+        const double fine = coarse[m] + added[m];
+        const double wanted = m == 0 ? agreement : std::max(agreement, kSteerAgreement);
+        if (!(std::fabs(added[m] - coarse[m]) <= wanted * fine) && fine > 0) agree = false;
+      }
+      if (agree) break;
+      for (std::size_t m = 0; m < 2; ++m) {
+        coarse[m] += added[m];
+        added[m] = 0;
+      }
+      const int count = (high - low) << level;
+      if (level >= kHalvings || nodes + count > kTrapezoidNodes) {
+        result.converged = false;
+        break;
+      }
+      step /= 2;
+      // The midpoints c + (2 i + 1) step, from beside c outwards.
+      const int right = (high << (level + 1)) / 2;
+      sweep(c - step, 2 * step, right);
+      sweep(c + step, -2 * step, count - right);
+    }
+    result.evaluations = nodes;
+    for (std::size_t m = 0; m < 2; ++m) {
+      const double total = coarse[m] + added[m];
+      result.log[m] = total > 0 ? std::log(total * step) + centreLog[m] : kMinusInfinity;
+    }
+    return result;
+  }
+
   RangeIntegrals ClosedForm(double w) const {
     RangeIntegrals out;
     if (!(w > 0)) {
@@ -552,17 +703,22 @@ StudentizedRangeValue Integrate(double q, int k, double df, Part part, bool dens
   const ScaleDensity scale(df);
   long work = 0;
   bool converged = true;
-  const auto logIntegrand = [&](double t) -> std::array<double, 2> {
+  // The search for the outer mode and the width there need the integrand's
+  // log to some 1e-4 only: their inner sums are the coarse ones.
+  const RangeLaw searchLaw(k, part, false, std::max(kSearchAgreement, outerAgreement));
+  const auto lawIntegrand = [&](const RangeLaw& of, double t,
+                                double below = 0) -> std::array<double, 2> {
     // Past the work bound every value is NaN, which ends the sums.
     if (!converged) return {detail::kNaN, detail::kNaN};
     const double lg = scale.Log(t);
     if (lg < kUnderflowLog) return {kMinusInfinity, kMinusInfinity};
-    const RangeIntegrals r = law.At(q * std::exp(t));
+    const RangeIntegrals r = of.At(q * std::exp(t), below);
     work += r.evaluations;
     if (work > kWorkBound) converged = false;
     if (!r.converged) converged = false;
     return {lg + r.logP, lg + t + r.logDensity};
   };
+  const auto searchLog = [&](double t) { return lawIntegrand(searchLaw, t)[0]; };
 
   // The mode of the outer integrand: between the scale's mode (t = 0) and
   // where the range law pulls it, found by golden sections.
@@ -578,8 +734,8 @@ StudentizedRangeValue Integrate(double q, int k, double df, Part part, bool dens
     lo = -0.5 * std::log1p(q * q / df) - 3 * sd;
     hi = sd;
   }
-  const detail::GoldenPeak found = detail::GoldenMaximum(
-      [&](double x) { return logIntegrand(x)[0]; }, lo, hi, kGoldenWidth * sd, kGoldenSteps);
+  const detail::GoldenPeak found =
+      detail::GoldenMaximum(searchLog, lo, hi, kGoldenWidth * sd, kGoldenSteps);
   const double mode = found.at;
   const double peak = found.value;
   // A peak far below the doubles (where the inner bounds cut the integrand
@@ -593,8 +749,8 @@ StudentizedRangeValue Integrate(double q, int k, double df, Part part, bool dens
   // The width at the mode, from a second difference (the scale's own at
   // most).
   const double h = 0.25 * sd;
-  const double fm = logIntegrand(mode - h)[0];
-  const double fp = logIntegrand(mode + h)[0];
+  const double fm = searchLog(mode - h);
+  const double fp = searchLog(mode + h);
   double width = sd;
   const double second = (fm - 2 * peak + fp) / (h * h);
   if (second < 0) width = std::min(sd, 1 / std::sqrt(-second));
@@ -621,7 +777,10 @@ StudentizedRangeValue Integrate(double q, int k, double df, Part part, bool dens
   const auto mapped = [&](double u) -> std::array<double, 2> {
     const double x = (uLeft - u) / kCompressScale;
     const double logJacobian = x > 0 ? x + std::log1p(std::exp(-x)) : std::log1p(std::exp(x));
-    std::array<double, 2> l = logIntegrand(u - kCompressScale * std::exp(x));
+    // The integrand here is at most g(t) (a part is at most 1), and that is
+    // how far below the peak its inner sums are known to lie.
+    const double t = u - kCompressScale * std::exp(x);
+    std::array<double, 2> l = lawIntegrand(law, t, peak - scale.Log(t) - logJacobian);
     l[0] += logJacobian;
     l[1] += logJacobian;
     return l;
