@@ -430,8 +430,7 @@ class RangeLaw {
     const double agreement = std::clamp(kInnerAgreement * std::exp(relaxed / 2), agreement_,
                                         std::max(agreement_, kSearchAgreement));
     const double negligibleLog =
-        coarse ? kCoarseNegligibleLog
-               : std::max(kCoarseNegligibleLog, kNegligibleLog - relaxed);
+        coarse ? kCoarseNegligibleLog : std::max(kCoarseNegligibleLog, kNegligibleLog - relaxed);
     detail::LogIntegrals<2> r;
     bool plain = false;
     if (part_ == Part::Lower) {
