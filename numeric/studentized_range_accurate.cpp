@@ -18,16 +18,22 @@
 // keeps its digits to the smallest doubles; K = 2 has the closed forms
 // P(W <= w) = erf(w / 2), P(W > w) = erfc(w / 2).
 //
-// Both integrals are trapezoidal sums in logs over the whole line, whose
-// error falls geometrically with the step for integrands analytic in a
-// strip: the inner one from the mode of its log-concave integrand, found by
-// bisection on the derivative of its log, in steps of half its width; the
-// outer one from its mode, found by a golden-section search; each walked out
-// until the integrand has fallen by kNegligibleLog and its step halved until
-// the sums at two steps agree.  The smaller of P and P(Q > q) is integrated,
-// the other taken as 1 minus it.  The logs of g use Stirling's series, so
-// that DF up to 1e15 and beyond keeps its digits; from kLimitDf on the
-// limit S = 1 is used.
+// Both integrals are trapezoidal sums over the whole line, whose error
+// falls geometrically with the step for integrands analytic in a strip: the
+// inner one from the mode of its log-concave integrand, found by bisection
+// on the derivative of its log, in steps of half its width; the outer one
+// from its mode, found by a golden-section search on coarse inner sums;
+// each walked out until the integrand has fallen by kNegligibleLog and its
+// step halved until the sums at two steps agree.  The outer sum is formed
+// in logs, and so are the upper part's inner sums; the lower part's inner
+// sums are plain doubles relative to the value at their centre (the normal
+// densities carried from node to node by their ratios, D^n by integer
+// powers).  An inner sum at an outer node known to lie e^-L below the outer
+// peak is wanted to e^(L/2) times fewer digits, with a longer first step
+// and a shorter walk: its error is as small in the probability.  The
+// smaller of P and P(Q > q) is integrated, the other taken as 1 minus it.
+// The logs of g use Stirling's series, so that DF up to 1e15 and beyond
+// keeps its digits; from kLimitDf on the limit S = 1 is used.
 //
 // The quantile: safeguarded Newton steps on log P (P <= 1/2) or log P(Q > q)
 // (P > 1/2) with the density, inside a bracket that every step narrows;
@@ -73,7 +79,7 @@ constexpr double kCompressSteps = 40;
 constexpr double kCompressWidths = 3;
 constexpr double kCompressScale = 0.5;
 // The outer mode is wanted to this fraction of the scale's width.
-constexpr double kGoldenWidth = 0.2;
+constexpr double kGoldenWidth = 0.5;
 // The most nodes of one trapezoidal sum and the most halvings of its step.
 constexpr int kTrapezoidNodes = 4000;
 constexpr int kHalvings = 8;
@@ -100,6 +106,14 @@ constexpr double kCoarseStep = 0.6;
 // the relative size of the term at which it ends.
 constexpr int kMassTerms = 30;
 constexpr double kMassTolerance = 1e-17;
+
+// The least digits an inner sum far below the outer peak is given, its
+// first step in widths of its peak (the sums at twice it agree to about
+// 4e-3 where the integrand is near a normal density) and its least fall
+// from its peak.
+constexpr double kFarAgreement = 1e-2;
+constexpr double kFarStep = 0.85;
+constexpr double kFarNegligibleLog = 16;
 
 // Below this log of rho = Q(z + w) / Q(z), 1 - (1 - rho)^n is n rho.
 constexpr double kTinyRhoLog = -60;
@@ -370,9 +384,11 @@ class RangeLaw {
 
   // below: how far, in logs, the outer integrand at this range lies at least
   // below its peak.  Its sums then want an agreement of kInnerAgreement
-  // e^(below / 2), at most kSearchAgreement, and may stop kNegligibleLog -
-  // below under their own peak (at least kCoarseNegligibleLog): what they
-  // leave out is e^-below times smaller in the probability.
+  // e^(below / 2), at most kFarAgreement, and may stop kNegligibleLog -
+  // below under their own peak (at least kFarNegligibleLog): what they
+  // leave out is e^-below times smaller in the probability.  Their first
+  // step is the longer the less they want (kCoarseStep from
+  // kSearchAgreement on, kFarStep at kFarAgreement).
   RangeIntegrals At(double w, double below = 0) const {
     RangeIntegrals out;
     if (k_ == 2) return ClosedForm(w);
@@ -425,12 +441,14 @@ class RangeLaw {
       return l;
     };
     const bool coarse = agreement_ > kInnerAgreement;
-    const double step = (coarse ? kCoarseStep : kStep) * width;
     const double relaxed = std::max(0.0, below);
     const double agreement = std::clamp(kInnerAgreement * std::exp(relaxed / 2), agreement_,
-                                        std::max(agreement_, kSearchAgreement));
+                                        std::max(agreement_, kFarAgreement));
+    double factor = coarse || agreement >= kSearchAgreement ? kCoarseStep : kStep;
+    if (agreement >= kFarAgreement) factor = kFarStep;
+    const double step = factor * width;
     const double negligibleLog =
-        coarse ? kCoarseNegligibleLog : std::max(kCoarseNegligibleLog, kNegligibleLog - relaxed);
+        std::max(kFarNegligibleLog, (coarse ? kCoarseNegligibleLog : kNegligibleLog) - relaxed);
     detail::LogIntegrals<2> r;
     bool plain = false;
     if (part_ == Part::Lower) {
