@@ -192,9 +192,11 @@ double LogDensity(double z) {
 // factor of 3 (|m| w = z w + w^2 / 2 < 1.1) and w is below 1.4:
 //   D = w phi(m) sum_j He_2j(m) (w / 2)^2j / (2j + 1)!,
 // the generating function exp(m u - u^2 / 2) = sum_k He_k(m) u^k / k! of the
-// Hermite polynomials integrated over |u| <= w / 2.  Its terms fall at least
-// as fast as 0.55^2j / (2j + 1)! and the sum stays above exp(-w^2 / 8), so
-// it keeps its digits, also for a w below the spacing of the doubles at z.
+// Hermite polynomials integrated over |u| <= w / 2.  Its terms fall about
+// as (m w / 2)^2j / (2j + 1)! for large |m| and as (w^2 / 8)^j / (j! (2j +
+// 1)) at m = 0, the first below 0.1 in both, and the sum stays above
+// exp(-w^2 / 8), so it keeps its digits, also for a w below the spacing of
+// the doubles at z.
 double NormalMass(double z, double w) {
   const double y = z + w;
   double larger = 0;
