@@ -56,6 +56,8 @@ constexpr std::string_view kNotAvailable =
 // A shown classic value this close to the full-accuracy one needs no note:
 // 1e-9, relative above 1.
 constexpr double kAgreement = 1e-9;
+// How much larger a later result's error must be to be quoted instead.
+constexpr double kLaterWorse = 1.001;
 
 // A difference with one significant digit, rounded up so that the note
 // never claims less than the difference: "8e-3", "0.2", "20", "7e6".
@@ -86,7 +88,10 @@ std::string MeasuredNote(const EntryOutcome& classic, const EntryOutcome& accura
     if (!shown.used || !exact.used) continue;
     const double difference = std::fabs(shown.value - exact.value);
     const double scaled = difference / std::max(1.0, std::fabs(exact.value));
-    if (scaled > worstScaled) {
+    // A later result is quoted only where it is clearly the worse: P and
+    // 1 - P are off by the same up to rounding, and the note should not
+    // turn from one to the other with the last bit.
+    if (accurateText.empty() ? scaled > worstScaled : scaled > worstScaled * kLaterWorse) {
       worstScaled = scaled;
       worst = difference;
       accurateText = FormatAccurateValue(
