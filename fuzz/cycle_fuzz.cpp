@@ -17,7 +17,8 @@
 // value and the full-accuracy method accepts the same inputs, the two values
 // differ by no more than the classic region table admits there
 // (ClassicErrorBound, app/core/accuracy_notes.h), and by no more than 1e-9
-// (relative above 1) where the table admits less.
+// (relative above 1) where the table admits less; PROBCALC_FUZZ_CROSS_LIST
+// lists the disagreements at the end instead of failing on the first.
 //
 // Input layout.  Byte 0 picks the entry (byte % 24 + 1).  Byte 1 picks how the
 // rest becomes the four texts:
@@ -363,7 +364,12 @@ std::optional<EntryRun> Cycle(const Setup& setup, Method method, int index,
 
 // The classic values against the full-accuracy ones at the same inputs:
 // each pair of shown values may differ by what the classic region table
-// admits there, and by 1e-9 (relative above 1) where it admits less.
+// admits there, and by 1e-9 (relative above 1) where it admits less.  A
+// disagreement beyond that fails like every other check: either the
+// full-accuracy value is wrong, or the classic one is coarser there than the
+// table knows, and the table's grids need the input (tools/accuracy,
+// found_inputs.tsv).  With PROBCALC_FUZZ_CROSS_LIST set, a run collects them
+// instead and lists them at its end.
 class CrossCheck {
  public:
   static CrossCheck& Get() {
@@ -415,12 +421,16 @@ class CrossCheck {
           std::fclose(f);
         }
       }
+      if (!listOnly_) {
+        std::fprintf(stderr, "cycle_fuzz: %s\n", report.c_str());
+        Fail("the classic and full-accuracy methods disagree beyond the classic region table");
+      }
       reports_.push_back(std::move(report));
     }
   }
 
  private:
-  CrossCheck() {
+  CrossCheck() : listOnly_(std::getenv("PROBCALC_FUZZ_CROSS_LIST") != nullptr) {
     std::atexit([] { Get().List(); });
   }
   void List() const {
@@ -433,6 +443,8 @@ class CrossCheck {
       std::fprintf(stderr, "  %s\n", report.c_str());
   }
 
+  // PROBCALC_FUZZ_CROSS_LIST: disagreements are listed, not failed.
+  const bool listOnly_;
   std::vector<std::string> reports_;
 };
 
