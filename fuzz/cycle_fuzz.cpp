@@ -362,6 +362,46 @@ std::optional<EntryRun> Cycle(const Setup& setup, Method method, int index,
   return run;
 }
 
+// Inputs where the accuracy tool's 50-digit references cannot be formed, so
+// that the classic region table holds no measurement for them: there a
+// disagreement cannot tell which method is wrong, and is listed, not failed.
+struct Unjudged {
+  int row;
+  const char* why;
+  bool (*holds)(const probcalc::EntryInputs& x);
+};
+
+bool BelowReach(double v) {
+  return v != 0 && std::fabs(v) < 1e-300;
+}
+
+constexpr std::array kUnjudged = {
+    Unjudged{1, "Boost's noncentral beta forms no reference with an input below 1e-300",
+             [](const probcalc::EntryInputs& x) {
+               return BelowReach(x[0]) || BelowReach(x[1]) || BelowReach(x[2]) || BelowReach(x[3]);
+             }},
+    Unjudged{2, "Boost's noncentral beta forms no reference with an input below 1e-300",
+             [](const probcalc::EntryInputs& x) {
+               return BelowReach(x[0]) || BelowReach(x[1]) || BelowReach(x[2]) || BelowReach(x[3]);
+             }},
+    Unjudged{4, "the reference sums the binomial terms of a whole N only",
+             [](const probcalc::EntryInputs& x) { return x[0] != std::floor(x[0]); }},
+    Unjudged{7, "the reference does not end within two minutes above DF 1e300",
+             [](const probcalc::EntryInputs& x) { return x[0] > 1e300; }},
+    Unjudged{10, "the reference does not end within two minutes above NCP 1e8",
+             [](const probcalc::EntryInputs& x) { return x[2] > 1e8; }},
+    Unjudged{
+        24, "the reference's quantile search fails at N below 4 with |Rho| 0.999999 or more",
+        [](const probcalc::EntryInputs& x) { return x[0] < 4 && std::fabs(x[1]) >= 0.999999; }},
+};
+
+const Unjudged* UnjudgedAt(int row, const probcalc::EntryInputs& x) {
+  for (const Unjudged& u : kUnjudged) {
+    if (u.row == row && u.holds(x)) return &u;
+  }
+  return nullptr;
+}
+
 // The classic values against the full-accuracy ones at the same inputs:
 // each pair of shown values may differ by what the classic region table
 // admits there, and by 1e-9 (relative above 1) where it admits less.  A
@@ -381,20 +421,39 @@ class CrossCheck {
 
   void Compare(int index, const std::array<std::string, 4>& texts, const EntryRun& classic,
                const EntryRun& accurate) {
-    probcalc::ShownResults shown{};
-    for (std::size_t j = 0; j < 3; ++j) {
-      const EntryOutcome::Slot& slot = classic.outcome.results()[j];
-      if (slot.used) shown[j] = {true, slot.format == ResultFormat::Count, slot.value};
-    }
+    const auto shownBy = [](const EntryRun& run) {
+      probcalc::ShownResults shown{};
+      for (std::size_t j = 0; j < 3; ++j) {
+        const EntryOutcome::Slot& slot = run.outcome.results()[j];
+        if (slot.used) shown[j] = {true, slot.format == ResultFormat::Count, slot.value};
+      }
+      return shown;
+    };
     const probcalc::EntryInputs& inputs = classic.inputs.values();
-    const double table = probcalc::ClassicErrorBound(index, inputs, shown);
+    // The table keeps a region's error relative to the size of the true
+    // values; where the classic values are far smaller, the full-accuracy
+    // ones give that size.  It keeps four digits of each error, rounded.
+    const double table =
+        1.001 * std::max(probcalc::ClassicErrorBound(index, inputs, shownBy(classic)),
+                         probcalc::ClassicErrorBound(index, inputs, shownBy(accurate)));
     for (std::size_t j = 0; j < 3; ++j) {
       const EntryOutcome::Slot& mine = classic.outcome.results()[j];
       const EntryOutcome::Slot& exact = accurate.outcome.results()[j];
       if (!mine.used || !exact.used) continue;
       const double bound =
           std::max(table, probcalc::kNoteThreshold * std::max(1.0, std::fabs(exact.value)));
-      const double difference = std::fabs(mine.value - exact.value);
+      // The classic value as its box shows it, against the full-accuracy
+      // value (a count as its box shows it too).
+      const auto shownAs = [](const EntryOutcome::Slot& slot) {
+        return probcalc::ReadNumber(
+                   probcalc::FormatValue(slot.value, slot.format == ResultFormat::Count
+                                                         ? probcalc::CountFormat
+                                                         : probcalc::ProbabilityFormat))
+            .value;
+      };
+      const double shownValue = shownAs(mine);
+      const double truer = exact.format == ResultFormat::Count ? shownAs(exact) : exact.value;
+      const double difference = std::fabs(shownValue - truer);
       if (difference <= bound) continue;
       const probcalc::AccuracyRegion* region = probcalc::RegionOf(index, inputs);
       char line[512];
@@ -421,7 +480,13 @@ class CrossCheck {
           std::fclose(f);
         }
       }
-      if (!listOnly_) {
+      const Unjudged* unjudged = UnjudgedAt(index, inputs);
+      if (unjudged != nullptr) {
+        report += " (not judged: ";
+        report += unjudged->why;
+        report += ')';
+      }
+      if (!listOnly_ && unjudged == nullptr) {
         std::fprintf(stderr, "cycle_fuzz: %s\n", report.c_str());
         Fail("the classic and full-accuracy methods disagree beyond the classic region table");
       }

@@ -100,39 +100,54 @@ int ClassifyDisagreements(const std::string& path, bool judge) {
         accurate.kind() != EntryOutcome::Kind::Accepted)
       continue;
     ShownResults shown{};
+    ShownResults exactShown{};
     std::array<double, 3> classicValues{};
     for (std::size_t j = 0; j < 3; ++j) {
       const EntryOutcome::Slot& slot = classic.results()[j];
       if (slot.used) shown[j] = {true, slot.format == ResultFormat::Count, slot.value};
+      const EntryOutcome::Slot& exact = accurate.results()[j];
+      if (exact.used) exactShown[j] = {true, exact.format == ResultFormat::Count, exact.value};
       classicValues[j] = slot.value;
     }
-    const double table = ClassicErrorBound(row, read, shown);
+    // As cycle_fuzz bounds it: the region's error at the larger of the two
+    // calculations' sizes, with the rounding of its four digits.
+    const double table = 1.001 * std::max(ClassicErrorBound(row, read, shown),
+                                          ClassicErrorBound(row, read, exactShown));
     const AccuracyRegion* region = RegionOf(row, read);
     std::array<Real, 3> truth{};
     bool reference = judge;
     if (judge) try {
-      // The studentized range rows have no tail references of their own.
-      truth = row == 22 || row == 23 ? Reference(row, read, classicValues)
-                                     : AccurateReference(row, read);
-    } catch (const std::exception&) {
-      reference = false;
-    }
+        // The studentized range rows have no tail references of their own.
+        truth = row == 22 || row == 23 ? Reference(row, read, classicValues)
+                                       : AccurateReference(row, read);
+      } catch (const std::exception&) {
+        reference = false;
+      }
     for (std::size_t j = 0; j < 3; ++j) {
       const EntryOutcome::Slot& mine = classic.results()[j];
       const EntryOutcome::Slot& exact = accurate.results()[j];
       if (!mine.used || !exact.used) continue;
-      const double bound =
-          std::max(table, kNoteThreshold * std::max(1.0, std::fabs(exact.value)));
-      if (std::fabs(mine.value - exact.value) <= bound) continue;
+      const double bound = std::max(table, kNoteThreshold * std::max(1.0, std::fabs(exact.value)));
+      // As cycle_fuzz compares them: the classic value as its box shows it,
+      // against the full-accuracy value (a count as its box shows it too).
+      const auto shownAs = [](const EntryOutcome::Slot& slot) {
+        return ReadNumber(FormatValue(slot.value, slot.format == ResultFormat::Count
+                                                      ? CountFormat
+                                                      : ProbabilityFormat))
+            .value;
+      };
+      const double shownValue = shownAs(mine);
+      const double truer = exact.format == ResultFormat::Count ? shownAs(exact) : exact.value;
+      if (std::fabs(shownValue - truer) <= bound) continue;
       std::cout << row << '\t' << inputs << '\t' << (region != nullptr ? region->id : "none")
-                << '\t' << j + 1 << '\t' << Number(mine.value) << '\t' << Number(exact.value);
+                << '\t' << j + 1 << '\t' << Number(shownValue) << '\t' << Number(exact.value);
       if (!reference) {
-        std::cout << "\t-\t" << Short(std::fabs(mine.value - exact.value)) << '\t' << Short(bound)
+        std::cout << "\t-\t" << Short(std::fabs(shownValue - truer)) << '\t' << Short(bound)
                   << "\t-\t-\t" << (judge ? "no-reference" : "not-judged") << '\n';
         continue;
       }
       const double t = truth[j].convert_to<double>();
-      const double classicError = Real(abs(Real(mine.value) - truth[j])).convert_to<double>();
+      const double classicError = Real(abs(Real(shownValue) - truth[j])).convert_to<double>();
       const double accurateError = Real(abs(Real(exact.value) - truth[j])).convert_to<double>();
       const std::string text = exact.format == ResultFormat::Count
                                    ? FormatValue(exact.value, CountFormat)
