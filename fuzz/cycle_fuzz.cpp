@@ -17,7 +17,8 @@
 // value and the full-accuracy method accepts the same inputs, the two values
 // differ by no more than the classic region table admits there
 // (ClassicErrorBound, app/core/accuracy_notes.h), and by no more than 1e-9
-// (relative above 1) where the table admits less.
+// (relative above 1) where the table admits less; PROBCALC_FUZZ_CROSS_LIST
+// lists the disagreements at the end instead of failing on the first.
 //
 // Input layout.  Byte 0 picks the entry (byte % 24 + 1).  Byte 1 picks how the
 // rest becomes the four texts:
@@ -361,9 +362,71 @@ std::optional<EntryRun> Cycle(const Setup& setup, Method method, int index,
   return run;
 }
 
+// Inputs where the accuracy tool's 50-digit references cannot be formed, so
+// that the classic region table holds no measurement for them: there a
+// disagreement cannot tell which method is wrong, and is listed, not failed.
+struct Unjudged {
+  int row;
+  const char* why;
+  bool (*holds)(const probcalc::EntryInputs& x);
+};
+
+bool BelowReach(double v) {
+  return v != 0 && std::fabs(v) < 1e-300;
+}
+
+constexpr std::array kUnjudged = {
+    Unjudged{1, "Boost's noncentral beta forms no reference with an input below 1e-300",
+             [](const probcalc::EntryInputs& x) {
+               return BelowReach(x[0]) || BelowReach(x[1]) || BelowReach(x[2]) || BelowReach(x[3]);
+             }},
+    Unjudged{2, "Boost's noncentral beta forms no reference with an input below 1e-300",
+             [](const probcalc::EntryInputs& x) {
+               return BelowReach(x[0]) || BelowReach(x[1]) || BelowReach(x[2]) || BelowReach(x[3]);
+             }},
+    Unjudged{4, "the reference sums the binomial terms of a whole N only",
+             [](const probcalc::EntryInputs& x) { return x[0] != std::floor(x[0]); }},
+    Unjudged{7, "the reference does not end within two minutes above DF 1e300",
+             [](const probcalc::EntryInputs& x) { return x[0] > 1e300; }},
+    Unjudged{10, "the reference does not end within two minutes above NCP 1e8",
+             [](const probcalc::EntryInputs& x) { return x[2] > 1e8; }},
+    Unjudged{
+        24, "the reference's quantile search fails at N below 4 with |Rho| 0.999999 or more",
+        [](const probcalc::EntryInputs& x) { return x[0] < 4 && std::fabs(x[1]) >= 0.999999; }},
+};
+
+// Regions where the fuzzing found the classic value beyond what the table
+// admits, but whose measured error cannot take those inputs: the region's
+// note also stands where the full-accuracy method cannot compute, and
+// would then claim the error of a few far inputs for all of them.  They
+// need narrower regions of their own; until then their disagreements are
+// listed, not failed.
+constexpr std::array<const char*, 14> kOpenHoles = {
+    "1.ncp0",   "1.ncp100",   "3.nbig",   "4.n1000.ends", "6.ncpbig", "8.rhohigh", "9.ncp100",
+    "9.ncpbig", "10.ncp.mid", "11.a1000", "15.ncp",       "20.all",   "22.r2",     "22.rbig"};
+
+const Unjudged kOpenHole{0, "a hole of the region table still open (kOpenHoles)", nullptr};
+
+const Unjudged* UnjudgedAt(int row, const probcalc::EntryInputs& x) {
+  for (const Unjudged& u : kUnjudged) {
+    if (u.row == row && u.holds(x)) return &u;
+  }
+  if (const probcalc::AccuracyRegion* region = probcalc::RegionOf(row, x)) {
+    for (const char* id : kOpenHoles) {
+      if (region->id == id) return &kOpenHole;
+    }
+  }
+  return nullptr;
+}
+
 // The classic values against the full-accuracy ones at the same inputs:
 // each pair of shown values may differ by what the classic region table
-// admits there, and by 1e-9 (relative above 1) where it admits less.
+// admits there, and by 1e-9 (relative above 1) where it admits less.  A
+// disagreement beyond that fails like every other check: either the
+// full-accuracy value is wrong, or the classic one is coarser there than the
+// table knows, and the table's grids need the input (tools/accuracy,
+// found_inputs.tsv).  With PROBCALC_FUZZ_CROSS_LIST set, a run collects them
+// instead and lists them at its end.
 class CrossCheck {
  public:
   static CrossCheck& Get() {
@@ -375,20 +438,39 @@ class CrossCheck {
 
   void Compare(int index, const std::array<std::string, 4>& texts, const EntryRun& classic,
                const EntryRun& accurate) {
-    probcalc::ShownResults shown{};
-    for (std::size_t j = 0; j < 3; ++j) {
-      const EntryOutcome::Slot& slot = classic.outcome.results()[j];
-      if (slot.used) shown[j] = {true, slot.format == ResultFormat::Count, slot.value};
-    }
+    const auto shownBy = [](const EntryRun& run) {
+      probcalc::ShownResults shown{};
+      for (std::size_t j = 0; j < 3; ++j) {
+        const EntryOutcome::Slot& slot = run.outcome.results()[j];
+        if (slot.used) shown[j] = {true, slot.format == ResultFormat::Count, slot.value};
+      }
+      return shown;
+    };
     const probcalc::EntryInputs& inputs = classic.inputs.values();
-    const double table = probcalc::ClassicErrorBound(index, inputs, shown);
+    // The table keeps a region's error relative to the size of the true
+    // values; where the classic values are far smaller, the full-accuracy
+    // ones give that size.  It keeps four digits of each error, rounded.
+    const double table =
+        1.001 * std::max(probcalc::ClassicErrorBound(index, inputs, shownBy(classic)),
+                         probcalc::ClassicErrorBound(index, inputs, shownBy(accurate)));
     for (std::size_t j = 0; j < 3; ++j) {
       const EntryOutcome::Slot& mine = classic.outcome.results()[j];
       const EntryOutcome::Slot& exact = accurate.outcome.results()[j];
       if (!mine.used || !exact.used) continue;
       const double bound =
           std::max(table, probcalc::kNoteThreshold * std::max(1.0, std::fabs(exact.value)));
-      const double difference = std::fabs(mine.value - exact.value);
+      // The classic value as its box shows it, against the full-accuracy
+      // value (a count as its box shows it too).
+      const auto shownAs = [](const EntryOutcome::Slot& slot) {
+        return probcalc::ReadNumber(
+                   probcalc::FormatValue(slot.value, slot.format == ResultFormat::Count
+                                                         ? probcalc::CountFormat
+                                                         : probcalc::ProbabilityFormat))
+            .value;
+      };
+      const double shownValue = shownAs(mine);
+      const double truer = exact.format == ResultFormat::Count ? shownAs(exact) : exact.value;
+      const double difference = std::fabs(shownValue - truer);
       if (difference <= bound) continue;
       const probcalc::AccuracyRegion* region = probcalc::RegionOf(index, inputs);
       char line[512];
@@ -415,12 +497,22 @@ class CrossCheck {
           std::fclose(f);
         }
       }
+      const Unjudged* unjudged = UnjudgedAt(index, inputs);
+      if (unjudged != nullptr) {
+        report += " (not judged: ";
+        report += unjudged->why;
+        report += ')';
+      }
+      if (!listOnly_ && unjudged == nullptr) {
+        std::fprintf(stderr, "cycle_fuzz: %s\n", report.c_str());
+        Fail("the classic and full-accuracy methods disagree beyond the classic region table");
+      }
       reports_.push_back(std::move(report));
     }
   }
 
  private:
-  CrossCheck() {
+  CrossCheck() : listOnly_(std::getenv("PROBCALC_FUZZ_CROSS_LIST") != nullptr) {
     std::atexit([] { Get().List(); });
   }
   void List() const {
@@ -433,6 +525,8 @@ class CrossCheck {
       std::fprintf(stderr, "  %s\n", report.c_str());
   }
 
+  // PROBCALC_FUZZ_CROSS_LIST: disagreements are listed, not failed.
+  const bool listOnly_;
   std::vector<std::string> reports_;
 };
 

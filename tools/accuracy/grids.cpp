@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <initializer_list>
+#include <sstream>
+#include <string>
 
 #include "app/core/row_table.h"
 
@@ -74,7 +78,43 @@ void Append(std::vector<EntryInputs>& to, const std::vector<EntryInputs>& more) 
 
 }  // namespace
 
+namespace {
+std::vector<EntryInputs> Planned(int row);
+}
+
+std::vector<EntryInputs> FoundInputs(int row) {
+  std::vector<EntryInputs> found;
+  // PROBCALC_FOUND_INPUTS names another file, to measure a few at a time.
+  const char* other = std::getenv("PROBCALC_FOUND_INPUTS");
+  std::ifstream in(other != nullptr
+                       ? std::string(other)
+                       : std::string(PROBCALC_SOURCE_DIR) + "/tools/accuracy/found_inputs.tsv");
+  const RowRecord& record = *RecordAt(row);
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    int r = 0;
+    if (!(fields >> r) || r != row) continue;
+    EntryInputs x{};
+    for (std::size_t i = 0; i < 4; ++i) {
+      std::string text;
+      if (record.UsesInput(static_cast<int>(i)) && fields >> text)
+        x[i] = std::strtod(text.c_str(), nullptr);
+    }
+    found.push_back(x);
+  }
+  return found;
+}
+
 std::vector<EntryInputs> GridFor(int row) {
+  std::vector<EntryInputs> grid = Planned(row);
+  Append(grid, FoundInputs(row));
+  return grid;
+}
+
+namespace {
+
+std::vector<EntryInputs> Planned(int row) {
   const Values shapes = {0.1, 0.5, 1, 2, 5, 20, 100, 1000};
   const Values ncps = {0, 0.5, 1, 10, 50, 100, 500, 2000};
   switch (static_cast<Row>(row)) {
@@ -246,5 +286,7 @@ std::vector<EntryInputs> GridFor(int row) {
       return {};
   }
 }
+
+}  // namespace
 
 }  // namespace probcalc::accuracy

@@ -13,8 +13,15 @@
 namespace probcalc::accuracy {
 
 // The input values to type into the row's boxes, x(1) first; unused inputs
-// are 0.
+// are 0.  The planned products, then the row's found inputs.
 std::vector<EntryInputs> GridFor(int row);
+
+// Inputs found by fuzzing the two methods against each other where the
+// classic value lay beyond what its region then admitted
+// (tools/accuracy/found_inputs.tsv: the row, then its used inputs as read,
+// in box order).  They are measured with the planned grid, so that their
+// regions admit the errors measured there.
+std::vector<EntryInputs> FoundInputs(int row);
 
 }  // namespace probcalc::accuracy
 

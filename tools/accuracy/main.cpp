@@ -2,9 +2,15 @@
 // from high-precision references, region by region, and writes the table.
 //
 //   probcalc-accuracy [--rows 1,4-6] [--threads N] [--write] [--dump FILE]
-//                     [--self-check]
+//                     [--self-check] [--found]
 //   probcalc-accuracy --write-data | --cross-check
 //   probcalc-accuracy --accurate [--rows 1,4-6] [--threads N] [--write]
+//   probcalc-accuracy --disagreements FILE [--quick]
+//
+// --disagreements judges the lines cycle_fuzz wrote where the two methods
+// disagree (disagree-PID files; "-" reads standard input) against the
+// references (tools/accuracy/disagreements.h); --quick lists them with the
+// inputs as read and the region without forming references.
 //
 // --write-data writes the accurate mode's 50-digit case tables
 // (tests/data/accurate_*.tsv); --cross-check compares the references of the
@@ -14,6 +20,10 @@
 // section of docs/accuracy.md, tools/accuracy/measured_accurate.tsv).
 //
 // --dump writes every point: row, region, inputs, error and scaled error.
+//
+// --found measures only the rows' found inputs (tools/accuracy/grids.h) and
+// adds them to the regions' earlier figures instead of measuring the rows
+// again: after new lines in found_inputs.tsv, run it once with --write.
 //
 // Every input of a row's grid is typed into the row as the window types it
 // (the shortest text that reads back to the same double) and calculated
@@ -55,6 +65,7 @@
 #include "app/core/row_table.h"
 #include "tools/accuracy/accurate_measure.h"
 #include "tools/accuracy/accurate_reference.h"
+#include "tools/accuracy/disagreements.h"
 #include "tools/accuracy/grids.h"
 #include "tools/accuracy/reference.h"
 
@@ -191,8 +202,8 @@ bool Implemented(int row) {
 // Where --dump writes every measured point, or nullptr.
 std::ofstream* dumpFile = nullptr;
 
-std::vector<RegionStats> MeasureRow(int row, unsigned threads) {
-  const std::vector<EntryInputs> grid = GridFor(row);
+std::vector<RegionStats> MeasureRow(int row, unsigned threads,
+                                    const std::vector<EntryInputs>& grid) {
   std::vector<PointResult> results(grid.size());
   std::vector<Calculator> calculators(threads);
   for (Calculator& calculator : calculators)
@@ -569,6 +580,7 @@ int Run(int argc, char** argv) {
   bool write = false;
   bool selfCheckOnly = false;
   bool accurate = false;
+  bool foundOnly = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--rows" && i + 1 < argc) {
@@ -577,6 +589,8 @@ int Run(int argc, char** argv) {
       threads = static_cast<unsigned>(std::max(1, std::atoi(argv[++i])));
     } else if (arg == "--write") {
       write = true;
+    } else if (arg == "--found") {
+      foundOnly = true;
     } else if (arg == "--self-check") {
       selfCheckOnly = true;
     } else if (arg == "--accurate") {
@@ -588,14 +602,19 @@ int Run(int argc, char** argv) {
       for (const std::string& line : CrossCheckParameterisations())
         std::cout << line << "\n";
       return 0;
+    } else if (arg == "--disagreements" && i + 1 < argc) {
+      Calculator().StartUp();
+      const std::string path = argv[++i];
+      return ClassifyDisagreements(path, !(i + 1 < argc && std::string(argv[i + 1]) == "--quick"));
     } else if (arg == "--dump" && i + 1 < argc) {
       static std::ofstream dump(argv[++i]);
       dumpFile = &dump;
     } else {
       std::cerr << "usage: probcalc-accuracy [--rows 1,4-6] [--threads N] [--write] "
-                   "[--dump FILE] [--self-check]\n"
+                   "[--dump FILE] [--self-check] [--found]\n"
                    "       probcalc-accuracy --write-data | --cross-check\n"
-                   "       probcalc-accuracy --accurate [--rows 1,4-6] [--threads N] [--write]\n";
+                   "       probcalc-accuracy --accurate [--rows 1,4-6] [--threads N] [--write]\n"
+                   "       probcalc-accuracy --disagreements FILE [--quick]\n";
       return 64;
     }
   }
@@ -607,7 +626,7 @@ int Run(int argc, char** argv) {
     return 0;
   }
   std::map<std::string, RegionStats> stats =
-      write ? ReadTsv() : std::map<std::string, RegionStats>{};
+      write || foundOnly ? ReadTsv() : std::map<std::string, RegionStats>{};
   std::vector<int> skipped;
   for (int row : rows) {
     if (!Implemented(row)) {
@@ -615,8 +634,33 @@ int Run(int argc, char** argv) {
       continue;
     }
     const auto start = std::chrono::steady_clock::now();
+    if (foundOnly) {
+      const std::vector<EntryInputs> found = FoundInputs(row);
+      if (found.empty()) continue;
+      for (const RegionStats& s : MeasureRow(row, threads, found)) {
+        if (s.points + s.notShown + s.noReference == 0) continue;
+        RegionStats& kept = stats[s.id];
+        if (kept.id.empty()) {
+          kept.id = s.id;
+          kept.row = s.row;
+        }
+        if (kept.points == 0) kept.counts = s.counts;
+        if (s.points > 0 && (s.largest > kept.largest || kept.worstInputs.empty())) {
+          kept.largest = s.largest;
+          kept.worstInputs = s.worstInputs;
+        }
+        kept.points += s.points;
+        kept.notShown += s.notShown;
+        kept.noReference += s.noReference;
+        kept.scaled = std::max(kept.scaled, s.scaled);
+        kept.largestSize = std::max(kept.largestSize, s.largestSize);
+        std::cout << s.id << "\t" << s.points << " found points\t" << ErrorText(s.largest) << "\t"
+                  << s.worstInputs << "\n";
+      }
+      continue;
+    }
     std::cerr << "row " << row << "\n";
-    const std::vector<RegionStats> measured = MeasureRow(row, threads);
+    const std::vector<RegionStats> measured = MeasureRow(row, threads, GridFor(row));
     // The row's earlier lines go; its regions now measured come in.
     for (auto it = stats.begin(); it != stats.end();) {
       it = it->second.row == row ? stats.erase(it) : std::next(it);

@@ -327,7 +327,9 @@ std::array<Real, 3> Reference(int row, const EntryInputs& in, const std::array<d
         Real count = 0;
         if (prob > 0) {
           const Real q = 1 - x2;
-          Real term = pow(q, x1);
+          // (1 - P)^N by its logarithm: 1 - P itself keeps no digit of a P
+          // below 1e-50.
+          Real term = exp(x1 * boost::math::log1p(-x2));
           Real sum = term;
           while (sum < prob && count < x1) {
             count += 1;
