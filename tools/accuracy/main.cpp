@@ -4,7 +4,8 @@
 //   probcalc-accuracy [--rows 1,4-6] [--threads N] [--write] [--dump FILE]
 //                     [--self-check]
 //   probcalc-accuracy --write-data | --cross-check
-//   probcalc-accuracy --accurate [--rows 1,4-6] [--threads N] [--write]
+//   probcalc-accuracy --accurate [--rows 1,4-6] [--regions 6.largedf,7.largedf]
+//                     [--threads N] [--write]
 //
 // --write-data writes the accurate mode's 50-digit case tables
 // (tests/data/accurate_*.tsv); --cross-check compares the references of the
@@ -569,6 +570,7 @@ int Run(int argc, char** argv) {
   bool write = false;
   bool selfCheckOnly = false;
   bool accurate = false;
+  std::set<std::string> regions;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--rows" && i + 1 < argc) {
@@ -581,6 +583,10 @@ int Run(int argc, char** argv) {
       selfCheckOnly = true;
     } else if (arg == "--accurate") {
       accurate = true;
+    } else if (arg == "--regions" && i + 1 < argc) {
+      std::stringstream list(argv[++i]);
+      for (std::string id; std::getline(list, id, ',');)
+        regions.insert(id);
     } else if (arg == "--write-data") {
       WriteAccurateData(kSourceDir);
       return 0;
@@ -595,13 +601,14 @@ int Run(int argc, char** argv) {
       std::cerr << "usage: probcalc-accuracy [--rows 1,4-6] [--threads N] [--write] "
                    "[--dump FILE] [--self-check]\n"
                    "       probcalc-accuracy --write-data | --cross-check\n"
-                   "       probcalc-accuracy --accurate [--rows 1,4-6] [--threads N] [--write]\n";
+                   "       probcalc-accuracy --accurate [--rows 1,4-6] [--regions ID,ID] "
+                   "[--threads N] [--write]\n";
       return 64;
     }
   }
   // The tolerance, as every program that calculates sets it.
   Calculator().StartUp();
-  if (accurate) return MeasureAccurate(rows, threads, write, kSourceDir);
+  if (accurate) return MeasureAccurate(rows, threads, write, kSourceDir, regions);
   if (selfCheckOnly) {
     SelfCheck();
     return 0;
