@@ -226,6 +226,11 @@ std::vector<Region> Grids() {
       for (double ncp : {1.0, 1e3, 1e5})
         for (double p : {1e-300, 1e-15, 0.01, 0.5, 0.975, 1 - 1e-10, kBelowOne})
           l.points.push_back({df, ncp, p, 0});
+    Region& f = add(7, "7.farbelow", "30 <= NCP <= 1e3, DF 1 to 5, P 1e-300 to 1e-50");
+    for (double df : {1.0, 2.0, 5.0})
+      for (double ncp : {30.0, 300.0, 1000.0})
+        for (double p : {1e-300, 1e-100, 1e-50})
+          f.points.push_back({df, ncp, p, 0});
     Region& s = add(7, "7.noncentral", "0 < NCP <= 1e5, DF 1 to 100");
     for (double df : {1.0, 10.0, 100.0})
       for (double ncp : {0.5, 10.0, 1e3, 1e4, 1e5})
