@@ -1004,8 +1004,9 @@ std::string Text(const Real& v) {
 
 }  // namespace
 
-void WriteAccurateData(const std::string& sourceDir) {
+void WriteAccurateData(const std::string& sourceDir, const std::set<std::string>& families) {
   for (const auto& [family, cases] : Cases()) {
+    if (!families.empty() && families.count(family) == 0) continue;
     const std::string path = sourceDir + "/tests/data/accurate_" + family + ".tsv";
     std::ofstream out(path);
     out << "# Accurate mode, " << family

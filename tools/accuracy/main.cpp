@@ -3,7 +3,7 @@
 //
 //   probcalc-accuracy [--rows 1,4-6] [--threads N] [--write] [--dump FILE]
 //                     [--self-check]
-//   probcalc-accuracy --write-data | --cross-check
+//   probcalc-accuracy --write-data [FAMILY,FAMILY] | --cross-check
 //   probcalc-accuracy --accurate [--rows 1,4-6] [--regions 6.largedf,7.largedf]
 //                     [--threads N] [--write]
 //
@@ -588,7 +588,14 @@ int Run(int argc, char** argv) {
       for (std::string id; std::getline(list, id, ',');)
         regions.insert(id);
     } else if (arg == "--write-data") {
-      WriteAccurateData(kSourceDir);
+      // Optionally the families to write: --write-data t,gamma.
+      std::set<std::string> families;
+      if (i + 1 < argc && argv[i + 1][0] != '-') {
+        std::stringstream list(argv[++i]);
+        for (std::string family; std::getline(list, family, ',');)
+          families.insert(family);
+      }
+      WriteAccurateData(kSourceDir, families);
       return 0;
     } else if (arg == "--cross-check") {
       for (const std::string& line : CrossCheckParameterisations())
@@ -600,7 +607,7 @@ int Run(int argc, char** argv) {
     } else {
       std::cerr << "usage: probcalc-accuracy [--rows 1,4-6] [--threads N] [--write] "
                    "[--dump FILE] [--self-check]\n"
-                   "       probcalc-accuracy --write-data | --cross-check\n"
+                   "       probcalc-accuracy --write-data [FAMILY,FAMILY] | --cross-check\n"
                    "       probcalc-accuracy --accurate [--rows 1,4-6] [--regions ID,ID] "
                    "[--threads N] [--write]\n";
       return 64;
