@@ -355,6 +355,12 @@ std::vector<Region> Grids() {
       for (double ncp : {0.5, 50.0, 1000.0})
         for (double p : {1e-15, 0.3, 0.975})
           e.points.push_back({df, ncp, p, 0});
+    Region& n = add(16, "16.nearends",
+                    "0 < NCP < 300, DF 1 to 1e7, P 1e-5 to 1e-3 and 1 - 1e-3 to 1 - 1e-5");
+    for (double df : {1.0, 3.0, 10.0, 100.0, 1e4, 1e7})
+      for (double ncp : {0.5, 5.0, 50.0, 150.0, 299.0})
+        for (double p : {1e-5, 1e-4, 9.99e-4, 1.001e-3, 1 - 9.99e-4, 1 - 1e-4, 1 - 1e-5})
+          n.points.push_back({df, ncp, p, 0});
     Region& g = add(16, "16.fartail",
                     "0 < NCP <= 300, DF 1 to 1e3, P 1e-300 to 1e-16 and 1 - 1e-15 to 1 - 2^-53");
     for (double df : {1.0, 1.5, 2.0, 3.0, 30.0, 1e3})
