@@ -337,6 +337,16 @@ AccurateTails NoncentralChiSquareByMixture(Real x, Real df, Real ncp, Convergenc
 // term j = 0 (the others add below 1e-20 of it).
 constexpr Real kFarBelowMean = 46;
 
+// The terms of the mixture from j = 0 (each ratio c x / ((j + 1) (DF + 2 j
+// + 2)) to the one before) peak within some 100 terms and then fall: the
+// sum from zero is short.  Elsewhere a lower tail that Boost's series loses
+// lies far below 1e-300 (DF 1, NCP 1e5, X 5e4), where a sum from zero would
+// take tens of milliseconds to say so.
+bool SumFromZeroIsShort(Real x, Real df, Real ncp) {
+  const Real cv = ncp * x / 4;
+  return cv < 1e4L && cv < 100 * (df / 2 + 1);
+}
+
 // P(X <= x) as the mixture summed from j = 0 up, for x below the mean,
 // until the terms no longer count; each P(DF / 2 + j, x / 2) in long double,
 // whose range holds the terms of tails down to 1e-300 and below.
@@ -402,7 +412,7 @@ AccurateTails AccurateChiSquareTails(double x, double df, double ncp, Convergenc
   const NoncentralChiSquare dist(df, ncp);
   Convergence boost;
   const Real lower = Guard([&] { return boost::math::cdf(dist, Real(x)); }, &boost);
-  if (!(lower >= accurate_detail::kLeastNormal) && x < df + ncp) {
+  if (!(lower >= accurate_detail::kLeastNormal) && x < df + ncp && SumFromZeroIsShort(x, df, ncp)) {
     // Boost sums outward from the Poisson mode, whose terms underflow far
     // below the mean (DF 1, NCP 300, X 3e-70: 0 where the tail is 1e-100):
     // the mixture from j = 0, where the terms fall at once.

@@ -210,6 +210,11 @@ std::vector<Region> Grids() {
         for (double z : {-30.0, -4.0, -1.0, 0.0, 1.0, 4.0, 20.0})
           l.points.push_back({df, ncp, df + ncp + z * sd, 0});
       }
+    Region& f = add(6, "6.farbelow", "30 <= NCP <= 1e3, DF 1 to 5, X 1e-70 to 1e-3");
+    for (double df : {1.0, 2.0, 5.0})
+      for (double ncp : {30.0, 300.0, 1000.0})
+        for (double x : {1e-70, 1e-31, 1e-10, 1e-3})
+          f.points.push_back({df, ncp, x, 0});
     Region& s = add(6, "6.noncentral", "0 < NCP <= 1e5, DF 1 to 100");
     for (double df : {1.0, 10.0, 100.0})
       for (double ncp : {0.5, 10.0, 1e3, 1e4, 1e5})
