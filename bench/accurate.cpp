@@ -121,6 +121,7 @@ std::vector<Case> MakeCases() {
       {16, {1e7, 1, 1e-5, 0}},       // 78 ms
       {16, {5, 100, 1.5e-3, 0}},     // 0.12 s
       {7, {1e10, 100, 0.5, 0}},      // 32 ms
+      {6, {1e7, 1e5, 9.9e6, 0}},     // 0.24 s on a sum from j = 0
   };
   for (const auto& [row, x] : hard)
     cases.push_back({row, x, "hard input", false});
