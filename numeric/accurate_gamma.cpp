@@ -19,7 +19,11 @@
 // those tails (Boost's series fails in places there), and from a Poisson
 // mean of 100 on the mixture's sum is an integral over the index under
 // Gauss-Legendre (DF 1e12, NCP 1e5: 120 central tails instead of 5000; the
-// quantile in about 1 ms instead of 40-70 ms).
+// quantile in about 1 ms instead of 40-70 ms).  From DF 1e8 on the mixture
+// replaces Boost's series at every NCP: below a Poisson mean of 100 its
+// central tails' logs are interpolated in the index.  Far below the mean at
+// few DF, where Boost's series underflows, the lower tail is the mixture
+// summed from j = 0.
 //
 // Where Boost falls short: from X = 1000 on with X above the shape it sums
 // the asymptotic series in 1 / X, which for shapes of 1e14 and more does

@@ -28,7 +28,9 @@
 // the chi scale S = sqrt(W), integrated around its one peak (the integrand
 // is log-concave) by Gauss-Legendre panels that grow outward from the peak
 // and from the knee of Phi at s = NCP / t (ChiScaleTail), and the quantile
-// is the root of the smaller of them.
+// is the root of the smaller of them.  That root search also serves every
+// noncentral quantile from NCP 100 on and every P within 1e-3 of 0 or 1
+// (ChiScaleQuantile).
 #include <algorithm>
 #include <array>
 #include <boost/math/distributions/non_central_t.hpp>
