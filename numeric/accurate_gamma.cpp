@@ -19,7 +19,11 @@
 // those tails (Boost's series fails in places there), and from a Poisson
 // mean of 100 on the mixture's sum is an integral over the index under
 // Gauss-Legendre (DF 1e12, NCP 1e5: 120 central tails instead of 5000; the
-// quantile in about 1 ms instead of 40-70 ms).
+// quantile in about 1 ms instead of 40-70 ms).  From DF 1e8 on the mixture
+// replaces Boost's series at every NCP: below a Poisson mean of 100 its
+// central tails' logs are interpolated in the index.  Far below the mean at
+// few DF, where Boost's series underflows, the lower tail is the mixture
+// summed from j = 0.
 //
 // Where Boost falls short: from X = 1000 on with X above the shape it sums
 // the asymptotic series in 1 / X, which for shapes of 1e14 and more does
@@ -36,6 +40,7 @@
 // X / B is formed in long double, whose eleven extra bits keep the rounding
 // of the quotient below what the shown digits see even where the density is
 // steep (shape 1e15).
+#include <array>
 #include <boost/math/distributions/non_central_chi_squared.hpp>
 #include <boost/math/quadrature/gauss.hpp>
 #include <boost/math/special_functions/gamma.hpp>
@@ -253,6 +258,61 @@ AccurateTails NoncentralChiSquareByMixture(Real x, Real df, Real ncp, Convergenc
   const Real mode = std::floor(c);
   const Real logC = std::log(c);
   const auto weight = [&](Real j) { return std::exp(j * logC - c - std::lgamma(j + 1)); };
+  {
+    // The weights that count lie within 12 sqrt(c) + 12 of c (those beyond
+    // sum to below 1e-26).  Across them, at these shapes (a from 5e7 on),
+    // the central tails' normal deviate changes by a few hundredths at
+    // most, so the logs of both tails are polynomials in j to far below
+    // the digits a double holds: they are interpolated through kNodes
+    // Chebyshev points and summed against every weight (DF 1e10, NCP 100:
+    // 12 central tails a sum instead of 140, and the quantile in 1 ms
+    // instead of 32 ms).
+    constexpr int kNodes = 12;
+    constexpr Real pi = 3.141592653589793238462643383279502884L;
+    const Real spread = 12 * std::sqrt(c) + 12;
+    const Real first = std::max(Real(0), std::floor(c - spread));
+    const Real last = std::ceil(c + spread);
+    const Real middle = (first + last) / 2;
+    const Real half = (last - first) / 2;
+    std::array<Real, kNodes> at{};
+    std::array<Real, kNodes> logLower{};
+    std::array<Real, kNodes> logUpper{};
+    std::array<Real, kNodes> factor{};
+    bool usable = a >= 5e7L && last - first > 2 * kNodes;
+    for (int k = 0; usable && k < kNodes; ++k) {
+      const Real angle = (2 * k + 1) * pi / (2 * kNodes);
+      at[k] = middle - half * std::cos(angle);
+      factor[k] = (k % 2 == 0 ? 1 : -1) * std::sin(angle);
+      const AccurateTails t = GammaTailsOf(a + at[k], x / 2, status);
+      usable = t.lower > 0 && t.upper > 0;
+      logLower[k] = std::log(Real(t.lower));
+      logUpper[k] = std::log(Real(t.upper));
+    }
+    if (usable) {
+      Real lower = 0;
+      Real upper = 0;
+      for (Real j = first; j <= last; ++j) {
+        Real numeratorLower = 0;
+        Real numeratorUpper = 0;
+        Real denominator = 0;
+        int node = -1;
+        for (int k = 0; k < kNodes; ++k) {
+          if (j == at[k]) node = k;
+          const Real q = factor[k] / (j - at[k]);
+          numeratorLower += q * logLower[k];
+          numeratorUpper += q * logUpper[k];
+          denominator += q;
+        }
+        const Real w = weight(j);
+        lower += w * std::exp(node >= 0 ? logLower[node] : numeratorLower / denominator);
+        upper += w * std::exp(node >= 0 ? logUpper[node] : numeratorUpper / denominator);
+      }
+      AccurateTails t;
+      t.lower = Positive(lower, status);
+      t.upper = Positive(upper, status);
+      return t;
+    }
+  }
   Real lower = 0;
   Real upper = 0;
   Real total = 0;
@@ -277,6 +337,45 @@ AccurateTails NoncentralChiSquareByMixture(Real x, Real df, Real ncp, Convergenc
   return t;
 }
 
+// A quantile at P below e^-c by this factor in the log is the root of the
+// term j = 0 (the others add below 1e-20 of it).
+constexpr Real kFarBelowMean = 46;
+
+// The terms of the mixture from j = 0 (each ratio c x / ((j + 1) (DF + 2 j
+// + 2)) to the one before) peak within some 100 terms and then fall: the
+// sum from zero is short.  Elsewhere a lower tail that Boost's series loses
+// lies far below 1e-300 (DF 1, NCP 1e5, X 5e4), where a sum from zero would
+// take tens of milliseconds to say so.
+bool SumFromZeroIsShort(Real x, Real df, Real ncp) {
+  const Real cv = ncp * x / 4;
+  return cv < 1e4L && cv < 100 * (df / 2 + 1);
+}
+
+// P(X <= x) as the mixture summed from j = 0 up, for x below the mean,
+// until the terms no longer count; each P(DF / 2 + j, x / 2) in long double,
+// whose range holds the terms of tails down to 1e-300 and below.
+Real LowerTailFromZero(Real x, Real df, Real ncp, Convergence* status) {
+  return Guard(
+      [&] {
+        const Real c = ncp / 2;
+        const Real logC = std::log(c);
+        Real sum = 0;
+        Real last = 0;
+        for (int j = 0; j < kTerms; ++j) {
+          const Real term = std::exp(j * logC - c - std::lgamma(Real(j + 1))) *
+                            boost::math::gamma_p(df / 2 + j, x / 2, Policy());
+          sum += term;
+          // The terms rise to one peak and fall: past it, once they no
+          // longer count.
+          if (term < last && term < 1e-22L * sum) return sum;
+          last = term;
+        }
+        errno = EDOM;
+        return sum;
+      },
+      status);
+}
+
 // Beyond this noncentrality Boost's series no longer shrinks term by term
 // and runs through its million terms at every evaluation (NCP 6e9: over a
 // second for one distribution function, far longer for a quantile search);
@@ -295,7 +394,9 @@ constexpr Real kIntegralDf = 1e8L;
 bool ByMixture(Real df, Real ncp) {
   if (df >= kMixtureDf) return true;
   const Real c = ncp / 2;
-  return df >= kIntegralDf && c >= kIntegralMean && 21 * std::sqrt(c) + 10 <= kTerms;
+  // Below a Poisson mean of kIntegralMean the mixture's interpolated sum
+  // (Boost's series at DF 1e10, NCP 100: its quantile took 32 ms).
+  return df >= kIntegralDf && 21 * std::sqrt(c) + 10 <= kTerms;
 }
 
 }  // namespace
@@ -313,7 +414,17 @@ AccurateTails AccurateChiSquareTails(double x, double df, double ncp, Convergenc
   }
   if (ByMixture(df, ncp)) return NoncentralChiSquareByMixture(x, df, ncp, status);
   const NoncentralChiSquare dist(df, ncp);
-  t.lower = Positive(Guard([&] { return boost::math::cdf(dist, Real(x)); }, status), status);
+  Convergence boost;
+  const Real lower = Guard([&] { return boost::math::cdf(dist, Real(x)); }, &boost);
+  if (!(lower >= accurate_detail::kLeastNormal) && x < df + ncp && SumFromZeroIsShort(x, df, ncp)) {
+    // Boost sums outward from the Poisson mode, whose terms underflow far
+    // below the mean (DF 1, NCP 300, X 3e-70: 0 where the tail is 1e-100):
+    // the mixture from j = 0, where the terms fall at once.
+    t.lower = Positive(LowerTailFromZero(x, df, ncp, status), status);
+  } else {
+    t.lower = Positive(lower, status);
+    if (boost.limitReached && status != nullptr) status->limitReached = true;
+  }
   t.upper = Positive(
       Guard([&] { return boost::math::cdf(boost::math::complement(dist, Real(x))); }, status),
       status);
@@ -331,6 +442,29 @@ double AccurateChiSquareQuantile(double p, double df, double ncp, Convergence* s
   Convergence trial;
   Real q = 0;
   const bool mixture = ByMixture(df, ncp);
+  const Real c = Real(ncp) / 2;
+  if (!mixture && p <= 0.5 && std::log(Real(p)) < -c - kFarBelowMean) {
+    // P far below e^-c, the weight of j = 0: where that term's root x is so
+    // small that the next term is below a thousandth of it (c x / (DF + 2)),
+    // the root lies where Boost's series underflows (DF 1, NCP 300, P
+    // 1e-100: 3.05e-70), and that root is the start.
+    Convergence scratch;
+    const Real guess = 2 * Guard(
+                               [&] {
+                                 return boost::math::gamma_p_inv(
+                                     Real(df) / 2, std::exp(std::log(Real(p)) + c), Policy());
+                               },
+                               &scratch);
+    if (c * guess / (Real(df) + 2) < 1e-3L) {
+      const auto residual = [&](Real v) -> Real {
+        return Real(AccurateChiSquareTails(static_cast<double>(v), df, ncp, &scratch).lower) - p;
+      };
+      q = accurate_detail::RefineRoot(residual, guess, 0, std::numeric_limits<Real>::infinity(),
+                                      status, 1e-3L);
+      AccurateChiSquareTails(static_cast<double>(q), df, ncp, status);
+      return QuantileValue(q, status);
+    }
+  }
   if (!mixture) {
     q = p <= 0.5
             ? Guard([&] { return boost::math::quantile(dist, Real(p)); }, &trial)

@@ -28,7 +28,9 @@
 // the chi scale S = sqrt(W), integrated around its one peak (the integrand
 // is log-concave) by Gauss-Legendre panels that grow outward from the peak
 // and from the knee of Phi at s = NCP / t (ChiScaleTail), and the quantile
-// is the root of the smaller of them.
+// is the root of the smaller of them.  That root search also serves every
+// noncentral quantile from NCP 100 on and every P within 1e-3 of 0 or 1
+// (ChiScaleQuantile).
 #include <algorithm>
 #include <array>
 #include <boost/math/distributions/non_central_t.hpp>
@@ -61,13 +63,19 @@ using NoncentralT = boost::math::non_central_t_distribution<Real, Policy>;
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-// From this noncentrality on (DF above 4) the quantile search starts from the
-// normal approximation of T instead of Boost's own search, whose evaluations
-// of the series take milliseconds there.
-constexpr Real kGuessedNcp = 100;
+// From this noncentrality on the quantile is the root of the chi-scale
+// tails: a search on Boost's series costs milliseconds there (NCP 299, P
+// 0.998: 3.3 ms; NCP 100, P 1e-3: 95 ms where its start was poor), one on
+// the integral a fraction of one.
+constexpr Real kQuantileByChiScaleNcp = 100;
 
 // A tail below this is shown in exponent form and needs its relative digits.
 constexpr Real kFarTail = 1e-5L;
+
+// Quantiles within this of 0 or 1 are roots of the chi-scale integral: a
+// search on Boost's series there meets lower tails below kFarTail at T < 0,
+// each a mixture quadrature of milliseconds (DF 1e7, NCP 1, P 1e-5: 78 ms).
+constexpr Real kChiScaleP = 1e-3L;
 
 // The largest DF whose chi-square mixing density the quadrature resolves
 // (its peak is sqrt(2 / DF) wide).
@@ -167,7 +175,9 @@ class ChiScaleTail {
     logNorm_ = std::log(Real(2)) + std::log(a) / 2 - kHalfLogTwoPi - StirlingRemainder(a);
   }
 
-  Real Value(Convergence* status) const;
+  // The tail, or its natural log (which keeps tails below the long double
+  // range apart).
+  Real Value(Convergence* status, bool logarithm = false) const;
 
  private:
   static constexpr Real kCutLog = 64;
@@ -183,7 +193,12 @@ class ChiScaleTail {
       const Real power = df_ == 1 ? Real(0) : (df_ - 1) * std::log(s);
       return logNorm_ + power - df_ / 2 * (s - 1) * (s + 1);
     }
-    return logNorm_ + df_ * boost::math::log1pmx(u, Policy()) - std::log1p(u) - df_ * u * u / 2;
+    // ln(1 + u) - u: Boost's series where the difference cancels, the
+    // difference itself from |u| = 1/4 on (where the series needs hundreds
+    // of terms and the difference loses three bits at most).
+    const Real log1p = std::log1p(u);
+    const Real log1pmx = std::fabs(u) < 0.25L ? boost::math::log1pmx(u, Policy()) : log1p - u;
+    return logNorm_ + df_ * log1pmx - log1p - df_ * u * u / 2;
   }
   // ln of the integrand; NaN once the work bound is spent.
   Real Log(Real s, Real u) const {
@@ -206,7 +221,7 @@ class ChiScaleTail {
   mutable int evaluations_ = 0;
 };
 
-Real ChiScaleTail::Value(Convergence* status) const {
+Real ChiScaleTail::Value(Convergence* status, bool logarithm) const {
   return Guard(
       [&]() -> Real {
         constexpr Real nan = std::numeric_limits<Real>::quiet_NaN();
@@ -366,6 +381,7 @@ Real ChiScaleTail::Value(Convergence* status) const {
         }
         sum *= h;
         if (!std::isfinite(static_cast<double>(sum))) errno = EDOM;
+        if (logarithm) return std::min(Real(0), top + std::log(sum));
         return std::min(Real(1), std::exp(top) * sum);
       },
       status);
@@ -383,6 +399,101 @@ bool ByChiScale(Real df, Real ncp) {
 
 Real ChiScale(Real t, Real df, Real ncp, bool upper, Convergence* status) {
   return ChiScaleTail(t, df, ncp, upper).Value(status);
+}
+
+// The root of the chi-scale tail on the side of p, from the guess.  The
+// residual is the difference of the logs of the tail and its target, as a
+// function of u = asinh(t): a far tail's log falls like a quadratic in t
+// where the chi scale is narrow and like -ln |t| where its density reaches
+// s = 0 (DF 1, NCP 30, P 1e-300: t about -1e102), and in u both are close to
+// straight lines, so that secant steps from the guess bracket the root
+// within a few evaluations; TOMS 748 closes the bracket.  P(T <= 0) =
+// Phi(-NCP) tells the root's sign, which bounds the steps.
+Real ChiScaleQuantile(double p, Real df, Real ncp, Real guess, Convergence* status) {
+  constexpr Real nan = std::numeric_limits<Real>::quiet_NaN();
+  const bool lower = p <= 0.5;
+  const Real target = std::log(lower ? Real(p) : Real(1 - p));
+  Convergence scratch;
+  int evaluations = 0;
+  const auto residual = [&](Real u) -> Real {
+    if (++evaluations > kEvaluations) return nan;
+    const Real log = ChiScaleTail(std::sinh(u), df, ncp, !lower).Value(&scratch, true);
+    return lower ? log - target : target - log;
+  };
+  const Real atZero = Guard(
+      [&] {
+        return boost::math::erfc(ncp / boost::math::constants::root_two<Real>(), Policy()) / 2;
+      },
+      &scratch);
+  // Beyond |t| = sinh(710), 1.1e308, no double holds the root.
+  Real lo = -710;
+  Real hi = 710;
+  if (p < atZero) hi = 0;
+  if (p > atZero) lo = 0;
+  Real x0 = std::asinh(guess);
+  if (!(x0 > lo && x0 < hi)) x0 = lo == 0 ? Real(1) : Real(-1);
+  // Inside (lo, hi): halfway towards the bound a step would pass.
+  const auto inside = [&](Real from, Real to) {
+    if (to >= hi) return (from + hi) / 2;
+    if (to <= lo) return (from + lo) / 2;
+    return to;
+  };
+  // a: the greatest point below the root seen, b: the least above it.
+  Real a = lo;
+  Real b = hi;
+  Real fa = nan;
+  Real fb = nan;
+  const auto record = [&](Real u, Real f) {
+    if (f < 0 && u > a) {
+      a = u;
+      fa = f;
+    } else if (f > 0 && u < b) {
+      b = u;
+      fb = f;
+    }
+  };
+  const auto failed = [&](Real u) {
+    if (status != nullptr) status->limitReached = true;
+    return std::sinh(u);
+  };
+  Real f0 = residual(x0);
+  if (f0 == 0) return std::sinh(x0);
+  if (!std::isfinite(static_cast<double>(f0))) return failed(x0);
+  record(x0, f0);
+  Real x1 = inside(x0, x0 + (f0 < 0 ? 1e-4L : -1e-4L));
+  Real f1 = residual(x1);
+  for (int i = 0; i < 30; ++i) {
+    if (!std::isfinite(static_cast<double>(f1))) break;
+    if (f1 == 0) return std::sinh(x1);
+    record(x1, f1);
+    if (std::isfinite(static_cast<double>(fa)) && std::isfinite(static_cast<double>(fb))) break;
+    // The secant step, a tenth beyond, so that the last one crosses the
+    // root; four times the last step where the secant does not rise.
+    const Real slope = (f1 - f0) / (x1 - x0);
+    Real x2 = slope > 0 && std::isfinite(static_cast<double>(slope))
+                  ? x1 - 1.1L * f1 / slope
+                  : x1 + (f1 < 0 ? 4 : -4) * std::fabs(x1 - x0);
+    x2 = inside(x1, x2);
+    if (x2 == x1) break;
+    x0 = x1;
+    f0 = f1;
+    x1 = x2;
+    f1 = residual(x1);
+  }
+  if (!std::isfinite(static_cast<double>(fa)) || !std::isfinite(static_cast<double>(fb))) {
+    return failed(guess);
+  }
+  std::uintmax_t iterations = 100;
+  const auto close = [](Real u, Real v) {
+    return std::fabs(u - v) <= 1e-17L * std::max(std::fabs(u), std::fabs(v)) + 1e-20L;
+  };
+  const auto [left, right] =
+      boost::math::tools::toms748_solve(residual, a, b, fa, fb, close, iterations, Policy());
+  const Real q = std::sinh((left + right) / 2);
+  if (evaluations > kEvaluations) return failed(q);
+  // The tails at the root must themselves hold their digits.
+  ChiScale(q, df, ncp, !lower, status);
+  return q;
 }
 
 }  // namespace
@@ -416,9 +527,11 @@ double AccurateTQuantile(double p, double df, double ncp, Convergence* status) {
   Real q;
   if (ncp == 0) {
     q = QuantileOf(StudentsT(df), p, status);
-  } else if (ByChiScale(df, ncp) || !(p >= kFarTail && 1 - p >= kFarTail)) {
-    // Also every far tail (below 1e-5 on either side), where Boost's search
-    // takes tens of milliseconds (DF 1e3, NCP 1, P 1e-300: 0.2 s).
+  } else if (ByChiScale(df, ncp) || ncp >= kQuantileByChiScaleNcp ||
+             !(p >= kChiScaleP && 1 - p >= kChiScaleP)) {
+    // Also from NCP kQuantileByChiScaleNcp on, and for every P within
+    // kChiScaleP of 0 or 1, where Boost's search takes tens of milliseconds
+    // (DF 1e3, NCP 1, P 1e-300: 0.2 s).
     // T = (Z + NCP) / S: from DF 1e6 on nearly normal with mean NCP and
     // variance 1 + NCP^2 / (2 DF); below, NCP over the chi scale's
     // 1 - P quantile.
@@ -450,35 +563,12 @@ double AccurateTQuantile(double p, double df, double ncp, Convergence* status) {
         }
       }
     }
-    Convergence scratch;
-    int evaluations = 0;
-    const auto residual = [&](Real t) -> Real {
-      if (++evaluations > kEvaluations) return std::numeric_limits<Real>::quiet_NaN();
-      if (p <= 0.5) return ChiScale(t, df, ncp, false, &scratch) - p;
-      return Real(1 - p) - ChiScale(t, df, ncp, true, &scratch);
-    };
-    q = accurate_detail::RefineRoot(residual, guess, -std::numeric_limits<Real>::infinity(),
-                                    std::numeric_limits<Real>::infinity(), status, 1e-4L);
-    ChiScale(q, df, ncp, p > 0.5, status);
+    q = ChiScaleQuantile(p, df, ncp, guess, status);
   } else {
     // Boost's quantile gives the start; its search runs on its own lower
-    // tail, which below T = 0 loses relative digits, so the root is closed
-    // on the tails of AccurateTTails.
-    Real guess;
-    Real firstStep = 1e-9L;
-    if (ncp >= kGuessedNcp && df > 4) {
-      // T = (Z + NCP) / sqrt(W) with mean NCP c and variance
-      // DF (1 + NCP^2) / (DF - 2) - (NCP c)^2, c = sqrt(DF / 2) Gamma((DF-1)/2) / Gamma(DF/2).
-      const Real c = std::sqrt(Real(df) / 2) *
-                     std::exp(std::lgamma((Real(df) - 1) / 2) - std::lgamma(Real(df) / 2));
-      const Real mean = ncp * c;
-      const Real variance = Real(df) * (1 + Real(ncp) * ncp) / (Real(df) - 2) - mean * mean;
-      guess = mean + AccurateNormalQuantile(p) * std::sqrt(std::max(variance, Real(0)));
-      firstStep = 1e-3L;
-    } else {
-      Convergence trial;
-      guess = QuantileOf(NoncentralT(df, ncp), p, &trial);
-    }
+    // tail whatever P, so the root is closed here on the tail on P's side.
+    Convergence trial;
+    const Real guess = QuantileOf(NoncentralT(df, ncp), p, &trial);
     // The bracket may reach tails that underflow: only the tails at the
     // root itself must hold their digits.
     Convergence scratch;
@@ -488,12 +578,13 @@ double AccurateTQuantile(double p, double df, double ncp, Convergence* status) {
       // A search that needs more evaluations than kEvaluations has met
       // tails that cost milliseconds each: it ends as not converged.
       if (++evaluations > kEvaluations) return std::numeric_limits<Real>::quiet_NaN();
-      // Only the tail the residual needs: the lower one by the mixture where
-      // Boost's loses its relative digits.
+      // Only the tail the residual needs, Boost's: against a P of at least
+      // kChiScaleP its absolute digits are all the residual needs, also where
+      // it loses relative ones (below T = 0); the mixture where it gives no
+      // value.
       if (p <= 0.5) {
         Real lower = Guard([&] { return boost::math::cdf(dist, t); }, &scratch);
-        if (df <= kMixtureDfBound &&
-            (!std::isfinite(static_cast<double>(lower)) || (t < 0 && lower < kFarTail))) {
+        if (df <= kMixtureDfBound && !std::isfinite(static_cast<double>(lower))) {
           lower = NoncentralTailByMixture(t, df, ncp, false, &scratch);
         }
         return lower - p;
@@ -506,7 +597,7 @@ double AccurateTQuantile(double p, double df, double ncp, Convergence* status) {
       return Real(1 - p) - upper;
     };
     q = accurate_detail::RefineRoot(residual, guess, -std::numeric_limits<Real>::infinity(),
-                                    std::numeric_limits<Real>::infinity(), status, firstStep);
+                                    std::numeric_limits<Real>::infinity(), status);
     AccurateTTails(static_cast<double>(q), df, ncp, status);
   }
   const double d = static_cast<double>(q);

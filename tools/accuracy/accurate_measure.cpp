@@ -203,6 +203,18 @@ std::vector<Region> Grids() {
     for (double df : {1e12, 1e15})
       for (double z : {-4.0, -1.0, 0.0, 1.0, 4.0})
         h.points.push_back({df, 10, df + 10 + z * std::sqrt(2 * (df + 20)), 0});
+    Region& l = add(6, "6.largedf", "0 < NCP <= 1e5, DF 1e8 to 1e12");
+    for (double df : {1e8, 1e10, 1e12})
+      for (double ncp : {1.0, 1e3, 1e5}) {
+        const double sd = std::sqrt(2 * (df + 2 * ncp));
+        for (double z : {-30.0, -4.0, -1.0, 0.0, 1.0, 4.0, 20.0})
+          l.points.push_back({df, ncp, df + ncp + z * sd, 0});
+      }
+    Region& f = add(6, "6.farbelow", "30 <= NCP <= 1e3, DF 1 to 5, X 1e-70 to 1e-3");
+    for (double df : {1.0, 2.0, 5.0})
+      for (double ncp : {30.0, 300.0, 1000.0})
+        for (double x : {1e-70, 1e-31, 1e-10, 1e-3})
+          f.points.push_back({df, ncp, x, 0});
     Region& s = add(6, "6.noncentral", "0 < NCP <= 1e5, DF 1 to 100");
     for (double df : {1.0, 10.0, 100.0})
       for (double ncp : {0.5, 10.0, 1e3, 1e4, 1e5})
@@ -214,6 +226,16 @@ std::vector<Region> Grids() {
     for (double df : {1.0, 2.0, 10.0, 1e3, 1e6, 1e10, 1e15})
       for (double p : AllP())
         r.points.push_back({df, 0, p, 0});
+    Region& l = add(7, "7.largedf", "0 < NCP <= 1e5, DF 1e8 to 1e12, P 1e-300 to 1 - 2^-53");
+    for (double df : {1e8, 1e10, 1e12})
+      for (double ncp : {1.0, 1e3, 1e5})
+        for (double p : {1e-300, 1e-15, 0.01, 0.5, 0.975, 1 - 1e-10, kBelowOne})
+          l.points.push_back({df, ncp, p, 0});
+    Region& f = add(7, "7.farbelow", "30 <= NCP <= 1e3, DF 1 to 5, P 1e-300 to 1e-50");
+    for (double df : {1.0, 2.0, 5.0})
+      for (double ncp : {30.0, 300.0, 1000.0})
+        for (double p : {1e-300, 1e-100, 1e-50})
+          f.points.push_back({df, ncp, p, 0});
     Region& s = add(7, "7.noncentral", "0 < NCP <= 1e5, DF 1 to 100");
     for (double df : {1.0, 10.0, 100.0})
       for (double ncp : {0.5, 10.0, 1e3, 1e4, 1e5})
@@ -338,6 +360,18 @@ std::vector<Region> Grids() {
       for (double ncp : {0.5, 50.0, 1000.0})
         for (double p : {1e-15, 0.3, 0.975})
           e.points.push_back({df, ncp, p, 0});
+    Region& n = add(16, "16.nearends",
+                    "0 < NCP < 300, DF 1 to 1e7, P 1e-5 to 1e-3 and 1 - 1e-3 to 1 - 1e-5");
+    for (double df : {1.0, 3.0, 10.0, 100.0, 1e4, 1e7})
+      for (double ncp : {0.5, 5.0, 50.0, 150.0, 299.0})
+        for (double p : {1e-5, 1e-4, 9.99e-4, 1.001e-3, 1 - 9.99e-4, 1 - 1e-4, 1 - 1e-5})
+          n.points.push_back({df, ncp, p, 0});
+    Region& g = add(16, "16.fartail",
+                    "0 < NCP <= 300, DF 1 to 1e3, P 1e-300 to 1e-16 and 1 - 1e-15 to 1 - 2^-53");
+    for (double df : {1.0, 1.5, 2.0, 3.0, 30.0, 1e3})
+      for (double ncp : {0.5, 1.0, 5.0, 30.0, 300.0})
+        for (double p : {1e-300, 1e-200, 1e-100, 1e-20, 1 - 1e-15, kBelowOne})
+          g.points.push_back({df, ncp, p, 0});
   }
   {
     Region& r = add(17, "17.all", "N 20 to 1e9, X across the support");
@@ -616,9 +650,8 @@ std::string AccurateSection(const std::string& sourceDir) {
          "bounds of the inputs: counts up to 2^53, noncentrality up to 1e5, DF and shapes up to "
          "1e15, true values of magnitude 1e-300 or more. Beyond them, the row says that it "
          "could not compute the value to the accuracy shown.\n\n"
-         "Known gaps inside the bounds, where the rows also say so rather than show a value: "
-         "the Inverse T at DF 1, NCP 1 and P 1e-300 (a quantile of about -6.6e298). The "
-         "noncentral beta and F are measured at shapes up to 30 and above 2e9, not between.\n\n"
+         "The noncentral beta and F are measured at shapes up to 30 and above 2e9, not "
+         "between.\n\n"
          "`probcalc-accuracy --accurate` runs each row's accurate entry on the grids below, "
          "writes each result as the mode shows it and compares it with the 50-digit reference "
          "(each upper tail a tail of its own); `--accurate --write` updates "
@@ -657,12 +690,12 @@ std::string AccurateSection(const std::string& sourceDir) {
 }
 
 int MeasureAccurate(const std::set<int>& rows, unsigned threads, bool write,
-                    const std::string& sourceDir) {
-  std::map<std::string, Stats> stats =
-      write ? ReadStats(sourceDir) : std::map<std::string, Stats>{};
+                    const std::string& sourceDir, const std::set<std::string>& regions) {
+  std::map<std::string, Stats> stats;
   int status = 0;
   for (const Region& region : Grids()) {
     if (rows.count(region.row) == 0) continue;
+    if (!regions.empty() && regions.count(region.id) == 0) continue;
     const Stats s = MeasureRegion(region, threads);
     stats[s.id] = s;
     if (s.faults > 0) status = 1;
@@ -673,7 +706,12 @@ int MeasureAccurate(const std::set<int>& rows, unsigned threads, bool write,
               << "\tat " << s.worstInputs << std::endl;
   }
   if (write) {
-    WriteStats(sourceDir, stats);
+    // Over the file as it is now, so that runs of other rows beside this
+    // one keep theirs.
+    std::map<std::string, Stats> merged = ReadStats(sourceDir);
+    for (const auto& [id, s] : stats)
+      merged[id] = s;
+    WriteStats(sourceDir, merged);
     // The section replaces the one docs/accuracy.md had, or comes last.
     const std::string path = sourceDir + "/docs/accuracy.md";
     std::ifstream in(path);

@@ -14,8 +14,9 @@ namespace probcalc::accuracy {
 // one line per region and, with write, updates
 // tools/accuracy/measured_accurate.tsv and the accurate mode's section of
 // docs/accuracy.md.  Returns 0, or 1 where a region misses the requirement.
+// Where regions is not empty, only the regions it names.
 int MeasureAccurate(const std::set<int>& rows, unsigned threads, bool write,
-                    const std::string& sourceDir);
+                    const std::string& sourceDir, const std::set<std::string>& regions = {});
 
 // The accurate mode's section of docs/accuracy.md, from measured_accurate.tsv.
 std::string AccurateSection(const std::string& sourceDir);

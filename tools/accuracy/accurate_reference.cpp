@@ -213,21 +213,92 @@ Real GammaQuantile(const Real& a, const Real& p) {
   return (lo + hi) / 2;
 }
 
-// The noncentral chi-square beyond Boost's 50-digit reach (DF above 1e8) as
-// its Poisson mixture of GammaTails, summed over the weights that count:
-// for the small noncentralities of the case tables.
+// The noncentral chi-square beyond Boost's 50-digit reach (DF 1e8 and
+// above) as its Poisson mixture
+//   sum over j of e^-c c^j / j! P(DF / 2 + j, x / 2),  c = NCP / 2,
+// over every weight within 40 standard deviations of c: one GammaTails at
+// the first shape, the others by the recurrences P(a + 1, v) = P(a, v) -
+// d(a), Q(a + 1, v) = Q(a, v) + d(a), d(a) = v^a e^-v / Gamma(a + 1)
+// (each a difference of a smaller amount, so that 20000 steps lose no
+// digit in 50), and the weights by w(j + 1) = w(j) c / (j + 1).
 std::array<Real, 2> NoncentralChiSquareByMixture(const Real& x, const Real& df, const Real& ncp) {
   const Real c = ncp / 2;
+  const Real v = x / 2;
+  const Real spread = 40 * sqrt(c) + 40;
+  const Real first = std::max(Real(0), Real(floor(c - spread)));
+  const Real last = c + spread;
+  Real a = df / 2 + first;
+  std::array<Real, 2> t = GammaTails(a, v);
+  const Real logV = log(v);
+  Real d = exp(a * logV - v - bm::lgamma(a + 1));
+  Real w = exp(first * log(c) - c - bm::lgamma(first + 1));
   Real lower = 0;
   Real upper = 0;
-  const int last = static_cast<int>((c + 20 * sqrt(c) + 40).convert_to<double>());
-  for (int j = 0; j <= last; ++j) {
-    const Real w = exp(j * log(c) - c - bm::lgamma(Real(j + 1)));
-    const std::array<Real, 2> t = GammaTails(df / 2 + j, x / 2);
+  for (Real j = first; j <= last; ++j) {
     lower += w * t[0];
     upper += w * t[1];
+    t[0] -= d;
+    t[1] += d;
+    a += 1;
+    d *= v / a;
+    w *= c / (j + 1);
   }
   return {lower, upper};
+}
+
+// The x > 0 at which the noncentral chi-square's tail on the side of p
+// (above 1/2: the upper tail, at 1 - p) has the log of its target, from the
+// normal value: secant steps until two points bracket the root, then the
+// Illinois method inside the bracket until it is 1e-32 wide.  The 50-digit
+// mixture decides every step.
+Real NoncentralChiSquareQuantileByMixture(const Real& df, const Real& ncp, const Real& p) {
+  const bool lower = p <= Real(0.5);
+  const Real target = log(lower ? p : Real(1 - p));
+  const auto f = [&](const Real& x) -> Real {
+    const std::array<Real, 2> t = NoncentralChiSquareByMixture(x, df, ncp);
+    return lower ? Real(log(t[0]) - target) : Real(target - log(t[1]));
+  };
+  const Real sd = sqrt(2 * (df + 2 * ncp));
+  const Real z = -bm::constants::root_two<Real>() * bm::erfc_inv(2 * p);
+  Real x0 = std::max(Real(df + ncp + z * sd), Real((df + ncp) / 2));
+  Real f0 = f(x0);
+  Real x1 = x0 + (f0 < 0 ? sd : -sd) / 100;
+  Real f1 = f(x1);
+  for (int i = 0; (f0 < 0) == (f1 < 0); ++i) {
+    if (i > 200 || !isfinite(f1))
+      throw std::runtime_error("the chi-square quantile found no bracket");
+    const Real slope = (f1 - f0) / (x1 - x0);
+    Real next = slope > 0 ? Real(x1 - Real("1.2") * f1 / slope)
+                          : Real(x1 + (f1 < 0 ? 4 : -4) * abs(x1 - x0));
+    if (!(next > 0)) next = x1 / 2;
+    x0 = x1;
+    f0 = f1;
+    x1 = next;
+    f1 = f(x1);
+  }
+  Real a = f0 < 0 ? x0 : x1;
+  Real fa = f0 < 0 ? f0 : f1;
+  Real b = f0 < 0 ? x1 : x0;
+  Real fb = f0 < 0 ? f1 : f0;
+  int side = 0;
+  for (int i = 0; i < 200 && abs(b - a) > Real("1e-32") * b; ++i) {
+    Real m = a - fa * (b - a) / (fb - fa);
+    if (!(m > a && m < b)) m = (a + b) / 2;
+    const Real fm = f(m);
+    if (fm == 0) return m;
+    if (fm < 0) {
+      a = m;
+      fa = fm;
+      if (side < 0) fb /= 2;
+      side = -1;
+    } else {
+      b = m;
+      fb = fm;
+      if (side > 0) fa /= 2;
+      side = 1;
+    }
+  }
+  return (a + b) / 2;
 }
 
 // The noncentral beta as its Poisson mixture of incomplete betas, each tail
@@ -354,9 +425,17 @@ std::array<Real, 2> NoncentralTByChiScale(const Real& t, const Real& df, const R
   for (int side = 0; side < 2; ++side) {
     if (only >= 0 && side != only) continue;
     const Real sign = side == 0 ? 1 : -1;
+    // Near s = 1 the chi density's log in u = s - 1, where (DF - 1) ln s
+    // and DF s^2 / 2 would cancel to their last digits at DF 1e15 (and
+    // tanh-sinh would refine on that noise to its last level).
+    const Real normA = norm - a;
     const auto logf = [&](const Real& s) -> Real {
       if (s <= 0) return df == 1 ? norm + log(Phi(-sign * ncp)) : Real(-1e300);
-      return norm + (df - 1) * log(s) - a * s * s + log(Phi(sign * (t * s - ncp)));
+      const Real u = s - 1;
+      const Real chi = abs(u) < Real("0.25")
+                           ? Real(normA + df * bm::log1pmx(u) - bm::log1p(u) - a * u * u)
+                           : Real(norm + (df - 1) * log(s) - a * s * s);
+      return chi + log(Phi(sign * (t * s - ncp)));
     };
     // Scan: near 1 on the chi scale's width, then logarithmically.
     std::vector<Real> grid;
@@ -365,6 +444,12 @@ std::array<Real, 2> NoncentralTByChiScale(const Real& t, const Real& df, const R
       grid.push_back(1 + w * k / 5);
     for (int k = -3000; k <= 600; k += 5)
       grid.push_back(pow(Real(10), Real(k) / 100));
+    // Where |t| is large the integrand may lie at s of about 1 / |t| (few DF,
+    // far lower tails: DF 1, P 1e-300 near t = -6.6e298).
+    if (abs(t) > 1) {
+      for (int k = -200; k <= 200; ++k)
+        grid.push_back(pow(Real(10), Real(k) / 20) / abs(t));
+    }
     if (t != 0 && ncp / t > 0) {
       const Real knee = ncp / t;
       const Real kw = 1 / abs(t);
@@ -422,25 +507,73 @@ std::array<Real, 2> NoncentralTByChiScale(const Real& t, const Real& df, const R
   return out;
 }
 
-// The t with P(T <= t) = p, by bisection on NoncentralTByChiScale around
-// NCP over the chi scale's quantiles.
+// The t with P(T <= t) = p as a root of the log of NoncentralTByChiScale's
+// tail on the side of p, in u = asinh(t) (where a far tail's log is nearly
+// straight, whether it falls like a quadratic or like -ln |t|): secant steps
+// from (NCP + z) / sqrt(w), z the normal and w the Wilson-Hilferty chi-square
+// quantile over DF, until two points bracket the root, then the Illinois
+// method inside the bracket, which it never leaves, until the bracket is
+// 1e-30 wide.  The 50-digit tails decide every step; the start only sets how
+// many there are.  P(T <= 0) = Phi(-NCP) gives the root's sign.
 Real NoncentralTQuantileByChiScale(const Real& df, const Real& ncp, const Real& p) {
-  Real lo = -1;
-  Real hi = 1;
-  const auto below = [&](const Real& t) {
-    const bool lower = p <= Real(0.5);
-    const std::array<Real, 2> tails = NoncentralTByChiScale(t, df, ncp, lower ? 0 : 1);
-    return lower ? tails[0] < p : tails[1] > 1 - p;
+  const bool lower = p <= Real(0.5);
+  const Real target = log(lower ? p : Real(1 - p));
+  const auto f = [&](const Real& u) -> Real {
+    const std::array<Real, 2> tails = NoncentralTByChiScale(sinh(u), df, ncp, lower ? 0 : 1);
+    return lower ? Real(log(tails[0]) - target) : Real(target - log(tails[1]));
   };
-  while (below(hi))
-    hi *= 2;
-  while (!below(lo))
-    lo *= 2;
-  for (int i = 0; i < 200 && hi - lo > Real("1e-25") * abs(hi); ++i) {
-    const Real mid = (lo + hi) / 2;
-    (below(mid) ? lo : hi) = mid;
+  const Real atZero = Phi(-ncp);
+  Real lo = -750;
+  Real hi = 750;
+  if (p < atZero) hi = 0;
+  if (p > atZero) lo = 0;
+  const Real z = -bm::constants::root_two<Real>() * bm::erfc_inv(2 * p);
+  const Real c = 2 / (9 * df);
+  const Real root = 1 - c - z * sqrt(c);
+  Real x0 = asinh((ncp + z) / sqrt(std::max(Real(root * root * root), Real("1e-100"))));
+  if (!(x0 > lo && x0 < hi)) x0 = lo == 0 ? Real(1) : Real(-1);
+  const auto inside = [&](const Real& from, const Real& to) -> Real {
+    if (to >= hi) return (from + hi) / 2;
+    if (to <= lo) return (from + lo) / 2;
+    return to;
+  };
+  Real f0 = f(x0);
+  Real x1 = inside(x0, x0 + (f0 < 0 ? Real("1e-3") : Real("-1e-3")));
+  Real f1 = f(x1);
+  for (int i = 0; (f0 < 0) == (f1 < 0); ++i) {
+    if (i > 200 || !isfinite(f1)) throw std::runtime_error("the t quantile found no bracket");
+    const Real slope = (f1 - f0) / (x1 - x0);
+    const Real next = inside(x1, slope > 0 ? Real(x1 - Real("1.2") * f1 / slope)
+                                           : Real(x1 + (f1 < 0 ? 4 : -4) * abs(x1 - x0)));
+    x0 = x1;
+    f0 = f1;
+    x1 = next;
+    f1 = f(x1);
   }
-  return (lo + hi) / 2;
+  Real a = f0 < 0 ? x0 : x1;
+  Real fa = f0 < 0 ? f0 : f1;
+  Real b = f0 < 0 ? x1 : x0;
+  Real fb = f0 < 0 ? f1 : f0;
+  int side = 0;
+  for (int i = 0; i < 200; ++i) {
+    if (abs(b - a) <= Real("1e-30") * std::max(abs(a), abs(b)) + Real("1e-60")) break;
+    Real m = a - fa * (b - a) / (fb - fa);
+    if (!(m > a && m < b)) m = (a + b) / 2;
+    const Real fm = f(m);
+    if (fm == 0) return sinh(m);
+    if (fm < 0) {
+      a = m;
+      fa = fm;
+      if (side < 0) fb /= 2;
+      side = -1;
+    } else {
+      b = m;
+      fb = fm;
+      if (side > 0) fa /= 2;
+      side = 1;
+    }
+  }
+  return sinh((a + b) / 2);
 }
 
 }  // namespace
@@ -517,26 +650,15 @@ std::array<Real, 3> AccurateReference(int row, const EntryInputs& in) {
         const std::array<Real, 2> tails = GammaTails(x1 / 2, x3 / 2);
         return {tails[0], tails[1], 0};
       }
-      if (x1 > kBoostShapeBound) {
+      if (x1 >= kBoostShapeBound) {
         const std::array<Real, 2> tails = NoncentralChiSquareByMixture(x3, x1, x2);
         return {tails[0], tails[1], 0};
       }
       return Tails(bm::non_central_chi_squared_distribution<Real>(x1, x2), x3);
     case Row::InverseChiSquare:  // Inverse Chi-Square: DF, NCP, P
       if (x3 == 0) return {0, 0, 0};
-      if (x2 != 0 && x1 > kBoostShapeBound) {
-        // The root of the mixture, by bisection around the normal value.
-        const Real sd = sqrt(2 * (x1 + 2 * x2));
-        Real lo = x1 + x2 - 40 * sd;
-        Real hi = x1 + x2 + 40 * sd;
-        for (int i = 0; i < 200 && hi - lo > Real("1e-40") * hi; ++i) {
-          const Real mid = (lo + hi) / 2;
-          const std::array<Real, 2> t = NoncentralChiSquareByMixture(mid, x1, x2);
-          const bool below = x3 <= Real(0.5) ? t[0] < x3 : t[1] > 1 - x3;
-          (below ? lo : hi) = mid;
-        }
-        return {(lo + hi) / 2, 0, 0};
-      }
+      if (x2 != 0 && x1 >= kBoostShapeBound)
+        return {NoncentralChiSquareQuantileByMixture(x1, x2, x3), 0, 0};
       if (x2 == 0) return {2 * GammaQuantile(x1 / 2, x3), 0, 0};
       return {bm::quantile(bm::non_central_chi_squared_distribution<Real>(x1, x2), x3), 0, 0};
     case Row::F:  // F: DF1, DF2, NCP, F
@@ -582,7 +704,11 @@ std::array<Real, 3> AccurateReference(int row, const EntryInputs& in) {
       return Tails(bm::non_central_t_distribution<Real>(x1, x2), x3);
     case Row::InverseT:  // Inverse T: DF, NCP, P
       if (x2 == 0) return {bm::quantile(bm::students_t_distribution<Real>(x1), x3), 0, 0};
-      if (x2 > kBoostNcpBound || x1 > kBoostShapeBound)
+      // Also the far tails (below 1e-15 on either side), where Boost's
+      // 50-digit search has no start near the root (DF 1, P 1e-300: t about
+      // -6.6e298).
+      if (x2 > kBoostNcpBound || x1 > kBoostShapeBound || x3 < Real("1e-15") ||
+          1 - x3 < Real("1e-15"))
         return {NoncentralTQuantileByChiScale(x1, x2, x3), 0, 0};
       return {bm::quantile(bm::non_central_t_distribution<Real>(x1, x2), x3), 0, 0};
     case Row::Hypergeometric:  // Hypergeometric: X, N, R (sample), M (marked)
@@ -776,6 +902,12 @@ const std::map<std::string, std::vector<Case>>& Cases() {
         {6, {1e12, 10, 1000001414223.5624}},
         {6, {1e15, 10, 1000000223606807.8}},
         {7, {1e15, 10, 0.7}},
+        {7, {1e10, 100, 0.5}},
+        {7, {1e10, 1e5, 1e-300}},
+        {6, {1e10, 100, 1e10 + 4e5}},
+        {6, {1, 300, 1e-31}},
+        {7, {1, 300, 1e-100}},
+        {7, {2, 300, 1e-300}},
         {12, {1e12, 1, kBelowOne}}}},
       {"normal",
        {{13, {0, 1, 1.96}},
@@ -802,7 +934,9 @@ const std::map<std::string, std::vector<Case>>& Cases() {
              {16, {10, 0, kBelowOne}}, {16, {10, 3, 0.5}},    {16, {1e6, 0, 0.975}},
              {16, {10, 100, 0.9}},     {16, {10, 0, 0.5}},    {16, {1, 5, 1e-10}},
              {16, {10, 1000, 0.5}},    {16, {10, 1e4, 1e-5}}, {15, {1e15, 1e5, 1e5}},
-             {16, {1e6, 1e5, 0.975}},  {16, {10, 1e5, 0.3}},  {16, {10, 65113, 0.3}}}},
+             {16, {1e6, 1e5, 0.975}},  {16, {10, 1e5, 0.3}},  {16, {10, 65113, 0.3}},
+             {16, {1, 1, 1e-300}},     {16, {1, 30, 1e-300}}, {16, {1.5, 5, 1e-200}},
+             {16, {1e3, 1e5, 1e-300}}, {16, {1e7, 1, 1e-5}},  {16, {5, 100, 1.5e-3}}}},
       {"discrete",
        {{17, {3, 20, 10, 8}},
         {17, {0, 1000, 100, 100}},
@@ -873,8 +1007,9 @@ std::string Text(const Real& v) {
 
 }  // namespace
 
-void WriteAccurateData(const std::string& sourceDir) {
+void WriteAccurateData(const std::string& sourceDir, const std::set<std::string>& families) {
   for (const auto& [family, cases] : Cases()) {
+    if (!families.empty() && families.count(family) == 0) continue;
     const std::string path = sourceDir + "/tests/data/accurate_" + family + ".tsv";
     std::ofstream out(path);
     out << "# Accurate mode, " << family

@@ -8,6 +8,7 @@
 #define PROBCALC_TOOLS_ACCURACY_ACCURATE_REFERENCE_H
 
 #include <array>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,9 @@ namespace probcalc::accuracy {
 // (counts truncated); unused slots are 0.  Throws where none can be formed.
 std::array<Real, 3> AccurateReference(int row, const EntryInputs& x);
 
-// Writes tests/data/accurate_<family>.tsv under the source folder.
-void WriteAccurateData(const std::string& sourceDir);
+// Writes tests/data/accurate_<family>.tsv under the source folder, for the
+// families named (every family where none is).
+void WriteAccurateData(const std::string& sourceDir, const std::set<std::string>& families = {});
 
 // Compares the Boost-based references with quadratures of the densities as
 // the rows define them; one line per point, the largest relative difference

@@ -3,8 +3,9 @@
 //
 //   probcalc-accuracy [--rows 1,4-6] [--threads N] [--write] [--dump FILE]
 //                     [--self-check] [--found]
-//   probcalc-accuracy --write-data | --cross-check
-//   probcalc-accuracy --accurate [--rows 1,4-6] [--threads N] [--write]
+//   probcalc-accuracy --write-data [FAMILY,FAMILY] | --cross-check
+//   probcalc-accuracy --accurate [--rows 1,4-6] [--regions 6.largedf,7.largedf]
+//                     [--threads N] [--write]
 //   probcalc-accuracy --disagreements FILE [--quick]
 //
 // --disagreements judges the lines cycle_fuzz wrote where the two methods
@@ -581,6 +582,7 @@ int Run(int argc, char** argv) {
   bool selfCheckOnly = false;
   bool accurate = false;
   bool foundOnly = false;
+  std::set<std::string> regions;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--rows" && i + 1 < argc) {
@@ -595,8 +597,19 @@ int Run(int argc, char** argv) {
       selfCheckOnly = true;
     } else if (arg == "--accurate") {
       accurate = true;
+    } else if (arg == "--regions" && i + 1 < argc) {
+      std::stringstream list(argv[++i]);
+      for (std::string id; std::getline(list, id, ',');)
+        regions.insert(id);
     } else if (arg == "--write-data") {
-      WriteAccurateData(kSourceDir);
+      // Optionally the families to write: --write-data t,gamma.
+      std::set<std::string> families;
+      if (i + 1 < argc && argv[i + 1][0] != '-') {
+        std::stringstream list(argv[++i]);
+        for (std::string family; std::getline(list, family, ',');)
+          families.insert(family);
+      }
+      WriteAccurateData(kSourceDir, families);
       return 0;
     } else if (arg == "--cross-check") {
       for (const std::string& line : CrossCheckParameterisations())
@@ -612,15 +625,16 @@ int Run(int argc, char** argv) {
     } else {
       std::cerr << "usage: probcalc-accuracy [--rows 1,4-6] [--threads N] [--write] "
                    "[--dump FILE] [--self-check] [--found]\n"
-                   "       probcalc-accuracy --write-data | --cross-check\n"
-                   "       probcalc-accuracy --accurate [--rows 1,4-6] [--threads N] [--write]\n"
+                   "       probcalc-accuracy --write-data [FAMILY,FAMILY] | --cross-check\n"
+                   "       probcalc-accuracy --accurate [--rows 1,4-6] [--regions ID,ID] "
+                   "[--threads N] [--write]\n"
                    "       probcalc-accuracy --disagreements FILE [--quick]\n";
       return 64;
     }
   }
   // The tolerance, as every program that calculates sets it.
   Calculator().StartUp();
-  if (accurate) return MeasureAccurate(rows, threads, write, kSourceDir);
+  if (accurate) return MeasureAccurate(rows, threads, write, kSourceDir, regions);
   if (selfCheckOnly) {
     SelfCheck();
     return 0;
