@@ -5,6 +5,10 @@
 //                     [--self-check]
 //   probcalc-accuracy --write-data | --cross-check
 //   probcalc-accuracy --accurate [--rows 1,4-6] [--threads N] [--write]
+//   probcalc-accuracy --double-regions [--rows 1,4-6] [--threads N] [--points N]
+//
+// --double-regions measures the regions where the accurate entries take
+// Boost's calls in double on random points against the references.
 //
 // --write-data writes the accurate mode's 50-digit case tables
 // (tests/data/accurate_*.tsv); --cross-check compares the references of the
@@ -55,6 +59,7 @@
 #include "app/core/row_table.h"
 #include "tools/accuracy/accurate_measure.h"
 #include "tools/accuracy/accurate_reference.h"
+#include "tools/accuracy/double_regions.h"
 #include "tools/accuracy/grids.h"
 #include "tools/accuracy/reference.h"
 
@@ -569,6 +574,8 @@ int Run(int argc, char** argv) {
   bool write = false;
   bool selfCheckOnly = false;
   bool accurate = false;
+  bool doubleRegions = false;
+  long points = 2000;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--rows" && i + 1 < argc) {
@@ -581,6 +588,10 @@ int Run(int argc, char** argv) {
       selfCheckOnly = true;
     } else if (arg == "--accurate") {
       accurate = true;
+    } else if (arg == "--double-regions") {
+      doubleRegions = true;
+    } else if (arg == "--points" && i + 1 < argc) {
+      points = std::max(1L, std::atol(argv[++i]));
     } else if (arg == "--write-data") {
       WriteAccurateData(kSourceDir);
       return 0;
@@ -595,13 +606,16 @@ int Run(int argc, char** argv) {
       std::cerr << "usage: probcalc-accuracy [--rows 1,4-6] [--threads N] [--write] "
                    "[--dump FILE] [--self-check]\n"
                    "       probcalc-accuracy --write-data | --cross-check\n"
-                   "       probcalc-accuracy --accurate [--rows 1,4-6] [--threads N] [--write]\n";
+                   "       probcalc-accuracy --accurate [--rows 1,4-6] [--threads N] [--write]\n"
+                   "       probcalc-accuracy --double-regions [--rows 1,4-6] [--threads N] "
+                   "[--points N]\n";
       return 64;
     }
   }
   // The tolerance, as every program that calculates sets it.
   Calculator().StartUp();
   if (accurate) return MeasureAccurate(rows, threads, write, kSourceDir);
+  if (doubleRegions) return MeasureDoubleRegions(rows, threads, points);
   if (selfCheckOnly) {
     SelfCheck();
     return 0;
