@@ -11,9 +11,11 @@
 #include "numeric/accurate_double.h"
 
 #include <boost/math/distributions/complement.hpp>
+#include <boost/math/distributions/hypergeometric.hpp>
 #include <boost/math/distributions/normal.hpp>
 #include <boost/math/distributions/students_t.hpp>
 #include <boost/math/special_functions/beta.hpp>
+#include <boost/math/special_functions/erf.hpp>
 #include <boost/math/special_functions/gamma.hpp>
 #include <cerrno>
 #include <cmath>
@@ -32,6 +34,16 @@ constexpr double kLargest = std::numeric_limits<double>::max();
 bool Full(double v) {
   const double m = std::fabs(v);
   return m >= kDoubleFloor && m <= kLargest;
+}
+
+// A quantile the short way gives: below 1e4 in magnitude.  From there on
+// the spacing of doubles (1.8e-12 at 1e4, 1.2e-10 at 5.6e5) puts the shown
+// tenth decimal on a value's last bits, and a quantile of the short way may
+// differ from the long way's (a long double rounded once) in those: there
+// the long way's is kept, so that the digits shown and the notes that quote
+// them do not depend on the way taken.
+bool Settled(double q) {
+  return std::fabs(q) < 1e4;
 }
 
 // Runs f, Boost.Math calls in double that keep their values, and tells
@@ -106,8 +118,7 @@ bool GammaTailsInDouble(double x, double shape, double scale, AccurateTails& t) 
 bool TTailsInDouble(double t, double df, AccurateTails& tails) {
   const StudentsT dist(df);
   return AcceptedTails([&] { return boost::math::cdf(dist, t); },
-                       [&] { return boost::math::cdf(boost::math::complement(dist, t)); },
-                       tails);
+                       [&] { return boost::math::cdf(boost::math::complement(dist, t)); }, tails);
 }
 
 bool BetaQuantileInDouble(double p, double a, double b, double& q) {
@@ -123,7 +134,7 @@ bool BetaQuantileInDouble(double p, double a, double b, double& q) {
 bool ChiSquareQuantileInDouble(double p, double df, double& q) {
   if (!GammaQuantileInDouble(p, df / 2, 1, q)) return false;
   q *= 2;
-  return true;
+  return Settled(q);
 }
 
 bool FQuantileInDouble(double p, double df1, double df2, double& q) {
@@ -141,7 +152,7 @@ bool FQuantileInDouble(double p, double df1, double df2, double& q) {
     return false;
   }
   q = df2 * x / (df1 * y);
-  return Full(q);
+  return Full(q) && Settled(q);
 }
 
 bool GammaQuantileInDouble(double p, double shape, double scale, double& q) {
@@ -155,7 +166,7 @@ bool GammaQuantileInDouble(double p, double shape, double scale, double& q) {
     return false;
   }
   q = v * scale;
-  return Full(q);
+  return Full(q) && Settled(q);
 }
 
 bool TQuantileInDouble(double p, double df, double& q) {
@@ -166,11 +177,12 @@ bool TQuantileInDouble(double p, double df, double& q) {
   }
   const StudentsT dist(df);
   return Accepted(
-      [&] {
-        return p <= 0.5 ? boost::math::quantile(dist, p)
-                        : boost::math::quantile(boost::math::complement(dist, 1 - p));
-      },
-      q);
+             [&] {
+               return p <= 0.5 ? boost::math::quantile(dist, p)
+                               : boost::math::quantile(boost::math::complement(dist, 1 - p));
+             },
+             q) &&
+         Settled(q);
 }
 
 bool NormalQuantileInDouble(double p, double mean, double sigma, double& z, double& value) {
@@ -186,15 +198,87 @@ bool NormalQuantileInDouble(double p, double mean, double sigma, double& z, doub
   const double spread = z * sigma;
   if (!(mean == 0 || (mean > 0) == (spread > 0))) return false;
   value = spread + mean;
-  return Full(value);
+  return Full(value) && Settled(value);
 }
 
 bool NormalTailsInDouble(double value, double mean, double sigma, double& z, AccurateTails& t) {
   z = (value - mean) / sigma;
   if (!(std::fabs(z) <= 38)) return false;
-  const boost::math::normal_distribution<double, Policy> dist;
-  return AcceptedTails([&] { return boost::math::cdf(dist, z); },
-                       [&] { return boost::math::cdf(boost::math::complement(dist, z)); }, t);
+  // The smaller tail is erfc(|z| / sqrt 2) / 2; the larger one Boost's erfc
+  // of the negative argument would give as 2 - erfc(|z| / sqrt 2) (or
+  // 1 + erf below 0.5), halved: 1 minus the smaller, a number of at least
+  // 1/2 with one rounding.  One erfc instead of two.
+  double smaller = 0;
+  if (!Accepted(
+          [&] {
+            return boost::math::erfc(std::fabs(z) / boost::math::constants::root_two<double>(),
+                                     Policy()) /
+                   2;
+          },
+          smaller)) {
+    return false;
+  }
+  const double larger = 1 - smaller;
+  t.lower = z < 0 ? smaller : larger;
+  t.upper = z < 0 ? larger : smaller;
+  return true;
+}
+
+// The three masses, each accepted and the two tails within the slack of 1.
+template <typename Point, typename Lower, typename Upper>
+bool AcceptedMasses(Point point, Lower lower, Upper upper, AccurateMasses& m) {
+  return Unreported([&] {
+           m.point = point();
+           m.lower = lower();
+           m.upper = upper();
+         }) &&
+         Full(m.point) && Full(m.lower) && Full(m.upper) &&
+         std::fabs(m.lower + m.upper - 1) <= kTailsSumSlack;
+}
+
+bool BinomialMassesInDouble(double x, double n, double p, AccurateMasses& m) {
+  if (!(x >= 1 && x < n)) return false;
+  // Prob(x <= X) = 1 - I_p(X + 1, N - X), Prob(x = X) by the derivative at
+  // (X, N - X), as the long way forms them.
+  const double rest = n - x;
+  return AcceptedMasses(
+      [&] {
+        return boost::math::ibeta_derivative(x, rest, p, Policy()) * p * (1 - p) * n / (x * rest);
+      },
+      [&] { return boost::math::ibetac(x + 1, rest, p, Policy()); },
+      [&] { return boost::math::ibeta(x + 1, rest, p, Policy()); }, m);
+}
+
+bool HypergeometricMassesInDouble(double x, double n, double r, double m, AccurateMasses& masses) {
+  // X marked in a sample of R from N with M marked: Boost's (defective,
+  // sample, total).
+  const boost::math::hypergeometric_distribution<double, Policy> dist(
+      static_cast<unsigned>(m), static_cast<unsigned>(r), static_cast<unsigned>(n));
+  const auto k = static_cast<unsigned>(x);
+  return AcceptedMasses([&] { return boost::math::pdf(dist, k); },
+                        [&] { return boost::math::cdf(dist, k); },
+                        [&] { return boost::math::cdf(boost::math::complement(dist, k)); }, masses);
+}
+
+bool NegBinomialMassesInDouble(double x, double r, double p, AccurateMasses& m) {
+  return AcceptedMasses(
+      [&] { return p / (r + x) * boost::math::ibeta_derivative(r, x + 1, p, Policy()); },
+      [&] { return boost::math::ibeta(r, x + 1, p, Policy()); },
+      [&] { return boost::math::ibetac(r, x + 1, p, Policy()); }, m);
+}
+
+bool PoissonMassesInDouble(double x, double mean, AccurateMasses& m) {
+  return AcceptedMasses([&] { return boost::math::gamma_p_derivative(x + 1, mean, Policy()); },
+                        [&] { return boost::math::gamma_q(x + 1, mean, Policy()); },
+                        [&] { return boost::math::gamma_p(x + 1, mean, Policy()); }, m);
+}
+
+EntryOutcome DoubleMasses(const AccurateMasses& m) {
+  EntryOutcome out;
+  out.Probability(0, m.point);
+  out.Probability(1, m.lower);
+  out.Probability(2, m.upper);
+  return out;
 }
 
 EntryOutcome DoubleTails(const AccurateTails& t) {

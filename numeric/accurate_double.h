@@ -49,6 +49,32 @@ inline bool TInDouble(double df, double ncp) {
   return ncp == 0 && df <= 1e6;
 }
 
+//   Binomial (3): whole N and X, N at most 1e4, p at most 0.999999.
+inline bool BinomialInDouble(double n, double x, double p) {
+  return n <= 1e4 && p <= 0.999999 && n == static_cast<double>(static_cast<long>(n)) &&
+         x == static_cast<double>(static_cast<long>(x));
+}
+//   Hypergeometric (17): N at most 1e4 (Boost's distribution takes 32-bit
+//   counts and sums its terms in double, a rounding or two a term).
+inline bool HypergeometricInDouble(double n) {
+  return n <= 1e4;
+}
+//   Negative Binomial (18): R at most 1e4, p at most 0.999999.
+inline bool NegBinomialInDouble(double r, double p) {
+  return r <= 1e4 && p <= 0.999999;
+}
+//   Poisson (19): Mean and X at most 1e3.
+inline bool PoissonInDouble(double mean, double x) {
+  return mean <= 1e3 && x <= 1e3;
+}
+
+// The discrete rows' masses in double (X within the support, 0 <= X < N
+// for the binomial).
+bool BinomialMassesInDouble(double x, double n, double p, AccurateMasses& m);
+bool HypergeometricMassesInDouble(double x, double n, double r, double m, AccurateMasses& masses);
+bool NegBinomialMassesInDouble(double x, double r, double p, AccurateMasses& m);
+bool PoissonMassesInDouble(double x, double mean, AccurateMasses& m);
+
 // The tails of the central rows in double; false where the short way does
 // not answer.
 bool BetaTailsInDouble(double x, double a, double b, AccurateTails& t);
@@ -57,7 +83,8 @@ bool FTailsInDouble(double f, double df1, double df2, AccurateTails& t);
 bool GammaTailsInDouble(double x, double shape, double scale, AccurateTails& t);
 bool TTailsInDouble(double t, double df, AccurateTails& tails);
 
-// The quantiles of 0 < p < 1 in double, from the complement above 1/2.
+// The quantiles of 0 < p < 1 in double, from the complement above 1/2,
+// where they lie below 1e4 in magnitude.
 bool BetaQuantileInDouble(double p, double a, double b, double& q);
 bool ChiSquareQuantileInDouble(double p, double df, double& q);
 bool FQuantileInDouble(double p, double df1, double df2, double& q);
@@ -65,7 +92,8 @@ bool GammaQuantileInDouble(double p, double shape, double scale, double& q);
 bool TQuantileInDouble(double p, double df, double& q);
 // z = (X - Mean) / Sigma and the normal tails at it, for |z| up to 38: X -
 // Mean and the division each round once, a relative error of 2^-52 in z
-// that moves a tail by at most z^2 2^-52 relative (3e-13 at z = 38).
+// that moves a tail by at most z^2 2^-52 relative (3e-13 at z = 38); the
+// smaller tail by erfc, the larger one as Boost's erfc forms it.
 bool NormalTailsInDouble(double value, double mean, double sigma, double& z, AccurateTails& t);
 // z and Mean + z Sigma, where the sum does not cancel.
 bool NormalQuantileInDouble(double p, double mean, double sigma, double& z, double& value);
@@ -74,6 +102,7 @@ bool NormalQuantileInDouble(double p, double mean, double sigma, double& z, doub
 // [lo, hi], as the long way would give them.
 EntryOutcome DoubleTails(const AccurateTails& t);
 EntryOutcome DoubleQuantile(double q, double lo, double hi);
+EntryOutcome DoubleMasses(const AccurateMasses& m);
 
 }  // namespace probcalc::accurate_detail
 

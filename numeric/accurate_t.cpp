@@ -524,8 +524,8 @@ EntryOutcome AccurateTEntry(InputVector& x) {
   const double ncp = x(2);
   const double value = x(3);
   if (!(df >= 1 && ncp >= 0)) return EntryOutcome::Rejected("1 <= DF, 0 <= NCP");
-  if (AccurateTails t; accurate_detail::TInDouble(df, ncp) &&
-                       accurate_detail::TTailsInDouble(value, df, t)) {
+  if (AccurateTails t;
+      accurate_detail::TInDouble(df, ncp) && accurate_detail::TTailsInDouble(value, df, t)) {
     return accurate_detail::DoubleTails(t);
   }
   return accurate_detail::Shielded([&] {
@@ -539,7 +539,8 @@ EntryOutcome AccurateInverseTEntry(InputVector& x) {
   const double ncp = x(2);
   const double p = x(3);
   if (!(df >= 1 && p > 0 && p < 1)) return EntryOutcome::Rejected("1 <= DF, 0 < P < 1");
-  if (double q; accurate_detail::TInDouble(df, ncp) && accurate_detail::TQuantileInDouble(p, df, q)) {
+  if (double q;
+      accurate_detail::TInDouble(df, ncp) && accurate_detail::TQuantileInDouble(p, df, q)) {
     return accurate_detail::DoubleQuantile(q, -kInfinity, kInfinity);
   }
   // Beyond the noncentralities the row promises, the search's tails cost

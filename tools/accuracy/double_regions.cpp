@@ -73,6 +73,16 @@ const std::vector<DoubleRegion>& Regions() {
          return EntryInputs{LogUniform(g, 0.01, 1e6), LogUniform(g, 0.01, 1e6), 0,
                             Probability(g, 1e-100, 1e-12)};
        }},
+      {3, "whole N 1 to 1e4, p 1e-6 to 0.999999, X across the support",
+       [](std::mt19937_64& g) {
+         const double n = std::floor(LogUniform(g, 1, 1e4));
+         const double p =
+             Uniform(g, 0, 1) < 0.5 ? LogUniform(g, 1e-6, 0.5) : 1 - LogUniform(g, 1e-6, 0.5);
+         const double x = std::floor(
+             Uniform(g, 0, 1) < 0.5 ? Uniform(g, 0, n)
+                                    : n * p + Uniform(g, -40, 40) * std::sqrt(n * p * (1 - p)));
+         return EntryInputs{n, p, std::clamp(x, 0.0, n), 0};
+       }},
       {6, "NCP 0, DF 1 to 2e4, X 1e-300 to 1e6",
        [](std::mt19937_64& g) {
          const double df = LogUniform(g, 1, 2e4);
@@ -105,11 +115,43 @@ const std::vector<DoubleRegion>& Regions() {
          return EntryInputs{LogUniform(g, 0.01, 1e6), LogUniform(g, 1e-3, 1e3),
                             Probability(g, 1e-300, 0x1p-53), 0};
        }},
+      {17, "N 1 to 1e4, R and M 1 to N, X across the support",
+       [](std::mt19937_64& g) {
+         const double n = std::floor(LogUniform(g, 1, 1e4));
+         const double r = std::floor(Uniform(g, 1, n + 1));
+         const double m = std::floor(Uniform(g, 1, n + 1));
+         const double lo = std::max(0.0, r + m - n);
+         const double hi = std::min(r, m);
+         const double mean = r * m / n;
+         const double sd = std::sqrt(mean * (1 - m / n) * (n - r) / std::max(n - 1, 1.0));
+         const double x =
+             Uniform(g, 0, 1) < 0.5 ? Uniform(g, lo, hi + 1) : mean + Uniform(g, -40, 40) * sd;
+         return EntryInputs{std::floor(std::clamp(x, lo, hi)), n, r, m};
+       }},
+      {18, "R 1 to 1e4, p 1e-6 to 0.999999, X 0 to R",
+       [](std::mt19937_64& g) {
+         const double r = std::floor(LogUniform(g, 1, 1e4));
+         const double p =
+             Uniform(g, 0, 1) < 0.5 ? LogUniform(g, 1e-6, 0.5) : 1 - LogUniform(g, 1e-6, 0.5);
+         return EntryInputs{r, p, std::floor(Uniform(g, 0, r + 1)), 0};
+       }},
+      {19, "Mean 1e-3 to 1e3, X 0 to 1e3",
+       [](std::mt19937_64& g) {
+         const double mean = LogUniform(g, 1e-3, 1e3);
+         const double x = Uniform(g, 0, 1) < 0.5 ? Uniform(g, 0, 1e3)
+                                                 : mean + Uniform(g, -40, 40) * std::sqrt(mean);
+         return EntryInputs{mean, std::floor(std::clamp(x, 0.0, 1e3)), 0, 0};
+       }},
+      {13, "z -38 to 38, Mean up to 1e10 either sign, Sigma 1e-5 to 1e5 either sign",
+       [](std::mt19937_64& g) {
+         const double mean = (Uniform(g, 0, 1) < 0.5 ? 1 : -1) * LogUniform(g, 1e-10, 1e10);
+         const double sigma = (Uniform(g, 0, 1) < 0.5 ? 1 : -1) * LogUniform(g, 1e-5, 1e5);
+         return EntryInputs{mean, sigma, mean + Uniform(g, -38, 38) * sigma, 0};
+       }},
       {14, "Mean 0 or of the sign of z Sigma, Sigma 1e-5 to 1e5 either sign, P 1e-300 to 1 - 2^-53",
        [](std::mt19937_64& g) {
          const double u = Uniform(g, 0, 1);
-         const double mean =
-             u < 0.25 ? 0.0 : (u < 0.625 ? 1 : -1) * LogUniform(g, 1e-10, 1e10);
+         const double mean = u < 0.25 ? 0.0 : (u < 0.625 ? 1 : -1) * LogUniform(g, 1e-10, 1e10);
          const double sigma = (Uniform(g, 0, 1) < 0.5 ? 1 : -1) * LogUniform(g, 1e-5, 1e5);
          return EntryInputs{mean, sigma, Probability(g, 1e-300, 0x1p-53), 0};
        }},
