@@ -31,7 +31,7 @@ inline bool ChiSquareInDouble(double df, double ncp, double reach) {
 }
 //   F (9): NCP 0, DF1 and DF2 at most 1e4; Inverse F (10): at most 1e6,
 //   P and 1 - P at least 1e-100 (below, Boost's inverse in double loses
-//   digits: DF1 85000, DF2 25.6, P 1.2e-297).
+//   digits: DF1 85000, DF2 25.6, P 1.2e-297 was off by 4e-6 relative).
 inline bool FInDouble(double df1, double df2, double ncp, double reach) {
   return ncp == 0 && df1 <= reach && df2 <= reach;
 }
@@ -43,8 +43,8 @@ inline bool GammaInDouble(double shape, double reach) {
 //   Inverse Normal (14): Mean 0, or of the sign of z Sigma (in NormalQuantileInDouble),
 //   where Mean + z Sigma does not cancel.
 //   T (15), Inverse T (16): NCP 0, DF at most 1e6; the quantile at P and
-//   1 - P of at least 1e-100 (DF 2.18, P 3.4e-211 was off in the fourth
-//   digit in double).
+//   1 - P of at least 1e-100 (at DF 2.18, P 3.4e-211 Boost's quantile in
+//   double was off by several times its value).
 inline bool TInDouble(double df, double ncp) {
   return ncp == 0 && df <= 1e6;
 }
