@@ -34,6 +34,7 @@
 #include <limits>
 
 #include "numeric/accurate.h"
+#include "numeric/accurate_double.h"
 #include "numeric/accurate_internal.h"
 
 namespace probcalc {
@@ -514,6 +515,10 @@ EntryOutcome AccurateBetaEntry(InputVector& x) {
   if (!(a > 0 && b > 0 && ncp >= 0 && value >= 0 && value <= 1)) {
     return EntryOutcome::Rejected("0 < A, 0 < B, 0 <= NCP, 0 <= X <= 1");
   }
+  if (AccurateTails t; accurate_detail::BetaInDouble(a, b, ncp, 1e4) &&
+                       accurate_detail::BetaTailsInDouble(value, a, b, t)) {
+    return accurate_detail::DoubleTails(t);
+  }
   return accurate_detail::Shielded([&] {
     Convergence status;
     return accurate_detail::Tails(AccurateBetaTails(value, a, b, ncp, &status), status);
@@ -527,6 +532,10 @@ EntryOutcome AccurateInverseBetaEntry(InputVector& x) {
   const double p = x(4);
   if (!(a > 0 && b > 0 && ncp >= 0 && p >= 0 && p <= 1)) {
     return EntryOutcome::Rejected("0 < A, 0 < B, 0 <= NCP, 0 <= P <= 1");
+  }
+  if (double q; accurate_detail::BetaInDouble(a, b, ncp, 1e6) &&
+                accurate_detail::BetaQuantileInDouble(p, a, b, q)) {
+    return accurate_detail::DoubleQuantile(q, 0.0, 1.0);
   }
   return accurate_detail::Shielded([&] {
     Convergence status;
@@ -544,6 +553,10 @@ EntryOutcome AccurateFEntry(InputVector& x) {
   const double f = x(4);
   if (!(df1 >= 1 && df2 >= 1 && ncp >= 0 && f >= 0)) {
     return EntryOutcome::Rejected("1 <= DF1, 1 <= DF2, 0 <= NCP, 0 <= F");
+  }
+  if (AccurateTails t; accurate_detail::FInDouble(df1, df2, ncp, 1e4) &&
+                       accurate_detail::FTailsInDouble(f, df1, df2, t)) {
+    return accurate_detail::DoubleTails(t);
   }
   return accurate_detail::Shielded([&] {
     Convergence status;
@@ -563,6 +576,10 @@ EntryOutcome AccurateInverseFEntry(InputVector& x) {
   const double p = x(4);
   if (!(df1 >= 1 && df2 >= 1 && ncp >= 0 && p >= 0 && p < 1)) {
     return EntryOutcome::Rejected("1 <= DF1, 1 <= DF2, 0 <= NCP, 0 <= P < 1");
+  }
+  if (double q; accurate_detail::FInDouble(df1, df2, ncp, 1e6) &&
+                accurate_detail::FQuantileInDouble(p, df1, df2, q)) {
+    return accurate_detail::DoubleQuantile(q, 0.0, kInfinity);
   }
   // Beyond DF of 1e15 the quantile search of the F met no end (DF2 1e50 ran
   // for minutes); such DF lie beyond what the mode promises.

@@ -34,6 +34,7 @@
 #include <limits>
 
 #include "numeric/accurate.h"
+#include "numeric/accurate_double.h"
 #include "numeric/accurate_internal.h"
 
 namespace probcalc {
@@ -216,6 +217,10 @@ EntryOutcome AccurateBinomialEntry(InputVector& x) {
   const double count = x(3);
   if (!(1 <= n && p > 0 && p < 1 && count >= 0 && count <= n)) {
     return EntryOutcome::Rejected("1 <= N, 0 < P < 1, 0 <= X <= N");
+  }
+  if (AccurateMasses m; accurate_detail::BinomialInDouble(n, count, p) &&
+                        accurate_detail::BinomialMassesInDouble(count, n, p, m)) {
+    return accurate_detail::DoubleMasses(m);
   }
   return accurate_detail::Shielded([&] {
     Convergence status;

@@ -46,6 +46,7 @@
 #include <cstdint>
 
 #include "numeric/accurate.h"
+#include "numeric/accurate_double.h"
 #include "numeric/accurate_internal.h"
 
 namespace probcalc {
@@ -267,6 +268,10 @@ EntryOutcome AccuratePoissonEntry(InputVector& x) {
   const double lambda = x(1);
   const double count = x(2);
   if (!(0 < lambda && 0 <= count)) return EntryOutcome::Rejected("0 < Mean, 0 <= X");
+  if (AccurateMasses m; accurate_detail::PoissonInDouble(lambda, count) &&
+                        accurate_detail::PoissonMassesInDouble(count, lambda, m)) {
+    return accurate_detail::DoubleMasses(m);
+  }
   return accurate_detail::Shielded([&] {
     Convergence status;
     return accurate_detail::Masses(AccuratePoisson(count, lambda, &status), status);
@@ -281,6 +286,10 @@ EntryOutcome AccurateNegativeBinomialEntry(InputVector& x) {
   const double count = x(3);
   if (!(1 <= r && 0 < p && p < 1 && 0 <= count && count <= r)) {
     return EntryOutcome::Rejected("1 <= R, 0 < P < 1, 0 <= X <= R");
+  }
+  if (AccurateMasses m; accurate_detail::NegBinomialInDouble(r, p) &&
+                        accurate_detail::NegBinomialMassesInDouble(count, r, p, m)) {
+    return accurate_detail::DoubleMasses(m);
   }
   return accurate_detail::Shielded([&] {
     Convergence status;
@@ -301,6 +310,11 @@ EntryOutcome AccurateHypergeometricEntry(InputVector& x) {
   if (!(lo <= count && count <= hi && 1 <= n && 1 <= r && r <= n && 1 <= m && m <= n)) {
     return EntryOutcome::Rejected(
         "max(0,R-N+M) <= X <= min(M,R), 1 <= N, 1 <= R <= N, 1 <= M <= N");
+  }
+  if (AccurateMasses masses;
+      accurate_detail::HypergeometricInDouble(n) &&
+      accurate_detail::HypergeometricMassesInDouble(count, n, r, m, masses)) {
+    return accurate_detail::DoubleMasses(masses);
   }
   return accurate_detail::Shielded([&] {
     Convergence status;

@@ -48,6 +48,7 @@
 #include <limits>
 
 #include "numeric/accurate.h"
+#include "numeric/accurate_double.h"
 #include "numeric/accurate_internal.h"
 
 namespace probcalc {
@@ -504,6 +505,10 @@ EntryOutcome AccurateChiSquareEntry(InputVector& x) {
   if (!(1 <= df && 0 <= ncp && 0 <= value)) {
     return EntryOutcome::Rejected("1 <= DF, 0 <= NCP, 0 <= X");
   }
+  if (AccurateTails t; accurate_detail::ChiSquareInDouble(df, ncp, 2e4) &&
+                       accurate_detail::ChiSquareTailsInDouble(value, df, t)) {
+    return accurate_detail::DoubleTails(t);
+  }
   return accurate_detail::Shielded([&] {
     Convergence status;
     const AccurateTails t = AccurateChiSquareTails(value, df, ncp, &status);
@@ -517,6 +522,10 @@ EntryOutcome AccurateInverseChiSquareEntry(InputVector& x) {
   const double p = x(3);
   if (!(1 <= df && 0 <= ncp && 0 <= p && p < 1)) {
     return EntryOutcome::Rejected("1 <= DF, 0 <= NCP, 0 <= P < 1");
+  }
+  if (double q; accurate_detail::ChiSquareInDouble(df, ncp, 2e6) &&
+                accurate_detail::ChiSquareQuantileInDouble(p, df, q)) {
+    return accurate_detail::DoubleQuantile(q, 0.0, kInfinity);
   }
   return accurate_detail::Shielded([&] {
     Convergence status;
@@ -534,6 +543,10 @@ EntryOutcome AccurateGammaEntry(InputVector& x) {
   if (!(0 < shape && 0 < scale && 0 <= value)) {
     return EntryOutcome::Rejected("0 < A, 0 < B, 0 <= X");
   }
+  if (AccurateTails t; accurate_detail::GammaInDouble(shape, 1e4) &&
+                       accurate_detail::GammaTailsInDouble(value, shape, scale, t)) {
+    return accurate_detail::DoubleTails(t);
+  }
   return accurate_detail::Shielded([&] {
     Convergence status;
     const AccurateTails t = AccurateGammaTails(value, shape, scale, &status);
@@ -547,6 +560,10 @@ EntryOutcome AccurateInverseGammaEntry(InputVector& x) {
   const double p = x(3);
   if (!(0 < shape && 0 < scale && 0 <= p && p < 1)) {
     return EntryOutcome::Rejected("0 < A, 0 < B, 0 <= P < 1");
+  }
+  if (double q; accurate_detail::GammaInDouble(shape, 1e6) &&
+                accurate_detail::GammaQuantileInDouble(p, shape, scale, q)) {
+    return accurate_detail::DoubleQuantile(q, 0.0, kInfinity);
   }
   return accurate_detail::Shielded([&] {
     Convergence status;

@@ -16,6 +16,7 @@
 #include <limits>
 
 #include "numeric/accurate.h"
+#include "numeric/accurate_double.h"
 #include "numeric/accurate_internal.h"
 
 namespace probcalc {
@@ -69,6 +70,14 @@ EntryOutcome AccurateNormalEntry(InputVector& x) {
   const double sigma = x(2);
   const double value = x(3);
   if (!(sigma != 0)) return EntryOutcome::Rejected("Sigma <> 0");
+  double zd = 0;
+  if (AccurateTails t; accurate_detail::NormalTailsInDouble(value, mean, sigma, zd, t)) {
+    EntryOutcome out;
+    out.Value(0, zd, -kInfinity, kInfinity);
+    out.Probability(1, t.lower);
+    out.Probability(2, t.upper);
+    return out;
+  }
   return accurate_detail::Shielded([&] {
     const Real z = (Real(value) - mean) / sigma;
     Convergence status;
@@ -86,6 +95,12 @@ EntryOutcome AccurateInverseNormalEntry(InputVector& x) {
   const double sigma = x(2);
   const double p = x(3);
   if (!(sigma != 0 && 0 < p && p < 1)) return EntryOutcome::Rejected("Sigma <> 0, 0 < P < 1");
+  if (double z, v; accurate_detail::NormalQuantileInDouble(p, mean, sigma, z, v)) {
+    EntryOutcome out;
+    out.Value(0, z, -kInfinity, kInfinity);
+    out.Value(1, v, -kInfinity, kInfinity);
+    return out;
+  }
   return accurate_detail::Shielded([&] {
     Convergence status;
     const Real z = NormalQuantileOf(p, &status);

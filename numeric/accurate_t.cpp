@@ -45,6 +45,7 @@
 #include <limits>
 
 #include "numeric/accurate.h"
+#include "numeric/accurate_double.h"
 #include "numeric/accurate_internal.h"
 
 namespace probcalc {
@@ -614,6 +615,10 @@ EntryOutcome AccurateTEntry(InputVector& x) {
   const double ncp = x(2);
   const double value = x(3);
   if (!(df >= 1 && ncp >= 0)) return EntryOutcome::Rejected("1 <= DF, 0 <= NCP");
+  if (AccurateTails t;
+      accurate_detail::TInDouble(df, ncp) && accurate_detail::TTailsInDouble(value, df, t)) {
+    return accurate_detail::DoubleTails(t);
+  }
   return accurate_detail::Shielded([&] {
     Convergence status;
     return accurate_detail::Tails(AccurateTTails(value, df, ncp, &status), status);
@@ -625,6 +630,10 @@ EntryOutcome AccurateInverseTEntry(InputVector& x) {
   const double ncp = x(2);
   const double p = x(3);
   if (!(df >= 1 && p > 0 && p < 1)) return EntryOutcome::Rejected("1 <= DF, 0 < P < 1");
+  if (double q;
+      accurate_detail::TInDouble(df, ncp) && accurate_detail::TQuantileInDouble(p, df, q)) {
+    return accurate_detail::DoubleQuantile(q, -kInfinity, kInfinity);
+  }
   // Beyond the noncentralities the row promises, the search's tails cost
   // milliseconds each and it ends without a root (NCP 1e6: 0.1-0.3 s, then
   // no value): reported at once.

@@ -21,6 +21,7 @@
 #define PROBCALC_NUMERIC_NUMERIC_H
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 
@@ -232,6 +233,51 @@ class EntryOutcome {
   int failedSlot_ = -1;
   Failure failure_ = Failure::None;
 };
+
+// The setters are inline: every entry ends in them, and an entry of the
+// accurate mode's short way is a few tens of nanoseconds in all.
+inline void EntryOutcome::Probability(int slot, double p, const Convergence& status) {
+  // Rounding may put a probability a little outside [0, 1] (a difference of
+  // two cdf values, one minus a sum, a quadrature); that much is rounding,
+  // shown as the end it passed.  Anything further out is a wrong value.
+  constexpr double kProbabilitySlack = 1e-9;
+  if (p < 0 && p >= -kProbabilitySlack) p = 0;
+  if (p > 1 && p <= 1 + kProbabilitySlack) p = 1;
+  Set(slot, p, ResultFormat::Probability, 0.0, 1.0, status);
+}
+
+inline void EntryOutcome::Value(int slot, double v, double lo, double hi,
+                                const Convergence& status) {
+  Set(slot, v, ResultFormat::Probability, lo, hi, status);
+}
+
+inline void EntryOutcome::Count(int slot, double n, double lo, double hi,
+                                const Convergence& status) {
+  Set(slot, n, ResultFormat::Count, lo, hi, status);
+}
+
+inline void EntryOutcome::Set(int slot, double v, ResultFormat format, double lo, double hi,
+                              const Convergence& status) {
+  if (kind_ != Kind::Accepted) return;
+  Failure failure = Failure::None;
+  if (!std::isfinite(v)) {
+    failure = Failure::NotFinite;
+  } else if (status.limitReached || status.sentinel) {
+    failure = Failure::NotConverged;
+  } else if (!(v >= lo && v <= hi)) {
+    failure = Failure::Impossible;
+  }
+  if (failure != Failure::None) {
+    kind_ = Kind::Failed;
+    failedSlot_ = slot;
+    failure_ = failure;
+    return;
+  }
+  Slot& s = slots_.at(static_cast<std::size_t>(slot));
+  s.used = true;
+  s.value = v;
+  s.format = format;
+}
 
 using CalculationEntry = EntryOutcome (*)(InputVector& x);
 

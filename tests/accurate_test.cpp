@@ -146,6 +146,8 @@ INSTANTIATE_TEST_SUITE_P(Normal, AccurateTable, testing::ValuesIn(Load("normal")
 INSTANTIATE_TEST_SUITE_P(T, AccurateTable, testing::ValuesIn(Load("t")), CaseName);
 INSTANTIATE_TEST_SUITE_P(Discrete, AccurateTable, testing::ValuesIn(Load("discrete")), CaseName);
 INSTANTIATE_TEST_SUITE_P(Weibull, AccurateTable, testing::ValuesIn(Load("weibull")), CaseName);
+INSTANTIATE_TEST_SUITE_P(DoubleEdges, AccurateTable, testing::ValuesIn(Load("double_edges")),
+                         CaseName);
 
 // The accurate entries check their inputs, reject with the classic texts and
 // truncate the counts as the classic entries do.

@@ -12,6 +12,10 @@
 // disagree (disagree-PID files; "-" reads standard input) against the
 // references (tools/accuracy/disagreements.h); --quick lists them with the
 // inputs as read and the region without forming references.
+//   probcalc-accuracy --double-regions [--rows 1,4-6] [--threads N] [--points N]
+//
+// --double-regions measures the regions where the accurate entries take
+// Boost's calls in double on random points against the references.
 //
 // --write-data writes the accurate mode's 50-digit case tables
 // (tests/data/accurate_*.tsv); --cross-check compares the references of the
@@ -67,6 +71,7 @@
 #include "tools/accuracy/accurate_measure.h"
 #include "tools/accuracy/accurate_reference.h"
 #include "tools/accuracy/disagreements.h"
+#include "tools/accuracy/double_regions.h"
 #include "tools/accuracy/grids.h"
 #include "tools/accuracy/reference.h"
 
@@ -583,6 +588,8 @@ int Run(int argc, char** argv) {
   bool accurate = false;
   bool foundOnly = false;
   std::set<std::string> regions;
+  bool doubleRegions = false;
+  long points = 2000;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--rows" && i + 1 < argc) {
@@ -601,6 +608,10 @@ int Run(int argc, char** argv) {
       std::stringstream list(argv[++i]);
       for (std::string id; std::getline(list, id, ',');)
         regions.insert(id);
+    } else if (arg == "--double-regions") {
+      doubleRegions = true;
+    } else if (arg == "--points" && i + 1 < argc) {
+      points = std::max(1L, std::atol(argv[++i]));
     } else if (arg == "--write-data") {
       // Optionally the families to write: --write-data t,gamma.
       std::set<std::string> families;
@@ -628,13 +639,16 @@ int Run(int argc, char** argv) {
                    "       probcalc-accuracy --write-data [FAMILY,FAMILY] | --cross-check\n"
                    "       probcalc-accuracy --accurate [--rows 1,4-6] [--regions ID,ID] "
                    "[--threads N] [--write]\n"
-                   "       probcalc-accuracy --disagreements FILE [--quick]\n";
+                   "       probcalc-accuracy --disagreements FILE [--quick]\n"
+                   "       probcalc-accuracy --double-regions [--rows 1,4-6] [--threads N] "
+                   "[--points N]\n";
       return 64;
     }
   }
   // The tolerance, as every program that calculates sets it.
   Calculator().StartUp();
   if (accurate) return MeasureAccurate(rows, threads, write, kSourceDir, regions);
+  if (doubleRegions) return MeasureDoubleRegions(rows, threads, points);
   if (selfCheckOnly) {
     SelfCheck();
     return 0;

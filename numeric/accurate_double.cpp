@@ -1,0 +1,297 @@
+// The accurate rows' calls of Boost.Math in double (accurate_double.h).
+//
+// The same functions as the long way, under the same policy (errors as
+// values, nothing promoted), instantiated for double: Boost's incomplete
+// beta and gamma, their inverses, and the t distribution.  The arguments are
+// the rows' own: the chi-square's DF / 2 and X / 2 are exact, the F's
+// argument DF1 F / (DF1 F + DF2) and the gamma's X / B carry a rounding or
+// two, which the smaller shape bounds of those rows keep below what is
+// shown (a relative error e of the argument moves a tail by about shape x e
+// relative).
+#include "numeric/accurate_double.h"
+
+#include <boost/math/distributions/complement.hpp>
+#include <boost/math/distributions/hypergeometric.hpp>
+#include <boost/math/distributions/normal.hpp>
+#include <boost/math/distributions/students_t.hpp>
+#include <boost/math/special_functions/beta.hpp>
+#include <boost/math/special_functions/erf.hpp>
+#include <boost/math/special_functions/gamma.hpp>
+#include <cerrno>
+#include <cmath>
+#include <limits>
+
+#include "numeric/accurate_internal.h"
+
+namespace probcalc::accurate_detail {
+
+namespace {
+
+constexpr double kLargest = std::numeric_limits<double>::max();
+
+// A value the short way shows: a full double of at least kDoubleFloor in
+// magnitude.
+bool Full(double v) {
+  const double m = std::fabs(v);
+  return m >= kDoubleFloor && m <= kLargest;
+}
+
+// A quantile the short way gives: below 1e4 in magnitude.  From there on
+// the spacing of doubles (1.8e-12 at 1e4, 1.2e-10 at 5.6e5) puts the shown
+// tenth decimal on a value's last bits, and a quantile of the short way may
+// differ from the long way's (a long double rounded once) in those: there
+// the long way's is kept, so that the digits shown and the notes that quote
+// them do not depend on the way taken.
+bool Settled(double q) {
+  return std::fabs(q) < 1e4;
+}
+
+// Runs f, Boost.Math calls in double that keep their values, and tells
+// whether none of them reported an error (or threw).
+template <typename F>
+bool Unreported(F f) {
+  errno = 0;
+  try {
+    f();
+  } catch (...) {
+    errno = 0;
+    return false;
+  }
+  if (errno == 0) return true;
+  errno = 0;
+  return false;
+}
+
+// One value, accepted.
+template <typename F>
+bool Accepted(F f, double& v) {
+  return Unreported([&] { v = f(); }) && Full(v);
+}
+
+// Both tails, each accepted and together within the slack of 1.
+template <typename Lower, typename Upper>
+bool AcceptedTails(Lower lower, Upper upper, AccurateTails& t) {
+  return Unreported([&] {
+           t.lower = lower();
+           t.upper = upper();
+         }) &&
+         Full(t.lower) && Full(t.upper) && std::fabs(t.lower + t.upper - 1) <= kTailsSumSlack;
+}
+
+using StudentsT = boost::math::students_t_distribution<double, Policy>;
+
+}  // namespace
+
+bool BetaTailsInDouble(double x, double a, double b, AccurateTails& t) {
+  if (!(x > 0 && x <= 0.999999)) return false;
+  return AcceptedTails([&] { return boost::math::ibeta(a, b, x, Policy()); },
+                       [&] { return boost::math::ibetac(a, b, x, Policy()); }, t);
+}
+
+bool ChiSquareTailsInDouble(double x, double df, AccurateTails& t) {
+  if (!(x > 0)) return false;
+  return GammaTailsInDouble(x / 2, df / 2, 1, t);
+}
+
+bool FTailsInDouble(double f, double df1, double df2, AccurateTails& t) {
+  if (!(f > 0)) return false;
+  // As Boost's fisher_f forms it: the argument nearer 0 of the two shapes'
+  // orders.
+  const double v1x = df1 * f;
+  if (v1x > df2) {
+    const double y = df2 / (df2 + v1x);
+    return AcceptedTails([&] { return boost::math::ibetac(df2 / 2, df1 / 2, y, Policy()); },
+                         [&] { return boost::math::ibeta(df2 / 2, df1 / 2, y, Policy()); }, t);
+  }
+  const double x = v1x / (df2 + v1x);
+  return AcceptedTails([&] { return boost::math::ibeta(df1 / 2, df2 / 2, x, Policy()); },
+                       [&] { return boost::math::ibetac(df1 / 2, df2 / 2, x, Policy()); }, t);
+}
+
+bool GammaTailsInDouble(double x, double shape, double scale, AccurateTails& t) {
+  if (!(x > 0)) return false;
+  const double v = x / scale;
+  return AcceptedTails([&] { return boost::math::gamma_p(shape, v, Policy()); },
+                       [&] { return boost::math::gamma_q(shape, v, Policy()); }, t);
+}
+
+bool TTailsInDouble(double t, double df, AccurateTails& tails) {
+  const StudentsT dist(df);
+  return AcceptedTails([&] { return boost::math::cdf(dist, t); },
+                       [&] { return boost::math::cdf(boost::math::complement(dist, t)); }, tails);
+}
+
+bool BetaQuantileInDouble(double p, double a, double b, double& q) {
+  if (!(p >= 1e-100 && p <= 1 - 1e-12)) return false;
+  return Accepted(
+      [&] {
+        return p <= 0.5 ? boost::math::ibeta_inv(a, b, p, Policy())
+                        : boost::math::ibetac_inv(a, b, 1 - p, Policy());
+      },
+      q);
+}
+
+bool ChiSquareQuantileInDouble(double p, double df, double& q) {
+  if (!GammaQuantileInDouble(p, df / 2, 1, q)) return false;
+  q *= 2;
+  return Settled(q);
+}
+
+bool FQuantileInDouble(double p, double df1, double df2, double& q) {
+  if (!(p >= 1e-100 && 1 - p >= 1e-100)) return false;
+  // As Boost's fisher_f forms it, from the beta quantile x and its
+  // complement y: F = (DF2 / DF1) x / y.
+  double y = 0;
+  double x = 0;
+  if (!Accepted(
+          [&] {
+            return p <= 0.5 ? boost::math::ibeta_inv(df1 / 2, df2 / 2, p, &y, Policy())
+                            : boost::math::ibetac_inv(df1 / 2, df2 / 2, 1 - p, &y, Policy());
+          },
+          x)) {
+    return false;
+  }
+  q = df2 * x / (df1 * y);
+  return Full(q) && Settled(q);
+}
+
+bool GammaQuantileInDouble(double p, double shape, double scale, double& q) {
+  double v = 0;
+  if (!Accepted(
+          [&] {
+            return p <= 0.5 ? boost::math::gamma_p_inv(shape, p, Policy())
+                            : boost::math::gamma_q_inv(shape, 1 - p, Policy());
+          },
+          v)) {
+    return false;
+  }
+  q = v * scale;
+  return Full(q) && Settled(q);
+}
+
+bool TQuantileInDouble(double p, double df, double& q) {
+  if (!(p >= 1e-100 && 1 - p >= 1e-100)) return false;
+  if (p == 0.5) {
+    q = 0;
+    return true;
+  }
+  const StudentsT dist(df);
+  return Accepted(
+             [&] {
+               return p <= 0.5 ? boost::math::quantile(dist, p)
+                               : boost::math::quantile(boost::math::complement(dist, 1 - p));
+             },
+             q) &&
+         Settled(q);
+}
+
+bool NormalQuantileInDouble(double p, double mean, double sigma, double& z, double& value) {
+  const boost::math::normal_distribution<double, Policy> dist;
+  if (!Accepted(
+          [&] {
+            return p <= 0.5 ? boost::math::quantile(dist, p)
+                            : boost::math::quantile(boost::math::complement(dist, 1 - p));
+          },
+          z)) {
+    return false;
+  }
+  const double spread = z * sigma;
+  if (!(mean == 0 || (mean > 0) == (spread > 0))) return false;
+  value = spread + mean;
+  return Full(value) && Settled(value);
+}
+
+bool NormalTailsInDouble(double value, double mean, double sigma, double& z, AccurateTails& t) {
+  z = (value - mean) / sigma;
+  if (!(std::fabs(z) <= 38)) return false;
+  // The smaller tail is erfc(|z| / sqrt 2) / 2; the larger one Boost's erfc
+  // of the negative argument would give as 2 - erfc(|z| / sqrt 2) (or
+  // 1 + erf below 0.5), halved: 1 minus the smaller, a number of at least
+  // 1/2 with one rounding.  One erfc instead of two.
+  double smaller = 0;
+  if (!Accepted(
+          [&] {
+            return boost::math::erfc(std::fabs(z) / boost::math::constants::root_two<double>(),
+                                     Policy()) /
+                   2;
+          },
+          smaller)) {
+    return false;
+  }
+  const double larger = 1 - smaller;
+  t.lower = z < 0 ? smaller : larger;
+  t.upper = z < 0 ? larger : smaller;
+  return true;
+}
+
+// The three masses, each accepted and the two tails within the slack of 1.
+template <typename Point, typename Lower, typename Upper>
+bool AcceptedMasses(Point point, Lower lower, Upper upper, AccurateMasses& m) {
+  return Unreported([&] {
+           m.point = point();
+           m.lower = lower();
+           m.upper = upper();
+         }) &&
+         Full(m.point) && Full(m.lower) && Full(m.upper) &&
+         std::fabs(m.lower + m.upper - 1) <= kTailsSumSlack;
+}
+
+bool BinomialMassesInDouble(double x, double n, double p, AccurateMasses& m) {
+  if (!(x >= 1 && x < n)) return false;
+  // Prob(x <= X) = 1 - I_p(X + 1, N - X), Prob(x = X) by the derivative at
+  // (X, N - X), as the long way forms them.
+  const double rest = n - x;
+  return AcceptedMasses(
+      [&] {
+        return boost::math::ibeta_derivative(x, rest, p, Policy()) * p * (1 - p) * n / (x * rest);
+      },
+      [&] { return boost::math::ibetac(x + 1, rest, p, Policy()); },
+      [&] { return boost::math::ibeta(x + 1, rest, p, Policy()); }, m);
+}
+
+bool HypergeometricMassesInDouble(double x, double n, double r, double m, AccurateMasses& masses) {
+  // X marked in a sample of R from N with M marked: Boost's (defective,
+  // sample, total).
+  const boost::math::hypergeometric_distribution<double, Policy> dist(
+      static_cast<unsigned>(m), static_cast<unsigned>(r), static_cast<unsigned>(n));
+  const auto k = static_cast<unsigned>(x);
+  return AcceptedMasses([&] { return boost::math::pdf(dist, k); },
+                        [&] { return boost::math::cdf(dist, k); },
+                        [&] { return boost::math::cdf(boost::math::complement(dist, k)); }, masses);
+}
+
+bool NegBinomialMassesInDouble(double x, double r, double p, AccurateMasses& m) {
+  return AcceptedMasses(
+      [&] { return p / (r + x) * boost::math::ibeta_derivative(r, x + 1, p, Policy()); },
+      [&] { return boost::math::ibeta(r, x + 1, p, Policy()); },
+      [&] { return boost::math::ibetac(r, x + 1, p, Policy()); }, m);
+}
+
+bool PoissonMassesInDouble(double x, double mean, AccurateMasses& m) {
+  return AcceptedMasses([&] { return boost::math::gamma_p_derivative(x + 1, mean, Policy()); },
+                        [&] { return boost::math::gamma_q(x + 1, mean, Policy()); },
+                        [&] { return boost::math::gamma_p(x + 1, mean, Policy()); }, m);
+}
+
+EntryOutcome DoubleMasses(const AccurateMasses& m) {
+  EntryOutcome out;
+  out.Probability(0, m.point);
+  out.Probability(1, m.lower);
+  out.Probability(2, m.upper);
+  return out;
+}
+
+EntryOutcome DoubleTails(const AccurateTails& t) {
+  EntryOutcome out;
+  out.Probability(0, t.lower);
+  out.Probability(1, t.upper);
+  return out;
+}
+
+EntryOutcome DoubleQuantile(double q, double lo, double hi) {
+  EntryOutcome out;
+  out.Value(0, q, lo, hi);
+  return out;
+}
+
+}  // namespace probcalc::accurate_detail
