@@ -107,9 +107,8 @@ std::vector<Case> MakeCases() {
   for (const auto& [row, x] : hugeNcp)
     cases.push_back({row, x, "NCP 1e5, shapes 3e9 to 1e15", false});
   const std::vector<std::pair<int, std::array<double, 4>>> midNcp = {
-      {1, {1e6, 1e6, 1e5, 0.5}}, {2, {1e6, 1e6, 1e5, 0.975}},
-      {1, {1e9, 1e9, 1e5, 0.5}}, {2, {1e9, 1e9, 1e5, 1e-15}},
-      {9, {1e8, 1e8, 1e5, 1.001}}, {10, {1e8, 1e8, 1e5, 0.95}},
+      {1, {1e6, 1e6, 1e5, 0.5}},   {2, {1e6, 1e6, 1e5, 0.975}}, {1, {1e9, 1e9, 1e5, 0.5}},
+      {2, {1e9, 1e9, 1e5, 1e-15}}, {9, {1e8, 1e8, 1e5, 1.001}}, {10, {1e8, 1e8, 1e5, 0.95}},
   };
   for (const auto& [row, x] : midNcp)
     cases.push_back({row, x, "NCP 1e5, shapes 1e6 to 1e9", false});

@@ -240,8 +240,7 @@ struct LargeMixture {
 // step that would still lose more than a bit takes the tail afresh from the
 // expansion.  Some 20 sqrt(c) steps of a few operations instead of as many
 // expansions (NCP 1e5: 4500 terms, 0.3 ms summed as expansions).
-LargeMixture LargeMixtureAt(Real a, Real b, Real lambda0, Real y, double ncp,
-                            Convergence* status) {
+LargeMixture LargeMixtureAt(Real a, Real b, Real lambda0, Real y, double ncp, Convergence* status) {
   LargeMixture m;
   if (ncp == 0) {
     const std::array<Real, 2> t = accurate_detail::LargeShapeTailsRaw(a, b, lambda0, status);
@@ -275,7 +274,8 @@ LargeMixture LargeMixtureAt(Real a, Real b, Real lambda0, Real y, double ncp,
     return fresh(j)[static_cast<std::size_t>(side)];
   };
   const std::array<Real, 2> first = fresh(mode);
-  const Real firstPower = accurate_detail::LargeShapePowerTermsOf(a + mode, b, lambda(mode), status);
+  const Real firstPower =
+      accurate_detail::LargeShapePowerTermsOf(a + mode, b, lambda(mode), status);
   m.lower = top * first[0];
   m.upper = top * first[1];
   m.power = top * firstPower;
@@ -395,16 +395,16 @@ bool LargeMixtureNewton(const At& at, double p, Real guess, Real lo, Real hi, Re
     if (g < 0) lo = v;
     if (g > 0) hi = v;
     const Real step = g * tail / density;
-    Real next = v - step;
-    if (!(next > lo && next < hi)) {
-      next = std::isfinite(static_cast<double>(hi)) ? (lo + hi) / 2 : 2 * v;
-    }
     if (g == 0 || std::fabs(step) <= 1e-17L * std::fabs(v)) {
       // The last point lies within the rounding of the root: its tails
       // are the root's.
       Shown({m.lower, m.upper}, status);
-      *root = g == 0 ? v : next;
+      *root = v - step;
       return true;
+    }
+    Real next = v - step;
+    if (!(next > lo && next < hi)) {
+      next = std::isfinite(static_cast<double>(hi)) ? (lo + hi) / 2 : 2 * v;
     }
     v = next;
   }
@@ -593,8 +593,7 @@ double AccurateFQuantile(double p, double df1, double df2, double ncp, Convergen
       return std::pair{m, m.power / f};
     };
     Real root;
-    if (LargeMixtureNewton(at, p, guess, 0, std::numeric_limits<Real>::infinity(), &root,
-                           status)) {
+    if (LargeMixtureNewton(at, p, guess, 0, std::numeric_limits<Real>::infinity(), &root, status)) {
       return Positive(root, status);
     }
     const auto tails = [&](Real f, Convergence* s) { return LargeFRaw(f, df1, df2, ncp, s); };
