@@ -112,6 +112,14 @@ std::vector<Case> MakeCases() {
   };
   for (const auto& [row, x] : midNcp)
     cases.push_back({row, x, "NCP 1e5, shapes 1e6 to 1e9", false});
+  // One shape below 2e9 and the other far above: Boost's noncentral beta at
+  // 0.2 ms an evaluation, its quantile search 5 to 8 ms.
+  const std::vector<std::pair<int, std::array<double, 4>>> mixedNcp = {
+      {2, {1.9e9, 1e12, 1000, 0.5}},
+      {10, {3.8e9, 2e12, 3e4, 0.5}},
+  };
+  for (const auto& [row, x] : mixedNcp)
+    cases.push_back({row, x, "NCP 1e3 to 3e4, shapes 1.9e9 and 1e12", false});
   // Inputs that once ran for a second or more (hangs among them): past the
   // noncentralities and counts the rows promise, and DF far above NCP.  The
   // classic entries are not timed here.

@@ -376,7 +376,7 @@ std::array<Real, 2> LargeFRaw(Real f, double df1, double df2, double ncp, Conver
 // settle is left to RefineRoot's search by the caller (false).
 template <typename At>
 bool LargeMixtureNewton(const At& at, double p, Real guess, Real lo, Real hi, Real* root,
-                        Convergence* status) {
+                        Convergence* status, Real tolerance = 1e-17L) {
   const bool lowerSide = p <= 0.5;
   const Real target = lowerSide ? Real(p) : Real(1 - p);
   const Real logTarget = std::log(target);
@@ -395,11 +395,14 @@ bool LargeMixtureNewton(const At& at, double p, Real guess, Real lo, Real hi, Re
     if (g < 0) lo = v;
     if (g > 0) hi = v;
     const Real step = g * tail / density;
-    if (g == 0 || std::fabs(step) <= 1e-17L * std::fabs(v)) {
-      // The last point lies within the rounding of the root: its tails
-      // are the root's.
+    // The last point lies within the rounding of the root, or the points
+    // on either side of it within that of each other (where the tail's
+    // own rounding is larger than the last steps): its tails are the
+    // root's.
+    if (g == 0 || std::fabs(step) <= tolerance * std::fabs(v) ||
+        hi - lo <= tolerance * std::fabs(v)) {
       Shown({m.lower, m.upper}, status);
-      *root = v - step;
+      *root = hi - lo <= tolerance * std::fabs(v) ? v : v - step;
       return true;
     }
     Real next = v - step;
@@ -427,6 +430,54 @@ bool LargeShapes(Real a, Real b, double ncp, Convergence* status) {
   if (!accurate_detail::BothShapesLarge(a, b)) return false;
   if (ncp > accurate_detail::kNcpBound && status != nullptr) status->limitReached = true;
   return true;
+}
+
+// From these shapes on (both), below kShapeReach, the quantile at a
+// nonzero NCP is Newton's iteration on the log of the smaller tail from the
+// normal value, each step one tail and one density of Boost's noncentral
+// beta or F.  Its own search with the closing of the root took up to 8 ms
+// (A 1.9e9, B 1e12, NCP 1000, P 0.5: 0.2 ms an evaluation there; A and B
+// 30, NCP 1e5, P 1e-15: 1.8 ms), the iteration 2.3 and 0.4 ms.  Below
+// these shapes, where the distribution is far from normal, Boost's search
+// stays.
+constexpr Real kNewtonShape = 30;
+
+// The normal value of the noncentral beta at p: the central beta at
+// a + NCP / 2, the Poisson mixture's spread added.
+Real NoncentralBetaNormalValue(double p, double a, double b, double ncp) {
+  const Real c = Real(ncp) / 2;
+  const Real shifted = Real(a) + c;
+  const Real mean = shifted / (shifted + b);
+  const Real slope = Real(b) / ((shifted + b) * (shifted + b));
+  const Real sd = std::sqrt(mean * (1 - mean) / (shifted + b + 1) + slope * slope * c);
+  return mean + Real(AccurateNormalQuantile(p)) * sd;
+}
+
+// The normal value of the noncentral F at p: about 1 + NCP / DF1, variance
+// about 2 / DF1 + 2 / DF2 + 4 NCP / DF1^2.
+Real NoncentralFNormalValue(double p, double df1, double df2, double ncp) {
+  const Real d1 = df1;
+  const Real sd = std::sqrt(2 / d1 + 2 / Real(df2) + 4 * Real(ncp) / (d1 * d1));
+  return 1 + Real(ncp) / d1 + Real(AccurateNormalQuantile(p)) * sd;
+}
+
+// The quantile of a Boost noncentral distribution by LargeMixtureNewton on
+// its smaller tail and density; false where it does not settle.
+template <typename Dist>
+bool NewtonQuantile(const Dist& dist, double p, Real guess, Real hi, Real* root,
+                    Convergence* status) {
+  const auto at = [&](Real v, Convergence* s) {
+    LargeMixture m;
+    if (p <= 0.5) {
+      m.lower = Guard([&] { return boost::math::cdf(dist, v); }, s);
+      m.upper = 1 - m.lower;
+    } else {
+      m.upper = Guard([&] { return boost::math::cdf(boost::math::complement(dist, v)); }, s);
+      m.lower = 1 - m.upper;
+    }
+    return std::pair{m, Guard([&] { return boost::math::pdf(dist, v); }, s)};
+  };
+  return LargeMixtureNewton(at, p, guess, 0, hi, root, status, 1e-16L);
 }
 
 }  // namespace
@@ -462,14 +513,8 @@ double AccurateBetaQuantile(double p, double a, double b, double ncp, Convergenc
   if (p >= 1) return 1;
   if (LargeShapes(a, b, ncp, status)) {
     if (ncp > accurate_detail::kNcpBound) return 0;
-    // The normal value of the central beta at a + NCP / 2 (the mixture's
-    // spread added), then the root of the smaller tail.
-    const Real c = Real(ncp) / 2;
-    const Real shifted = Real(a) + c;
-    const Real mean = shifted / (shifted + b);
-    const Real slope = Real(b) / ((shifted + b) * (shifted + b));
-    const Real sd = std::sqrt(mean * (1 - mean) / (shifted + b + 1) + slope * slope * c);
-    const Real guess = mean + Real(AccurateNormalQuantile(p)) * sd;
+    // From the normal value, the root of the smaller tail.
+    const Real guess = NoncentralBetaNormalValue(p, a, b, ncp);
     const auto at = [&](Real x, Convergence* s) {
       const LargeMixture m = LargeBetaAt(x, a, b, ncp, s);
       return std::pair{m, m.power / (x * (1 - x))};
@@ -481,6 +526,13 @@ double AccurateBetaQuantile(double p, double a, double b, double ncp, Convergenc
     root = accurate_detail::RefineRoot(residual, guess, 0, 1, status);
     Shown(LargeBetaRaw(root, a, b, ncp, status), status);
     return Positive(root, status);
+  }
+  if (ncp != 0 && !OwnMixture(a, ncp) && std::min(a, b) >= kNewtonShape) {
+    Real root;
+    if (NewtonQuantile(NoncentralBeta(a, b, ncp), p, NoncentralBetaNormalValue(p, a, b, ncp), 1,
+                       &root, status)) {
+      return Positive(root, status);
+    }
   }
   // Boost's inverse gives the start (its own search may give up: A 0.5, B 3,
   // P 1e-15); the root is then closed on the smaller tail.
@@ -583,11 +635,8 @@ double AccurateFQuantile(double p, double df1, double df2, double ncp, Convergen
   if (p <= 0) return 0;
   if (LargeShapes(Real(df1) / 2, Real(df2) / 2, ncp, status)) {
     if (ncp > accurate_detail::kNcpBound) return 0;
-    // The normal value of F near 1 + NCP / DF1 (variance about 2 / DF1 +
-    // 2 / DF2 + 4 NCP / DF1^2), then the root of the smaller tail.
-    const Real d1 = df1;
-    const Real sd = std::sqrt(2 / d1 + 2 / Real(df2) + 4 * Real(ncp) / (d1 * d1));
-    const Real guess = 1 + Real(ncp) / d1 + Real(AccurateNormalQuantile(p)) * sd;
+    // From the normal value, the root of the smaller tail.
+    const Real guess = NoncentralFNormalValue(p, df1, df2, ncp);
     const auto at = [&](Real f, Convergence* s) {
       const LargeMixture m = LargeFAt(f, df1, df2, ncp, s);
       return std::pair{m, m.power / f};
@@ -602,6 +651,13 @@ double AccurateFQuantile(double p, double df1, double df2, double ncp, Convergen
                                        status);
     Shown(LargeFRaw(root, df1, df2, ncp, status), status);
     return Positive(root, status);
+  }
+  if (ncp != 0 && std::min(df1, df2) / 2 >= kNewtonShape) {
+    Real root;
+    if (NewtonQuantile(NoncentralF(df1, df2, ncp), p, NoncentralFNormalValue(p, df1, df2, ncp),
+                       std::numeric_limits<Real>::infinity(), &root, status)) {
+      return Positive(root, status);
+    }
   }
   // Boost's quantile gives the start (near P = 1 with DF2 1 its search stops
   // at 2^64); the root is then closed on the smaller tail.
