@@ -477,7 +477,7 @@ bool NewtonQuantile(const Dist& dist, double p, Real guess, Real hi, Real* root,
     }
     return std::pair{m, Guard([&] { return boost::math::pdf(dist, v); }, s)};
   };
-  return LargeMixtureNewton(at, p, guess, 0, hi, root, status, 1e-16L);
+  return LargeMixtureNewton(at, p, guess, 0, hi, root, status, 1e-14L);
 }
 
 }  // namespace
@@ -653,8 +653,13 @@ double AccurateFQuantile(double p, double df1, double df2, double ncp, Convergen
     return Positive(root, status);
   }
   if (ncp != 0 && std::min(df1, df2) / 2 >= kNewtonShape) {
+    // The start from the beta's normal value x at a = DF1 / 2, b = DF2 / 2:
+    // F = b x / (a (1 - x)), positive where F's own normal value is not
+    // (DF2 60: a spread of 0.18).
+    const Real x = NoncentralBetaNormalValue(p, df1 / 2, df2 / 2, ncp);
     Real root;
-    if (NewtonQuantile(NoncentralF(df1, df2, ncp), p, NoncentralFNormalValue(p, df1, df2, ncp),
+    if (x > 0 && x < 1 &&
+        NewtonQuantile(NoncentralF(df1, df2, ncp), p, Real(df2) * x / (Real(df1) * (1 - x)),
                        std::numeric_limits<Real>::infinity(), &root, status)) {
       return Positive(root, status);
     }
