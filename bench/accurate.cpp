@@ -1,7 +1,8 @@
 // The accurate entries beside the classic ones: each row of the accurate
 // mode at its start values, and at growing counts (1e2 to 1e9), degrees of
-// freedom (1e2 to 1e6) and noncentralities (1e2 to 1e4), and the central
-// incomplete-beta rows at shapes of 1e12.  Each case times
+// freedom (1e2 to 1e6) and noncentralities (1e2 to 1e4), the central
+// incomplete-beta rows at shapes of 1e12, and the noncentral beta and F at
+// NCP 1e5 with large shapes.  Each case times
 // the entry call on the inputs as read, classic and accurate alike.
 #include <benchmark/benchmark.h>
 
@@ -95,6 +96,30 @@ std::vector<Case> MakeCases() {
   };
   for (const auto& [row, x] : huge)
     cases.push_back({row, x, "shapes 1e12", false});
+  // The noncentral rows at NCP 1e5: the mixture of the large-shape
+  // expansion (both shapes above 2e9), far tails among them, and Boost's
+  // noncentral series at shapes between 30 and 2e9.
+  const std::vector<std::pair<int, std::array<double, 4>>> hugeNcp = {
+      {9, {1e13, 1e13, 1e5, 1.00001}},    {2, {1e12, 1e12, 1e5, 1e-300}},
+      {2, {3e9, 1e15, 1e5, 1 - 0x1p-53}}, {10, {1e13, 1e13, 1e5, 1e-300}},
+      {10, {1e10, 1e15, 1e5, 0.5}},       {1, {3e9, 3e9, 1e5, 0.4997}},
+  };
+  for (const auto& [row, x] : hugeNcp)
+    cases.push_back({row, x, "NCP 1e5, shapes 3e9 to 1e15", false});
+  const std::vector<std::pair<int, std::array<double, 4>>> midNcp = {
+      {1, {1e6, 1e6, 1e5, 0.5}},   {2, {1e6, 1e6, 1e5, 0.975}}, {1, {1e9, 1e9, 1e5, 0.5}},
+      {2, {1e9, 1e9, 1e5, 1e-15}}, {9, {1e8, 1e8, 1e5, 1.001}}, {10, {1e8, 1e8, 1e5, 0.95}},
+  };
+  for (const auto& [row, x] : midNcp)
+    cases.push_back({row, x, "NCP 1e5, shapes 1e6 to 1e9", false});
+  // One shape below 2e9 and the other far above: Boost's noncentral beta at
+  // 0.2 ms an evaluation, its quantile search 5 to 8 ms.
+  const std::vector<std::pair<int, std::array<double, 4>>> mixedNcp = {
+      {2, {1.9e9, 1e12, 1000, 0.5}},
+      {10, {3.8e9, 2e12, 3e4, 0.5}},
+  };
+  for (const auto& [row, x] : mixedNcp)
+    cases.push_back({row, x, "NCP 1e3 to 3e4, shapes 1.9e9 and 1e12", false});
   // Inputs that once ran for a second or more (hangs among them): past the
   // noncentralities and counts the rows promise, and DF far above NCP.  The
   // classic entries are not timed here.

@@ -23,7 +23,10 @@
 //   lambda = a b (1 - F) / (a F + b)            (F, a = DF1 / 2, b = DF2 / 2),
 // and the quantiles the root of the smaller tail from the normal value.  The
 // noncentral rows there sum the same Poisson mixture of these tails, from
-// the Poisson mode outward until the weights left no longer count.
+// the Poisson mode outward until the weights left no longer count, with one
+// expansion at the mode and its neighbours by the exact recurrence in the
+// first shape; their quantiles are Newton's iteration on the log of the
+// smaller tail, with the mixture's density summed beside its tails.
 #include <array>
 #include <boost/math/distributions/fisher_f.hpp>
 #include <boost/math/distributions/non_central_beta.hpp>
@@ -32,6 +35,7 @@
 #include <boost/math/special_functions/beta.hpp>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "numeric/accurate.h"
 #include "numeric/accurate_double.h"
@@ -211,58 +215,130 @@ Real BetaLambda(double a, double b, Real x) {
       {a, -ah[0], -bh[0], -ah[1], -bh[1], -al[0], -bl[0], -al[1], -bl[1]});
 }
 
-// The Poisson mixture sum over j of e^-c c^j / j! I_x(a + j, b), c = NCP / 2,
-// and its complement, each summed as itself over the terms that count, from
-// the Poisson mode outward; lambda0 = a y - b x and y = 1 - x.  The central
-// distribution at NCP 0.
-std::array<Real, 2> LargeMixtureRaw(Real a, Real b, Real lambda0, Real y, double ncp,
-                                    Convergence* status) {
-  if (ncp == 0) return accurate_detail::LargeShapeTailsRaw(a, b, lambda0, status);
+// The mixture's two tails at one point and the sum over j of w_j times
+// x^(a+j) y^b / B(a + j, b), from which its density follows: divided by
+// x y for the beta's X, by F for the F.
+struct LargeMixture {
+  Real lower = 0;
+  Real upper = 0;
+  Real power = 0;
+};
+
+// The Poisson mixture sum over j of w_j I_x(a + j, b), w_j = e^-c c^j / j!,
+// c = NCP / 2, and its complement, each summed as itself over the terms that
+// count, from the Poisson mode outward; lambda0 = a y - b x and y = 1 - x.
+// The central distribution at NCP 0.
+//
+// Only the mode's tails and power term come from the expansion; its
+// neighbours follow by the exact recurrences
+//   I_x(a + j + 1, b) = I_x(a + j, b) - T_j,
+//   T_j = x^(a+j) y^b / ((a + j) B(a + j, b)),
+//   T_(j+1) = T_j x (a + b + j) / (a + j + 1) = T_j (1 - (lambda_j + 1) / (a + j + 1)),
+// with lambda_j = lambda0 + j y, the expansion's lambda at a + j.  Each tail
+// is carried in the direction in which it grows, and where it falls (the
+// lower tail upward, the upper downward) T_j is a small fraction of it at
+// these shapes (about lambda_j / a, below 1e-3 for tails down to 1e-300); a
+// step that would still lose more than a bit takes the tail afresh from the
+// expansion.  Some 20 sqrt(c) steps of a few operations instead of as many
+// expansions (NCP 1e5: 4500 terms, 0.3 ms summed as expansions).
+LargeMixture LargeMixtureAt(Real a, Real b, Real lambda0, Real y, double ncp, Convergence* status) {
+  LargeMixture m;
+  if (ncp == 0) {
+    const std::array<Real, 2> t = accurate_detail::LargeShapeTailsRaw(a, b, lambda0, status);
+    m.lower = t[0];
+    m.upper = t[1];
+    m.power = accurate_detail::LargeShapePowerTermsOf(a, b, lambda0, status);
+    return m;
+  }
   const Real c = Real(ncp) / 2;
   const Real mode = std::floor(c);
   const Real top = Guard(
       [&] { return boost::math::pdf(boost::math::poisson_distribution<Real, Policy>(c), mode); },
       status);
-  // The terms at a + j: lambda grows by y with each j.
-  const auto term = [&](Real j) {
-    return accurate_detail::LargeShapeTailsRaw(a + j, b, lambda0 + j * y, status);
+  const auto lambda = [&](Real j) { return lambda0 + j * y; };
+  const auto fresh = [&](Real j) {
+    return accurate_detail::LargeShapeTailsRaw(a + j, b, lambda(j), status);
   };
   constexpr Real kNegligible = 1e-22L;
-  Real lower = 0;
-  Real upper = 0;
-  const std::array<Real, 2> first = term(mode);
-  lower += top * first[0];
-  upper += top * first[1];
+  constexpr int kTermBound = 200'000;
+  constexpr int kFreshBound = 100;
+  int freshCount = 0;
+  // The tail after a step that falls: afresh where the step took more
+  // than half of it.
+  const auto fallen = [&](Real from, Real step, Real j, int side) {
+    const Real to = from - step;
+    if (to >= from / 2) return to;
+    if (++freshCount > kFreshBound) {
+      if (status != nullptr) status->limitReached = true;
+      return to;
+    }
+    return fresh(j)[static_cast<std::size_t>(side)];
+  };
+  const std::array<Real, 2> first = fresh(mode);
+  const Real firstPower =
+      accurate_detail::LargeShapePowerTermsOf(a + mode, b, lambda(mode), status);
+  m.lower = top * first[0];
+  m.upper = top * first[1];
+  m.power = top * firstPower;
   // Upward I_x(a + j, b) falls and 1 - I_x(a + j, b) is at most 1: the
   // weights left sum to at most w / (1 - c / (j + 1)).
-  Real w = top;
-  Real lastLower = first[0];
-  for (Real j = mode + 1; w > 0; j += 1) {
-    w *= c / j;
-    const Real rest = w / (1 - c / (j + 1));
-    if (rest * lastLower < kNegligible * lower && rest < kNegligible * upper) break;
-    const std::array<Real, 2> t = term(j);
-    lower += w * t[0];
-    upper += w * t[1];
-    lastLower = t[0];
+  {
+    Real w = top;
+    Real lower = first[0];
+    Real upper = first[1];
+    Real t = firstPower / (a + mode);
+    int terms = 0;
+    for (Real j = mode + 1; w > 0; j += 1) {
+      w *= c / j;
+      const Real rest = w / (1 - c / (j + 1));
+      if (rest * lower < kNegligible * m.lower && rest < kNegligible * m.upper) break;
+      if (++terms > kTermBound) {
+        if (status != nullptr) status->limitReached = true;
+        break;
+      }
+      // t is T_(j-1) here.
+      lower = fallen(lower, t, j, 0);
+      upper += t;
+      t *= 1 - (lambda(j - 1) + 1) / (a + j);
+      m.lower += w * lower;
+      m.upper += w * upper;
+      m.power += w * t * (a + j);
+    }
   }
   // Downward the roles change.
-  w = top;
-  Real lastUpper = first[1];
-  for (Real j = mode - 1; j >= 0 && w > 0; j -= 1) {
-    w *= (j + 1) / c;
-    const Real rest = j < c ? w / (1 - j / c) : w;
-    if (rest < kNegligible * lower && rest * lastUpper < kNegligible * upper) break;
-    const std::array<Real, 2> t = term(j);
-    lower += w * t[0];
-    upper += w * t[1];
-    lastUpper = t[1];
+  {
+    Real w = top;
+    Real lower = first[0];
+    Real upper = first[1];
+    Real t = firstPower / (a + mode);
+    int terms = 0;
+    for (Real j = mode - 1; j >= 0 && w > 0; j -= 1) {
+      w *= (j + 1) / c;
+      const Real rest = j < c ? w / (1 - j / c) : w;
+      if (rest < kNegligible * m.lower && rest * upper < kNegligible * m.upper) break;
+      if (++terms > kTermBound) {
+        if (status != nullptr) status->limitReached = true;
+        break;
+      }
+      // t becomes T_j from T_(j+1).
+      t /= 1 - (lambda(j) + 1) / (a + j + 1);
+      lower += t;
+      upper = fallen(upper, t, j, 1);
+      m.lower += w * lower;
+      m.upper += w * upper;
+      m.power += w * t * (a + j);
+    }
   }
-  return {lower, upper};
+  return m;
+}
+
+LargeMixture LargeBetaAt(Real x, double a, double b, double ncp, Convergence* status) {
+  return LargeMixtureAt(a, b, BetaLambda(a, b, x), 1 - x, ncp, status);
 }
 
 std::array<Real, 2> LargeBetaRaw(Real x, double a, double b, double ncp, Convergence* status) {
-  return LargeMixtureRaw(a, b, BetaLambda(a, b, x), 1 - x, ncp, status);
+  const LargeMixture m = LargeBetaAt(x, a, b, ncp, status);
+  return {m.lower, m.upper};
 }
 
 AccurateTails Shown(const std::array<Real, 2>& tails, Convergence* status) {
@@ -280,10 +356,63 @@ Real LargeFLambda(Real f, double df1, double df2) {
 
 // The F's tails at both shapes beyond kShapeReach: lambda = a y - b x with
 // x = a F / (a F + b), y = b / (a F + b).
-std::array<Real, 2> LargeFRaw(Real f, double df1, double df2, double ncp, Convergence* status) {
+LargeMixture LargeFAt(Real f, double df1, double df2, double ncp, Convergence* status) {
   const Real a = Real(df1) / 2;
   const Real b = Real(df2) / 2;
-  return LargeMixtureRaw(a, b, LargeFLambda(f, df1, df2), b / (a * f + b), ncp, status);
+  return LargeMixtureAt(a, b, LargeFLambda(f, df1, df2), b / (a * f + b), ncp, status);
+}
+
+std::array<Real, 2> LargeFRaw(Real f, double df1, double df2, double ncp, Convergence* status) {
+  const LargeMixture m = LargeFAt(f, df1, df2, ncp, status);
+  return {m.lower, m.upper};
+}
+
+// The v in (lo, hi) where the mixture's smaller tail reaches p (the lower
+// tail for p <= 1/2, the upper one 1 - p above), by Newton's iteration on
+// the log of that tail from guess: the tails of these nearly normal
+// distributions are log-concave, so that the iteration closes in on the
+// root from one side in a few steps, from P 1/2 to 1e-300.  at(v, status)
+// gives the mixture at v and its density there (the power sum's divisor).
+// Each step is kept inside the bracket of the points seen; what does not
+// settle is left to RefineRoot's search by the caller (false).
+template <typename At>
+bool LargeMixtureNewton(const At& at, double p, Real guess, Real lo, Real hi, Real* root,
+                        Convergence* status, Real tolerance = 1e-17L) {
+  const bool lowerSide = p <= 0.5;
+  const Real target = lowerSide ? Real(p) : Real(1 - p);
+  const Real logTarget = std::log(target);
+  Real v = guess;
+  if (!(v > lo && v < hi)) return false;
+  for (int i = 0; i < 40; ++i) {
+    Convergence here;
+    const auto [m, density] = at(v, &here);
+    const Real tail = lowerSide ? m.lower : m.upper;
+    if (here.limitReached || !(tail > 0) || !(density > 0) ||
+        !std::isfinite(static_cast<double>(tail))) {
+      return false;
+    }
+    // g(v) = ln(lower) - ln p, or ln(1 - p) - ln(upper): increasing in v.
+    const Real g = lowerSide ? std::log(tail) - logTarget : logTarget - std::log(tail);
+    if (g < 0) lo = v;
+    if (g > 0) hi = v;
+    const Real step = g * tail / density;
+    // The last point lies within the rounding of the root, or the points
+    // on either side of it within that of each other (where the tail's
+    // own rounding is larger than the last steps): its tails are the
+    // root's.
+    if (g == 0 || std::fabs(step) <= tolerance * std::fabs(v) ||
+        hi - lo <= tolerance * std::fabs(v)) {
+      Shown({m.lower, m.upper}, status);
+      *root = hi - lo <= tolerance * std::fabs(v) ? v : v - step;
+      return true;
+    }
+    Real next = v - step;
+    if (!(next > lo && next < hi)) {
+      next = std::isfinite(static_cast<double>(hi)) ? (lo + hi) / 2 : 2 * v;
+    }
+    v = next;
+  }
+  return false;
 }
 
 // The residual of a quantile search on the smaller of two tails, whose
@@ -302,6 +431,54 @@ bool LargeShapes(Real a, Real b, double ncp, Convergence* status) {
   if (!accurate_detail::BothShapesLarge(a, b)) return false;
   if (ncp > accurate_detail::kNcpBound && status != nullptr) status->limitReached = true;
   return true;
+}
+
+// From these shapes on (both), below kShapeReach, the quantile at a
+// nonzero NCP is Newton's iteration on the log of the smaller tail from the
+// normal value, each step one tail and one density of Boost's noncentral
+// beta or F.  Its own search with the closing of the root took up to 8 ms
+// (A 1.9e9, B 1e12, NCP 1000, P 0.5: 0.2 ms an evaluation there; A and B
+// 30, NCP 1e5, P 1e-15: 1.8 ms), the iteration 2.3 and 0.4 ms.  Below
+// these shapes, where the distribution is far from normal, Boost's search
+// stays.
+constexpr Real kNewtonShape = 30;
+
+// The normal value of the noncentral beta at p: the central beta at
+// a + NCP / 2, the Poisson mixture's spread added.
+Real NoncentralBetaNormalValue(double p, double a, double b, double ncp) {
+  const Real c = Real(ncp) / 2;
+  const Real shifted = Real(a) + c;
+  const Real mean = shifted / (shifted + b);
+  const Real slope = Real(b) / ((shifted + b) * (shifted + b));
+  const Real sd = std::sqrt(mean * (1 - mean) / (shifted + b + 1) + slope * slope * c);
+  return mean + Real(AccurateNormalQuantile(p)) * sd;
+}
+
+// The normal value of the noncentral F at p: about 1 + NCP / DF1, variance
+// about 2 / DF1 + 2 / DF2 + 4 NCP / DF1^2.
+Real NoncentralFNormalValue(double p, double df1, double df2, double ncp) {
+  const Real d1 = df1;
+  const Real sd = std::sqrt(2 / d1 + 2 / Real(df2) + 4 * Real(ncp) / (d1 * d1));
+  return 1 + Real(ncp) / d1 + Real(AccurateNormalQuantile(p)) * sd;
+}
+
+// The quantile of a Boost noncentral distribution by LargeMixtureNewton on
+// its smaller tail and density; false where it does not settle.
+template <typename Dist>
+bool NewtonQuantile(const Dist& dist, double p, Real guess, Real hi, Real* root,
+                    Convergence* status) {
+  const auto at = [&](Real v, Convergence* s) {
+    LargeMixture m;
+    if (p <= 0.5) {
+      m.lower = Guard([&] { return boost::math::cdf(dist, v); }, s);
+      m.upper = 1 - m.lower;
+    } else {
+      m.upper = Guard([&] { return boost::math::cdf(boost::math::complement(dist, v)); }, s);
+      m.lower = 1 - m.upper;
+    }
+    return std::pair{m, Guard([&] { return boost::math::pdf(dist, v); }, s)};
+  };
+  return LargeMixtureNewton(at, p, guess, 0, hi, root, status, 1e-14L);
 }
 
 }  // namespace
@@ -337,19 +514,26 @@ double AccurateBetaQuantile(double p, double a, double b, double ncp, Convergenc
   if (p >= 1) return 1;
   if (LargeShapes(a, b, ncp, status)) {
     if (ncp > accurate_detail::kNcpBound) return 0;
-    // The normal value of the central beta at a + NCP / 2 (the mixture's
-    // spread added), then the root of the smaller tail.
-    const Real c = Real(ncp) / 2;
-    const Real shifted = Real(a) + c;
-    const Real mean = shifted / (shifted + b);
-    const Real slope = Real(b) / ((shifted + b) * (shifted + b));
-    const Real sd = std::sqrt(mean * (1 - mean) / (shifted + b + 1) + slope * slope * c);
-    const Real guess = mean + Real(AccurateNormalQuantile(p)) * sd;
+    // From the normal value, the root of the smaller tail.
+    const Real guess = NoncentralBetaNormalValue(p, a, b, ncp);
+    const auto at = [&](Real x, Convergence* s) {
+      const LargeMixture m = LargeBetaAt(x, a, b, ncp, s);
+      return std::pair{m, m.power / (x * (1 - x))};
+    };
+    Real root;
+    if (LargeMixtureNewton(at, p, guess, 0, 1, &root, status)) return Positive(root, status);
     const auto tails = [&](Real x, Convergence* s) { return LargeBetaRaw(x, a, b, ncp, s); };
     const auto residual = [&](Real x) { return SmallerTailResidual(tails, x, p); };
-    const Real root = accurate_detail::RefineRoot(residual, guess, 0, 1, status);
+    root = accurate_detail::RefineRoot(residual, guess, 0, 1, status);
     Shown(LargeBetaRaw(root, a, b, ncp, status), status);
     return Positive(root, status);
+  }
+  if (ncp != 0 && !OwnMixture(a, ncp) && std::min(a, b) >= kNewtonShape) {
+    Real root;
+    if (NewtonQuantile(NoncentralBeta(a, b, ncp), p, NoncentralBetaNormalValue(p, a, b, ncp), 1,
+                       &root, status)) {
+      return Positive(root, status);
+    }
   }
   // Boost's inverse gives the start (its own search may give up: A 0.5, B 3,
   // P 1e-15); the root is then closed on the smaller tail.
@@ -452,17 +636,34 @@ double AccurateFQuantile(double p, double df1, double df2, double ncp, Convergen
   if (p <= 0) return 0;
   if (LargeShapes(Real(df1) / 2, Real(df2) / 2, ncp, status)) {
     if (ncp > accurate_detail::kNcpBound) return 0;
-    // The normal value of F near 1 + NCP / DF1 (variance about 2 / DF1 +
-    // 2 / DF2 + 4 NCP / DF1^2), then the root of the smaller tail.
-    const Real d1 = df1;
-    const Real sd = std::sqrt(2 / d1 + 2 / Real(df2) + 4 * Real(ncp) / (d1 * d1));
-    const Real guess = 1 + Real(ncp) / d1 + Real(AccurateNormalQuantile(p)) * sd;
+    // From the normal value, the root of the smaller tail.
+    const Real guess = NoncentralFNormalValue(p, df1, df2, ncp);
+    const auto at = [&](Real f, Convergence* s) {
+      const LargeMixture m = LargeFAt(f, df1, df2, ncp, s);
+      return std::pair{m, m.power / f};
+    };
+    Real root;
+    if (LargeMixtureNewton(at, p, guess, 0, std::numeric_limits<Real>::infinity(), &root, status)) {
+      return Positive(root, status);
+    }
     const auto tails = [&](Real f, Convergence* s) { return LargeFRaw(f, df1, df2, ncp, s); };
     const auto residual = [&](Real f) { return SmallerTailResidual(tails, f, p); };
-    const Real root = accurate_detail::RefineRoot(residual, guess, 0,
-                                                  std::numeric_limits<Real>::infinity(), status);
+    root = accurate_detail::RefineRoot(residual, guess, 0, std::numeric_limits<Real>::infinity(),
+                                       status);
     Shown(LargeFRaw(root, df1, df2, ncp, status), status);
     return Positive(root, status);
+  }
+  if (ncp != 0 && std::min(df1, df2) / 2 >= kNewtonShape) {
+    // The start from the beta's normal value x at a = DF1 / 2, b = DF2 / 2:
+    // F = b x / (a (1 - x)), positive where F's own normal value is not
+    // (DF2 60: a spread of 0.18).
+    const Real x = NoncentralBetaNormalValue(p, df1 / 2, df2 / 2, ncp);
+    Real root;
+    if (x > 0 && x < 1 &&
+        NewtonQuantile(NoncentralF(df1, df2, ncp), p, Real(df2) * x / (Real(df1) * (1 - x)),
+                       std::numeric_limits<Real>::infinity(), &root, status)) {
+      return Positive(root, status);
+    }
   }
   // Boost's quantile gives the start (near P = 1 with DF2 1 its search stops
   // at 2^64); the root is then closed on the smaller tail.

@@ -50,6 +50,11 @@ CalculationEntry EntryOf(int row) {
 const std::vector<double> kHugeShapes = {3e9, 1e12, 1e15};
 const std::vector<double> kHugeDf = {1e10, 1e13, 1e15};
 
+// Shapes and DF between the noncentral grids' small ones and the huge ones,
+// where the rows use Boost's noncentral series.
+const std::vector<double> kLargeNcpShapes = {30, 1e4, 1e9};
+const std::vector<double> kLargeNcpDf = {60, 2e4, 2e9};
+
 const std::vector<double> kLowerP = {1e-300, 1e-100, 1e-15, 1e-5, 0.01, 0.3, 0.5};
 const std::vector<double> kUpperP = {0.7, 0.975, 1 - 1e-10, 1 - 1e-15, kBelowOne};
 
@@ -109,6 +114,19 @@ std::vector<Region> Grids() {
           for (double z : {-30.0, -3.0, 0.0, 1.0, 20.0})
             n.points.push_back({a, b, ncp, mean + z * sd});
         }
+    Region& m = add(1, "1.largencp", "1e3 <= NCP <= 1e5, A and B 30 to 1e9");
+    for (double a : kLargeNcpShapes)
+      for (double b : kLargeNcpShapes)
+        for (double ncp : {1e3, 1e5}) {
+          const double c = ncp / 2;
+          const double mean = (a + c) / (a + c + b);
+          const double slope = b / ((a + c + b) * (a + c + b));
+          const double sd = std::sqrt(mean * (1 - mean) / (a + c + b) + slope * slope * c);
+          for (double z : {-30.0, -3.0, 0.0, 1.0, 20.0}) {
+            const double x = mean + z * sd;
+            if (x > 0 && x < 1) m.points.push_back({a, b, ncp, x});
+          }
+        }
   }
   {
     Region& r = add(2, "2.central", "NCP = 0, A and B 0.05 to 1e9, P 1e-300 to 1 - 2^-53");
@@ -133,6 +151,17 @@ std::vector<Region> Grids() {
         for (double ncp : {1.0, 1e3})
           for (double p : {1e-300, 1e-15, 0.5, 0.975, kBelowOne})
             n.points.push_back({a, b, ncp, p});
+    Region& g = add(2, "2.hugelargencp", "NCP 1e5, A and B 3e9 to 1e15, P 1e-300 to 1 - 2^-53");
+    for (double a : {3e9, 1e15})
+      for (double b : {3e9, 1e15})
+        for (double p : {1e-300, 1e-15, 0.5, 0.975, kBelowOne})
+          g.points.push_back({a, b, 1e5, p});
+    Region& m = add(2, "2.largencp", "1e3 <= NCP <= 1e5, A and B 30 to 1e9, P 1e-300 to 1 - 2^-53");
+    for (double a : kLargeNcpShapes)
+      for (double b : kLargeNcpShapes)
+        for (double ncp : {1e3, 1e5})
+          for (double p : {1e-300, 1e-15, 0.5, 0.975, kBelowOne})
+            m.points.push_back({a, b, ncp, p});
   }
   {
     Region& r = add(3, "3.whole", "whole N 1 to 1e9, p 1e-6 to 0.99, X across the support");
@@ -268,6 +297,22 @@ std::vector<Region> Grids() {
           for (double z : {-30.0, -3.0, 0.0, 1.0, 20.0})
             n.points.push_back({d1, d2, ncp, 1 + ncp / d1 + z * sd});
         }
+    Region& l = add(9, "9.largencp", "1e3 <= NCP <= 1e5, DF1 and DF2 60 to 2e9");
+    for (double d1 : kLargeNcpDf)
+      for (double d2 : kLargeNcpDf)
+        for (double ncp : {1e3, 1e5}) {
+          // The noncentral beta's mean and spread at a = DF1 / 2 + NCP / 2,
+          // b = DF2 / 2, carried to F = b x / (a' (1 - x)), a' = DF1 / 2.
+          const double a = d1 / 2 + ncp / 2;
+          const double b = d2 / 2;
+          const double mean = a / (a + b);
+          const double slope = b / ((a + b) * (a + b));
+          const double sd = std::sqrt(mean * (1 - mean) / (a + b) + slope * slope * ncp / 2);
+          for (double z : {-30.0, -3.0, 0.0, 1.0, 20.0}) {
+            const double x = mean + z * sd;
+            if (x > 0 && x < 1) l.points.push_back({d1, d2, ncp, d2 * x / (d1 * (1 - x))});
+          }
+        }
     Region& q = add(10, "10.central", "NCP = 0, DF1 and DF2 1 to 1e9, P 1e-300 to 1 - 2^-53");
     for (double d1 : dfs)
       for (double d2 : dfs)
@@ -285,6 +330,19 @@ std::vector<Region> Grids() {
         for (double ncp : {1.0, 1e3})
           for (double p : {1e-300, 1e-15, 0.5, 0.975, kBelowOne})
             m.points.push_back({d1, d2, ncp, p});
+    Region& e =
+        add(10, "10.hugelargencp", "NCP 1e5, DF1 and DF2 1e10 to 1e15, P 1e-300 to 1 - 2^-53");
+    for (double d1 : {1e10, 1e15})
+      for (double d2 : {1e10, 1e15})
+        for (double p : {1e-300, 1e-15, 0.5, 0.975, kBelowOne})
+          e.points.push_back({d1, d2, 1e5, p});
+    Region& k =
+        add(10, "10.largencp", "1e3 <= NCP <= 1e5, DF1 and DF2 60 to 2e9, P 1e-300 to 1 - 2^-53");
+    for (double d1 : kLargeNcpDf)
+      for (double d2 : kLargeNcpDf)
+        for (double ncp : {1e3, 1e5})
+          for (double p : {1e-300, 1e-15, 0.5, 0.975, kBelowOne})
+            k.points.push_back({d1, d2, ncp, p});
     Region& t = add(10, "10.noncentral", "0 < NCP <= 1e4, DF1 and DF2 1 to 100");
     for (double d1 : {1.0, 5.0, 100.0})
       for (double d2 : {1.0, 5.0, 100.0})
@@ -650,8 +708,6 @@ std::string AccurateSection(const std::string& sourceDir) {
          "bounds of the inputs: counts up to 2^53, noncentrality up to 1e5, DF and shapes up to "
          "1e15, true values of magnitude 1e-300 or more. Beyond them, the row says that it "
          "could not compute the value to the accuracy shown.\n\n"
-         "The noncentral beta and F are measured at shapes up to 30 and above 2e9, not "
-         "between.\n\n"
          "`probcalc-accuracy --accurate` runs each row's accurate entry on the grids below, "
          "writes each result as the mode shows it and compares it with the 50-digit reference "
          "(each upper tail a tail of its own); `--accurate --write` updates "

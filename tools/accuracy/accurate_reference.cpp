@@ -11,6 +11,7 @@
 #include <boost/math/quadrature/tanh_sinh.hpp>
 #include <boost/math/special_functions/beta.hpp>
 #include <boost/math/special_functions/gamma.hpp>
+#include <boost/math/tools/roots.hpp>
 #include <cmath>
 #include <fstream>
 #include <iostream>
@@ -137,19 +138,6 @@ std::array<Real, 2> FTails(const Real& df1, const Real& df2, const Real& f, cons
   const Real b = df2 / 2;
   return MixtureTails(a, b, a * f / (a * f + b), a * b * (1 - f) / (a * f + b), b / (a * f + b),
                       ncp);
-}
-
-// The root of an increasing tails(v)[0] = p in (lo, hi) by bisection on
-// the smaller tail.
-template <typename Tails>
-Real Bisect(const Tails& tails, const Real& p, Real lo, Real hi) {
-  for (int i = 0; i < 400 && hi - lo > Real("1e-45") * hi; ++i) {
-    const Real mid = (lo + hi) / 2;
-    const std::array<Real, 2> t = tails(mid);
-    const bool below = p <= Real(0.5) ? t[0] < p : t[1] > 1 - p;
-    (below ? lo : hi) = mid;
-  }
-  return (lo + hi) / 2;
 }
 
 // The smallest count whose binomial distribution function reaches prob;
@@ -315,6 +303,129 @@ std::array<Real, 3> NoncentralBetaByMixture(const Real& a, const Real& b, const 
     upper += w * bm::ibetac(a + j, b, x);
   }
   return {lower, upper, 0};
+}
+
+// The noncentral beta at large noncentralities, summed without Boost's
+// noncentral series: from the Poisson mode outward, the mode's two tails
+// and power term from Boost's ibeta, ibetac and ibeta_derivative, their
+// neighbours by the recurrences
+//   I_x(a + j + 1, b) = I_x(a + j, b) - T_j,
+//   T_j = x^(a+j) y^b / ((a + j) B(a + j, b)),  T_(j+1) = T_j x (a + b + j) / (a + j + 1).
+// A step's rounding adds to the tail's absolute error only, so that over
+// 1e5 steps the sums keep some 40 digits of each tail relative to its mode
+// term.  Each direction runs until the weights left, times the largest
+// their tails can be there (the tail itself where it falls, 1 where it
+// grows), drop below 1e-40 of both sums.
+std::array<Real, 2> NoncentralBetaByRecurrence(const Real& a, const Real& b, const Real& ncp,
+                                               const Real& x) {
+  const Real c = ncp / 2;
+  const Real y = 1 - x;
+  const Real mode = floor(c);
+  const Real top = exp(mode * log(c) - c - bm::lgamma(mode + 1));
+  const Real firstLower = bm::ibeta(a + mode, b, x);
+  const Real firstUpper = bm::ibetac(a + mode, b, x);
+  const Real firstT = bm::ibeta_derivative(a + mode, b, x) * x * y / (a + mode);
+  static const Real negligible("1e-40");
+  Real lower = top * firstLower;
+  Real upper = top * firstUpper;
+  {
+    Real w = top;
+    Real l = firstLower;
+    Real u = firstUpper;
+    Real t = firstT;
+    for (Real j = mode + 1;; j += 1) {
+      w *= c / j;
+      const Real rest = w / (1 - c / (j + 1));
+      if (rest * l < negligible * lower && rest < negligible * upper) break;
+      l -= t;
+      u += t;
+      t *= x * (a + b + j - 1) / (a + j);
+      lower += w * l;
+      upper += w * u;
+    }
+  }
+  {
+    Real w = top;
+    Real l = firstLower;
+    Real u = firstUpper;
+    Real t = firstT;
+    for (Real j = mode - 1; j >= 0; j -= 1) {
+      w *= (j + 1) / c;
+      const Real rest = j < c ? w / (1 - j / c) : w;
+      if (rest < negligible * lower && rest * u < negligible * upper) break;
+      t /= x * (a + b + j) / (a + j + 1);
+      l += t;
+      u -= t;
+      lower += w * l;
+      upper += w * u;
+    }
+  }
+  return {lower, upper};
+}
+
+// From this NCP on, at shapes of 30 and more, the noncentral beta's
+// references are NoncentralBetaByRecurrence, not Boost's noncentral series
+// (which the rows use there in long double).
+const Real kRecurrenceNcp = 1000;
+
+bool ByRecurrence(const Real& a, const Real& b, const Real& ncp) {
+  return ncp >= kRecurrenceNcp && std::min(a, b) >= 30 && !HugeShapes(a, b);
+}
+
+// The v in (lo, hi) where the smaller of tails(v)'s two tails reaches p
+// (the lower one for p <= 1/2), by TOMS 748 to some 42 digits: a few tens
+// of evaluations where bisection takes 150.
+template <typename Tails>
+Real Root(const Tails& tails, const Real& p, const Real& lo, const Real& hi) {
+  const auto residual = [&](const Real& v) -> Real {
+    const std::array<Real, 2> t = tails(v);
+    return p <= Real(0.5) ? t[0] - p : (1 - p) - t[1];
+  };
+  std::uintmax_t iterations = 400;
+  const auto [left, right] =
+      bm::tools::toms748_solve(residual, lo, hi, residual(lo), residual(hi),
+                               bm::tools::eps_tolerance<Real>(140), iterations);
+  if (iterations >= 400) throw std::runtime_error("no root");
+  return (left + right) / 2;
+}
+
+// The x in (0, 1) where the smaller of the noncentral beta's tails reaches
+// p.  The bracket grows from the normal value of the beta at a + NCP / 2 by
+// steps of its spread that double, within the support (at a small second
+// shape and a large NCP the distribution is far from normal, and its far
+// quantiles lie a hundred spreads out); TOMS 748 then closes it.
+Real NoncentralBetaQuantileByRecurrence(const Real& a, const Real& b, const Real& ncp,
+                                        const Real& p) {
+  const auto tails = [&](const Real& v) -> std::array<Real, 2> {
+    if (v <= 0) return {0, 1};
+    if (v >= 1) return {1, 0};
+    return NoncentralBetaByRecurrence(a, b, ncp, v);
+  };
+  const auto below = [&](const Real& v) {
+    const std::array<Real, 2> t = tails(v);
+    return p <= Real(0.5) ? t[0] < p : t[1] > 1 - p;
+  };
+  const Real shifted = a + ncp / 2;
+  const Real mean = shifted / (shifted + b);
+  const Real slope = b / ((shifted + b) * (shifted + b));
+  const Real sd = sqrt(mean * (1 - mean) / (shifted + b) + slope * slope * ncp / 2);
+  const Real z = -bm::constants::root_two<Real>() * bm::erfc_inv(2 * p);
+  const Real start = std::clamp(Real(mean + z * sd), mean / 2, (1 + mean) / 2);
+  const bool up = below(start);
+  Real lo = start;
+  Real hi = start;
+  for (Real step = sd;; step *= 2) {
+    if (up) {
+      lo = hi;
+      hi = std::min(Real(hi + step), Real(1));
+      if (hi >= 1 || !below(hi)) break;
+    } else {
+      hi = lo;
+      lo = std::max(Real(lo - step), Real(0));
+      if (lo <= 0 || below(lo)) break;
+    }
+  }
+  return Root(tails, p, lo, hi);
 }
 
 // Bivariate normal P(X < h, Y < k; r) as the integral over x below h of
@@ -607,6 +718,10 @@ std::array<Real, 3> AccurateReference(int row, const EntryInputs& in) {
       // or stops next to j = 0, where it loses digits: there the mixture is
       // summed term by term.
       if (x1 < Real("1e-3") || x3 < 2) return NoncentralBetaByMixture(x1, x2, x3, x4);
+      if (ByRecurrence(x1, x2, x3)) {
+        const std::array<Real, 2> t = NoncentralBetaByRecurrence(x1, x2, x3, x4);
+        return {t[0], t[1], 0};
+      }
       return Tails(bm::non_central_beta_distribution<Real>(x1, x2, x3), x4);
     case Row::InverseBeta: {  // Inverse Beta: A, B, NCP, P
       if (x4 == 0 || x4 == 1) return {x4, 0, 0};
@@ -618,9 +733,12 @@ std::array<Real, 3> AccurateReference(int row, const EntryInputs& in) {
         const auto tails = [&](const Real& v) {
           return MixtureTails(x1, x2, v, x1 - (x1 + x2) * v, 1 - v, x3);
         };
-        return {Bisect(tails, x4, mean - 45 * sd, mean + 45 * sd), 0, 0};
+        return {Root(tails, x4, mean - 45 * sd, mean + 45 * sd), 0, 0};
       }
       if (x3 == 0) return {bm::ibeta_inv(x1, x2, x4), 0, 0};
+      if (ByRecurrence(x1, x2, x3)) {
+        return {NoncentralBetaQuantileByRecurrence(x1, x2, x3, x4), 0, 0};
+      }
       return {bm::quantile(bm::non_central_beta_distribution<Real>(x1, x2, x3), x4), 0, 0};
     }
     case Row::Binomial: {  // Binomial: N, P, X as read
@@ -668,6 +786,11 @@ std::array<Real, 3> AccurateReference(int row, const EntryInputs& in) {
         return {t[0], t[1], 0};
       }
       if (x3 == 0) return Tails(bm::fisher_f_distribution<Real>(x1, x2), x4);
+      if (ByRecurrence(x1 / 2, x2 / 2, x3)) {
+        const std::array<Real, 2> t =
+            NoncentralBetaByRecurrence(x1 / 2, x2 / 2, x3, x1 * x4 / (x1 * x4 + x2));
+        return {t[0], t[1], 0};
+      }
       return Tails(bm::non_central_f_distribution<Real>(x1, x2, x3), x4);
     case Row::InverseF:  // Inverse F: DF1, DF2, NCP, P
       if (x4 == 0) return {0, 0, 0};
@@ -675,9 +798,14 @@ std::array<Real, 3> AccurateReference(int row, const EntryInputs& in) {
         const Real sd = sqrt(2 / x1 + 2 / x2 + 4 * x3 / (x1 * x1));
         const Real mean = 1 + x3 / x1;
         const auto tails = [&](const Real& v) { return FTails(x1, x2, v, x3); };
-        return {Bisect(tails, x4, mean - 45 * sd, mean + 45 * sd), 0, 0};
+        return {Root(tails, x4, mean - 45 * sd, mean + 45 * sd), 0, 0};
       }
       if (x3 == 0) return {bm::quantile(bm::fisher_f_distribution<Real>(x1, x2), x4), 0, 0};
+      if (ByRecurrence(x1 / 2, x2 / 2, x3)) {
+        // The beta quantile x of the same mixture, F = DF2 x / (DF1 (1 - x)).
+        const Real v = NoncentralBetaQuantileByRecurrence(x1 / 2, x2 / 2, x3, x4);
+        return {x2 * v / (x1 * (1 - v)), 0, 0};
+      }
       return {bm::quantile(bm::non_central_f_distribution<Real>(x1, x2, x3), x4), 0, 0};
     case Row::Gamma: {  // Gamma: shape A, scale B, X
       if (x3 == 0) return {0, 1, 0};
@@ -810,6 +938,17 @@ const std::map<std::string, std::vector<Case>>& Cases() {
         {2, {1e12, 1e12, 1000, 1e-15}},
         {9, {1e13, 1e13, 100, 1.000001}},
         {10, {1e10, 1e10, 1000, 0.975}},
+        {1, {1e12, 1e12, 1e5, 0.5000003}},
+        {2, {1e12, 1e12, 1e5, 0.975}},
+        {2, {1e12, 1e12, 1e5, 1e-300}},
+        {9, {1e13, 1e13, 1e5, 1.00001}},
+        {10, {1e13, 1e13, 1e5, 0.95}},
+        {10, {1e10, 1e15, 1e5, kBelowOne}},
+        {1, {30, 30, 1e5, 0.9994}},
+        {1, {1e9, 1e9, 1e5, 0.50001}},
+        {2, {1e4, 30, 1e5, 1e-15}},
+        {9, {2e4, 60, 1e3, 1.05}},
+        {10, {60, 2e9, 1e5, 0.975}},
         {9, {5, 10, 20, 3}},
         {9, {5, 10, 1e4, 100}},
         {9, {5, 10, 1e4, 5000}},
@@ -1186,6 +1325,19 @@ std::vector<std::string> CrossCheckParameterisations() {
     add("noncentral beta upper tail, A 3e9, B 5e9, NCP 2, X " + ShortestText(x),
         ref(1, {3e9, 5e9, 2, x}, 1),
         bm::cdf(bm::complement(bm::non_central_beta_distribution<Real>(3e9, 5e9, 2), Real(x))));
+  }
+  // The large-NCP references at shapes from 30 on (the mode's ibeta and the
+  // recurrence) against Boost's noncentral series in 50 digits.
+  for (const auto& [a, b, ncp, x] :
+       {std::array<double, 4>{30, 30, 1e4, 0.9965}, std::array<double, 4>{1e4, 1e4, 1e3, 0.51},
+        std::array<double, 4>{1e4, 30, 1e5, 0.99945}}) {
+    const bm::non_central_beta_distribution<Real> dist(a, b, ncp);
+    add("noncentral beta lower tail, A " + ShortestText(a) + ", B " + ShortestText(b) + ", NCP " +
+            ShortestText(ncp) + ", X " + ShortestText(x),
+        ref(1, {a, b, ncp, x}, 0), bm::cdf(dist, Real(x)));
+    add("noncentral beta upper tail, A " + ShortestText(a) + ", B " + ShortestText(b) + ", NCP " +
+            ShortestText(ncp) + ", X " + ShortestText(x),
+        ref(1, {a, b, ncp, x}, 1), bm::cdf(bm::complement(dist, Real(x))));
   }
   // Noncentral F through the noncentral chi-square: P(F <= f) = integral
   // over the denominator chi-square of P(chi2'(DF1, NCP) <= f DF1 v / DF2).
