@@ -726,6 +726,11 @@ EntryOutcome AccurateBetaEntry(InputVector& x) {
   });
 }
 
+namespace {
+// The largest shapes the full-accuracy mode promises.
+constexpr double kShapeReach = 1e15;
+}  // namespace
+
 EntryOutcome AccurateInverseBetaEntry(InputVector& x) {
   const double a = x(1);
   const double b = x(2);
@@ -737,6 +742,15 @@ EntryOutcome AccurateInverseBetaEntry(InputVector& x) {
   if (double q; accurate_detail::BetaInDouble(a, b, ncp, 1e6) &&
                 accurate_detail::BetaQuantileInDouble(p, a, b, q)) {
     return accurate_detail::DoubleQuantile(q, 0.0, 1.0);
+  }
+  // Beyond shapes of 1e15 Boost's inverse met no end (A 3, B 1e105, P 0.95
+  // ran for minutes); such shapes lie beyond what the mode promises.
+  if (a > kShapeReach || b > kShapeReach) {
+    Convergence beyond;
+    beyond.limitReached = true;
+    EntryOutcome out;
+    out.Value(0, 0.0, 0.0, 1.0, beyond);
+    return out;
   }
   return accurate_detail::Shielded([&] {
     Convergence status;

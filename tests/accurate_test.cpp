@@ -239,6 +239,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReachCase{24, {9999, 0.999998, 0.95, 0}, kGives},
         // The F quantile beyond DF 1e15, whose search met no end.
         ReachCase{10, {70004, 1e50, 0, 0.95}, kFails},
+        // The same for the beta quantile, whose inverse in Boost met no end.
+        ReachCase{2, {3, 1.000002e105, 0, 0.95}, kFails},
+        ReachCase{2, {1.1e162, 3, 0, 0.05}, kFails}, ReachCase{2, {91000, 1e301, 0, 0.95}, kFails},
+        ReachCase{2, {1e15, 1e15, 0, 0.5}, kGives},
         // The inverse binomial past 2^53, where neighbouring doubles lie more
         // than 1 apart; just past it the count itself lies below 2^53 and is
         // found exactly.
