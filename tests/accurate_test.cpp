@@ -242,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The same for the beta quantile, whose inverse in Boost met no end.
         ReachCase{2, {3, 1.000002e105, 0, 0.95}, kFails},
         ReachCase{2, {1.1e162, 3, 0, 0.05}, kFails}, ReachCase{2, {91000, 1e301, 0, 0.95}, kFails},
-        ReachCase{2, {1e15, 1e15, 0, 0.5}, kGives},
+        ReachCase{2, {3, 1e105, 1e-5, 0.95}, kFails}, ReachCase{2, {1e15, 1e15, 0, 0.5}, kGives},
         // The inverse binomial past 2^53, where neighbouring doubles lie more
         // than 1 apart; just past it the count itself lies below 2^53 and is
         // found exactly.
