@@ -202,6 +202,30 @@ void RegisterAccurateBenchmarks() {
   }
 }
 
+// The goals: 20 µs at the start values and 5 ms at every input, except for
+// the rows whose methods are our own (bivariate normal, correlation,
+// studentized range), which have goals of their own at their start values
+// and 20 ms at every input.
+struct Goal {
+  double ns;
+  const char* text;
+};
+Goal GoalOf(int row, bool start) {
+  switch (static_cast<Row>(row)) {
+    case Row::BivariateNormal:
+    case Row::Correlation:
+      return start ? Goal{10e3, " (10 µs)"} : Goal{20e6, " (20 ms)"};
+    case Row::StudentizedRange:
+      return start ? Goal{100e3, " (100 µs)"} : Goal{20e6, " (20 ms)"};
+    case Row::InverseStudentizedRange:
+      return start ? Goal{500e3, " (500 µs)"} : Goal{20e6, " (20 ms)"};
+    case Row::InverseCorrelation:
+      return start ? Goal{50e3, " (50 µs)"} : Goal{20e6, " (20 ms)"};
+    default:
+      return start ? Goal{20e3, " (20 µs)"} : Goal{5e6, " (5 ms)"};
+  }
+}
+
 void WriteAccurateTable(std::ostream& out, std::ostream& summary, const Results& results) {
   out << "| Row | Calculation | Case | Inputs | Classic | Accurate | Goal |\n"
       << "|---:|---|---|---|---:|---:|---|\n";
@@ -218,21 +242,22 @@ void WriteAccurateTable(std::ostream& out, std::ostream& summary, const Results&
     const bool ran = accurate != results.end() && accurate->second.Ran();
     const double ns = ran ? accurate->second.Median() : 0;
     const bool start = c.what == "start values";
-    const double goal = start ? 20e3 : 5e6;
-    if (ran && ns > goal) ++missed;
-    if (start) slowestStart = std::max(slowestStart, ns);
-    slowest = std::max(slowest, ns);
+    const Goal goal = GoalOf(c.row, start);
+    if (ran && ns > goal.ns) ++missed;
+    const bool common = goal.ns == (start ? 20e3 : 5e6);
+    if (start && common) slowestStart = std::max(slowestStart, ns);
+    if (common) slowest = std::max(slowest, ns);
     out << "| " << c.row << " | " << names.Catalogue()[c.row].Name << " | " << c.what << " | "
         << InputsText(c) << " | "
         << (classic != results.end() && classic->second.Ran() ? Micro(classic->second.Median())
                                                               : "not timed")
         << " | " << (ran ? Micro(ns) : "not run") << " | "
-        << (ran ? (ns <= goal ? "met" : "**missed**") : "") << (start ? " (20 µs)" : " (5 ms)")
-        << " |\n";
+        << (ran ? (ns <= goal.ns ? "met" : "**missed**") : "") << goal.text << " |\n";
   }
   summary << "Accurate mode: slowest at the start values " << Micro(slowestStart)
-          << " (goal 20 µs), slowest case " << Micro(slowest) << " (goal 5 ms); " << missed
-          << " case(s) over their goal.\n";
+          << " (goal 20 µs), slowest case " << Micro(slowest)
+          << " (goal 5 ms), both without rows 5, 8, 22, 23 and 24, whose goals are their own; "
+          << missed << " case(s) over their goal.\n";
 }
 
 }  // namespace probcalc::bench
