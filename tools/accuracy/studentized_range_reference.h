@@ -150,6 +150,9 @@ inline double RangeLogDouble(double z, double w, int k, bool upper) {
   double d = qz - qy;
   if (z < 0) d = 0.5 * std::erfc(-(z + w) / std::sqrt(2.0)) - 0.5 * std::erfc(-z / std::sqrt(2.0));
   if (z < 0 && z + w > 0) d = 1 - qy - 0.5 * std::erfc(-z / std::sqrt(2.0));
+  // A short interval's mass by its midpoint, which the differences above
+  // lose to cancellation (to 0 below some 1e-16 of Q(z)).
+  if (w < 1e-3) d = w * std::exp(-0.5 * (z + w / 2) * (z + w / 2)) * 0.3989422804014327;
   if (!upper) return d > 0 ? logPhi + n * std::log(d) : -kInf;
   if (!(qz > 0) || !(qy > 0)) return -kInf;
   const double rho = qy / qz;
@@ -248,6 +251,12 @@ inline Real StudentizedRange(double q, int k, double df, bool upper) {
     Region(outerLog, a, b, 400, lo, hi, peak);
   } else if (hi - lo <= 8 * sd || sd < 0.1) {
     const double a = lo - 0.25, b = hi + 0.25;
+    Region(outerLog, a, b, 400, lo, hi, peak);
+  }
+  // At the largest DF the spread is far below those steps: scan again until
+  // a step resolves it.
+  for (int i = 0; i < 10 && sd < 1e-4 && (hi - lo) / 400 > sd / 4; ++i) {
+    const double a = lo, b = hi;
     Region(outerLog, a, b, 400, lo, hi, peak);
   }
   // The upper tail below t0, where P(W <= q e^t) <= K (q e^t / sqrt(2 pi))^(K-1)
