@@ -477,10 +477,6 @@ std::vector<Region> Grids() {
       }
   }
   {
-    // Both parts above 1e-10, where the 50-digit reference (whose upper
-    // tail is 1 - P, good to some 1e-27) keeps its relative digits; the far
-    // tails are in the tests' reference data, from the tool's own tail
-    // integral.
     Region& r = add(22, "22.moderate", "DF 1 to 1e6, K 2 to 200, both parts above 1e-10");
     for (double df : {1.0, 2.0, 10.0, 1000.0, 1e6}) {
       for (double k : {2.0, 3.0, 10.0})
@@ -497,6 +493,13 @@ std::vector<Region> Grids() {
           r.points.push_back({df, k, 100, 0});
       }
     }
+    // Far tails: R near 0 (the lower part down to the smallest doubles) and
+    // R in the hundreds and thousands (the upper part).
+    Region& t = add(22, "22.tails", "DF 1 to 1e15, K 2 to 200, a part below 1e-10");
+    for (double df : {1.0, 2.0, 10.0, 1000.0, 1e6, 1e15})
+      for (double k : {2.0, 10.0, 200.0})
+        for (double q : {1e-3, 0.05, 30.0, 300.0, 1e4})
+          t.points.push_back({df, k, q, 0});
     Region& s = add(23, "23.all", "DF 1 to 1000, K 2 to 200, P 1e-12 to 1 - 1e-12");
     for (double df : {1.0, 2.0, 10.0, 1000.0})
       for (double k : {2.0, 10.0, 200.0})

@@ -24,10 +24,12 @@
 
 #include "app/core/number_text.h"
 #include "app/core/row_table.h"
+#include "numeric/accurate.h"
 #include "numeric/beta_large_shapes.h"
 #include "numeric/numeric.h"
 #include "tools/accuracy/correlation_reference.h"
 #include "tools/accuracy/reference.h"
+#include "tools/accuracy/studentized_range_reference.h"
 
 namespace probcalc::accuracy {
 
@@ -687,6 +689,37 @@ Real NoncentralTQuantileByChiScale(const Real& df, const Real& ncp, const Real& 
   return sinh((a + b) / 2);
 }
 
+// The root of P(Q <= q) = p (p at most 1/2) or of P(Q > q) = 1 - p, on
+// the 50-digit integrals.  The row's own quantile only places the first
+// bracket, which the integrals must confirm; the bracket widens a hundred
+// times until they do, and the root is then found within it.
+Real StudentizedRangeRoot(double p, int k, double df) {
+  const bool lower = p <= 0.5;
+  const Real target = lower ? Real(p) : 1 - Real(p);
+  const auto f = [&](const Real& q) -> Real {
+    const double qd = q.convert_to<double>();
+    return lower ? studentized_range::StudentizedRange(qd, k, df, false) - target
+                 : target - studentized_range::StudentizedRange(qd, k, df, true);
+  };
+  double guess = AccurateInvStudentizedRange(p, k, df);
+  if (!(guess > 0) || !std::isfinite(guess)) guess = 3;
+  for (double width = 1e-13; width < 1; width *= 100) {
+    const Real a = Real(guess) * (1 - width);
+    const Real b = Real(guess) * (1 + width);
+    const Real fa = f(a);
+    if (fa > 0) continue;
+    const Real fb = f(b);
+    if (fb < 0) continue;
+    if (fa == 0) return a;
+    if (fb == 0) return b;
+    std::uintmax_t iterations = 12;
+    const auto [left, right] =
+        bm::tools::toms748_solve(f, a, b, fa, fb, bm::tools::eps_tolerance<Real>(100), iterations);
+    return (left + right) / 2;
+  }
+  throw std::runtime_error("no bracket about the studentized range quantile");
+}
+
 }  // namespace
 
 std::array<Real, 3> AccurateReference(int row, const EntryInputs& in) {
@@ -870,18 +903,14 @@ std::array<Real, 3> AccurateReference(int row, const EntryInputs& in) {
       if (x3 == 0) return {0, 0, 0};
       return {pow(-log1p(-x3), 1 / x2) / x1, 0, 0};
     case Row::StudentizedRange: {  // Studentized Range: DF, K, R
-      // The 50-digit double integral of the classic table's references; the
-      // grid keeps the upper tail above 1e-30, where 1 - P holds its digits.
-      const Real p = StudentizedRangeCdf(x3, static_cast<int>(in[1]), x1);
-      return {p, 1 - p, 0};
+      // Each part as its own 50-digit double integral, so that far tails
+      // keep their digits.
+      const int k = static_cast<int>(in[1]);
+      return {studentized_range::StudentizedRange(in[2], k, in[0], false),
+              studentized_range::StudentizedRange(in[2], k, in[0], true), 0};
     }
-    case Row::InverseStudentizedRange: {  // Inverse Studentized Range: DF, K, P
-      // The root of that integral; the classic quantile only starts the
-      // bracket search.
-      double guess = InvStudentizedRange(in[2], static_cast<std::int16_t>(in[1]), in[0]);
-      if (!(guess > 0) || !std::isfinite(guess)) guess = 3;
-      return Reference(row, in, {guess, 0, 0});
-    }
+    case Row::InverseStudentizedRange:  // Inverse Studentized Range: DF, K, P
+      return {StudentizedRangeRoot(in[2], static_cast<int>(in[1]), in[0]), 0, 0};
     default:
       throw std::runtime_error("no accurate reference for this row");
   }
