@@ -97,7 +97,8 @@ inline Real Phi(const Real& x) {
 // kDropLog of its largest value over a scan of [a, b] in `steps` steps, and
 // that value.  Gives false if the integrand is 0 at every point.
 template <typename F>
-inline bool Region(const F& logf, double a, double b, int steps, double& lo, double& hi, double& peak) {
+inline bool Region(const F& logf, double a, double b, int steps, double& lo, double& hi,
+                   double& peak) {
   const double h = (b - a) / steps;
   peak = -kInf;
   for (int i = 0; i <= steps; ++i)
