@@ -236,31 +236,18 @@ std::array<Real, 2> NoncentralChiSquareByMixture(const Real& x, const Real& df, 
   return {lower, upper};
 }
 
-// The x > 0 at which the noncentral chi-square's tail on the side of p
-// (above 1/2: the upper tail, at 1 - p) has the log of its target, from the
-// normal value: secant steps until two points bracket the root, then the
-// Illinois method inside the bracket until it is 1e-32 wide.  The 50-digit
-// mixture decides every step.
-Real NoncentralChiSquareQuantileByMixture(const Real& df, const Real& ncp, const Real& p) {
-  const bool lower = p <= Real(0.5);
-  const Real target = log(lower ? p : Real(1 - p));
-  const auto f = [&](const Real& x) -> Real {
-    const std::array<Real, 2> t = NoncentralChiSquareByMixture(x, df, ncp);
-    return lower ? Real(log(t[0]) - target) : Real(target - log(t[1]));
-  };
-  const Real sd = sqrt(2 * (df + 2 * ncp));
-  const Real z = -bm::constants::root_two<Real>() * bm::erfc_inv(2 * p);
-  Real x0 = std::max(Real(df + ncp + z * sd), Real((df + ncp) / 2));
-  Real f0 = f(x0);
-  Real x1 = x0 + (f0 < 0 ? sd : -sd) / 100;
+// The root of the increasing f: secant steps from x0 and x1 (f0 = f(x0)),
+// each new point passed through inside(from, to), until two points bracket
+// the root, then the Illinois method inside the bracket while wide(a, b).
+template <typename F, typename Inside, typename Wide>
+Real SecantThenIllinois(const F& f, Real x0, Real f0, Real x1, const Inside& inside,
+                        const Wide& wide, const char* noBracket) {
   Real f1 = f(x1);
   for (int i = 0; (f0 < 0) == (f1 < 0); ++i) {
-    if (i > 200 || !isfinite(f1))
-      throw std::runtime_error("the chi-square quantile found no bracket");
+    if (i > 200 || !isfinite(f1)) throw std::runtime_error(noBracket);
     const Real slope = (f1 - f0) / (x1 - x0);
-    Real next = slope > 0 ? Real(x1 - Real("1.2") * f1 / slope)
-                          : Real(x1 + (f1 < 0 ? 4 : -4) * abs(x1 - x0));
-    if (!(next > 0)) next = x1 / 2;
+    const Real next = inside(x1, slope > 0 ? Real(x1 - Real("1.2") * f1 / slope)
+                                           : Real(x1 + (f1 < 0 ? 4 : -4) * abs(x1 - x0)));
     x0 = x1;
     f0 = f1;
     x1 = next;
@@ -271,7 +258,7 @@ Real NoncentralChiSquareQuantileByMixture(const Real& df, const Real& ncp, const
   Real b = f0 < 0 ? x1 : x0;
   Real fb = f0 < 0 ? f1 : f0;
   int side = 0;
-  for (int i = 0; i < 200 && abs(b - a) > Real("1e-32") * b; ++i) {
+  for (int i = 0; i < 200 && wide(a, b); ++i) {
     Real m = a - fa * (b - a) / (fb - fa);
     if (!(m > a && m < b)) m = (a + b) / 2;
     const Real fm = f(m);
@@ -289,6 +276,29 @@ Real NoncentralChiSquareQuantileByMixture(const Real& df, const Real& ncp, const
     }
   }
   return (a + b) / 2;
+}
+
+// The x > 0 at which the noncentral chi-square's tail on the side of p
+// (above 1/2: the upper tail, at 1 - p) has the log of its target, from the
+// normal value: secant steps until two points bracket the root, then the
+// Illinois method inside the bracket until it is 1e-32 wide.  The 50-digit
+// mixture decides every step.
+Real NoncentralChiSquareQuantileByMixture(const Real& df, const Real& ncp, const Real& p) {
+  const bool lower = p <= Real(0.5);
+  const Real target = log(lower ? p : Real(1 - p));
+  const auto f = [&](const Real& x) -> Real {
+    const std::array<Real, 2> t = NoncentralChiSquareByMixture(x, df, ncp);
+    return lower ? Real(log(t[0]) - target) : Real(target - log(t[1]));
+  };
+  const Real sd = sqrt(2 * (df + 2 * ncp));
+  const Real z = -bm::constants::root_two<Real>() * bm::erfc_inv(2 * p);
+  Real x0 = std::max(Real(df + ncp + z * sd), Real((df + ncp) / 2));
+  const Real f0 = f(x0);
+  const Real x1 = x0 + (f0 < 0 ? sd : -sd) / 100;
+  return SecantThenIllinois(
+      f, x0, f0, x1, [](const Real& from, const Real& to) { return to > 0 ? to : from / 2; },
+      [](const Real& a, const Real& b) { return abs(b - a) > Real("1e-32") * b; },
+      "the chi-square quantile found no bracket");
 }
 
 // The noncentral beta as its Poisson mixture of incomplete betas, each tail
@@ -650,43 +660,14 @@ Real NoncentralTQuantileByChiScale(const Real& df, const Real& ncp, const Real& 
     if (to <= lo) return (from + lo) / 2;
     return to;
   };
-  Real f0 = f(x0);
-  Real x1 = inside(x0, x0 + (f0 < 0 ? Real("1e-3") : Real("-1e-3")));
-  Real f1 = f(x1);
-  for (int i = 0; (f0 < 0) == (f1 < 0); ++i) {
-    if (i > 200 || !isfinite(f1)) throw std::runtime_error("the t quantile found no bracket");
-    const Real slope = (f1 - f0) / (x1 - x0);
-    const Real next = inside(x1, slope > 0 ? Real(x1 - Real("1.2") * f1 / slope)
-                                           : Real(x1 + (f1 < 0 ? 4 : -4) * abs(x1 - x0)));
-    x0 = x1;
-    f0 = f1;
-    x1 = next;
-    f1 = f(x1);
-  }
-  Real a = f0 < 0 ? x0 : x1;
-  Real fa = f0 < 0 ? f0 : f1;
-  Real b = f0 < 0 ? x1 : x0;
-  Real fb = f0 < 0 ? f1 : f0;
-  int side = 0;
-  for (int i = 0; i < 200; ++i) {
-    if (abs(b - a) <= Real("1e-30") * std::max(abs(a), abs(b)) + Real("1e-60")) break;
-    Real m = a - fa * (b - a) / (fb - fa);
-    if (!(m > a && m < b)) m = (a + b) / 2;
-    const Real fm = f(m);
-    if (fm == 0) return sinh(m);
-    if (fm < 0) {
-      a = m;
-      fa = fm;
-      if (side < 0) fb /= 2;
-      side = -1;
-    } else {
-      b = m;
-      fb = fm;
-      if (side > 0) fa /= 2;
-      side = 1;
-    }
-  }
-  return sinh((a + b) / 2);
+  const Real f0 = f(x0);
+  const Real x1 = inside(x0, x0 + (f0 < 0 ? Real("1e-3") : Real("-1e-3")));
+  return sinh(SecantThenIllinois(
+      f, x0, f0, x1, inside,
+      [](const Real& a, const Real& b) {
+        return abs(b - a) > Real("1e-30") * std::max(abs(a), abs(b)) + Real("1e-60");
+      },
+      "the t quantile found no bracket"));
 }
 
 // The root of P(Q <= q) = p (p at most 1/2) or of P(Q > q) = 1 - p, on
