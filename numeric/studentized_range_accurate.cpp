@@ -260,6 +260,26 @@ double ExpMinusOneMinusX(double x) {
   return sum;
 }
 
+// True where the trapezoidal sums at a step (coarse + added) and at twice
+// it (coarse) agree, the first integrand to `agreement` and the others,
+// which only steer a search, to kSteerAgreement, relative; otherwise the
+// added nodes join the coarse sum for the next halving.
+template <std::size_t M>
+bool AgreeOrFold(std::array<double, M>& coarse, std::array<double, M>& added, double agreement) {
+  bool agree = true;
+  for (std::size_t m = 0; m < M; ++m) {
+    const double fine = coarse[m] + added[m];
+    const double wanted = m == 0 ? agreement : std::max(agreement, kSteerAgreement);
+    if (!(std::fabs(added[m] - coarse[m]) <= wanted * fine) && fine > 0) agree = false;
+  }
+  if (agree) return true;
+  for (std::size_t m = 0; m < M; ++m) {
+    coarse[m] += added[m];
+    added[m] = 0;
+  }
+  return false;
+}
+
 // The trapezoidal sums over the whole line of exp(logf(x)[m]), m < M, on
 // the nodes centre + j h: walked out both ways until every integrand is
 // kNegligibleLog below the largest value it has shown, then the step halved
@@ -323,17 +343,7 @@ detail::LogIntegrals<M> TrapezoidLogs(const LogF& logf, double centre, double h,
   // halving adds the midpoints.
   double step = h;
   for (int level = 0; result.converged; ++level) {
-    bool agree = true;
-    for (std::size_t m = 0; m < M; ++m) {
-      const double fine = coarse[m] + added[m];
-      const double wanted = m == 0 ? agreement : std::max(agreement, kSteerAgreement);
-      if (!(std::fabs(added[m] - coarse[m]) <= wanted * fine) && fine > 0) agree = false;
-    }
-    if (agree) break;
-    for (std::size_t m = 0; m < M; ++m) {
-      coarse[m] += added[m];
-      added[m] = 0;
-    }
+    if (AgreeOrFold(coarse, added, agreement)) break;
     const int count = (high - low) << level;
     if (level >= kHalvings || nodes + count > kTrapezoidNodes) {
       result.converged = false;
@@ -541,17 +551,7 @@ class RangeLaw {
     const int low = -sweep(c, -h, -1);
     double step = h;
     for (int level = 0; result.converged; ++level) {
-      bool agree = true;
-      for (std::size_t m = 0; m < 2; ++m) {
-        const double fine = coarse[m] + added[m];
-        const double wanted = m == 0 ? agreement : std::max(agreement, kSteerAgreement);
-        if (!(std::fabs(added[m] - coarse[m]) <= wanted * fine) && fine > 0) agree = false;
-      }
-      if (agree) break;
-      for (std::size_t m = 0; m < 2; ++m) {
-        coarse[m] += added[m];
-        added[m] = 0;
-      }
+      if (AgreeOrFold(coarse, added, agreement)) break;
       const int count = (high - low) << level;
       if (level >= kHalvings || nodes + count > kTrapezoidNodes) {
         result.converged = false;
