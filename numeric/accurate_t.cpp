@@ -519,7 +519,7 @@ AccurateTails AccurateTTails(double t, double df, double ncp, Convergence* statu
   }
   if (boost.limitReached && status != nullptr) status->limitReached = true;
   if (t < 0 && tails.lower < kFarTail && df <= kMixtureDfBound) {
-    tails.lower = Positive(NoncentralTailByMixture(t, df, ncp, false, status), status);
+    tails.lower = Positive(ChiScale(t, df, ncp, false, status), status);
   }
   return tails;
 }
