@@ -1014,7 +1014,11 @@ const std::map<std::string, std::vector<Case>>& Cases() {
         // Prob within 5e-17 of the distribution function at 3e12 and at
         // 2999999000000 (decided in 50 digits).
         {4, {1e13, 0.3, 0.50000015603181647}},
-        {4, {1e13, 0.3, 0.24507659629302703}}}},
+        {4, {1e13, 0.3, 0.24507659629302703}},
+        // At p 0.5 and an odd N the distribution function at (N - 1) / 2 is
+        // exactly 1/2.
+        {4, {248329, 0.5, 0.5}},
+        {4, {4042011, 0.5, 0.5}}}},
       {"gamma",
        {{6, {2, 0, 200}},
         {6, {10, 0, 0.5}},
