@@ -213,13 +213,19 @@ INSTANTIATE_TEST_SUITE_P(
     HardInputs, AccurateReach,
     testing::Values(
         // Noncentral chi-square past NCP 4e9: Boost's series runs through
-        // its million terms at every evaluation.
+        // its million terms at every evaluation.  Below that it still ends,
+        // but a distribution function costs 5 to 10 ms from NCP 1e9 on and
+        // a quantile search on it 10 to 400 ms from NCP 1e7 on: the rows
+        // report at once beyond NCP 3e8 (tails) and 1e6 (quantiles), and
+        // give values up to them.
         ReachCase{7, {6.45825, 1e300, 6.2526e-05, 0}, kFails},
         ReachCase{7, {2.31033, 1e300, 8.8573e-06, 0}, kFails},
         ReachCase{7, {6.45825, 1e10, 6.2526e-05, 0}, kFails},
         ReachCase{7, {6.45, 6e9, 0.3, 0}, kFails}, ReachCase{6, {6.45, 6e9, 6e9, 0}, kFails},
-        ReachCase{6, {6.45, 1e20, 1e20, 0}, kFails}, ReachCase{6, {6.45, 4e9, 4e9, 0}, kGives},
-        ReachCase{7, {6.45, 4e9, 0.3, 0}, kGives}, ReachCase{7, {1e9, 4e9, 0.3, 0}, kGives},
+        ReachCase{6, {6.45, 1e20, 1e20, 0}, kFails}, ReachCase{6, {6.45, 4e9, 4e9, 0}, kFails},
+        ReachCase{7, {6.45, 4e9, 0.3, 0}, kFails}, ReachCase{7, {1e9, 4e9, 0.3, 0}, kFails},
+        ReachCase{6, {6.45, 3e8, 3e8, 0}, kGives}, ReachCase{7, {6.45, 1e6, 0.3, 0}, kGives},
+        ReachCase{7, {1e4, 1e6, 1e-300, 0}, kGives},
         // Huge DF of the chi-square quantile.
         ReachCase{7, {1e15, 10, 0.5, 0}, kGives}, ReachCase{7, {1e20, 10, 0.5, 0}, kGives},
         ReachCase{7, {1e300, 1, 0.5, 0}, kGives},
