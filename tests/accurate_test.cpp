@@ -149,6 +149,28 @@ INSTANTIATE_TEST_SUITE_P(Weibull, AccurateTable, testing::ValuesIn(Load("weibull
 INSTANTIATE_TEST_SUITE_P(DoubleEdges, AccurateTable, testing::ValuesIn(Load("double_edges")),
                          CaseName);
 
+// Far beyond DF 1e15 the noncentral t quantile is the normal quantile
+// shifted by NCP, to far below the digits shown (the chi scale spreads by
+// 1 / sqrt(2 DF)): the Inverse Normal cases at Sigma 1 are its references.
+TEST(AccurateInverseT, AtHugeDfIsTheShiftedNormalQuantile) {
+  for (const DataCase& c : Load("normal")) {
+    if (c.row != 14 || c.typed[1] != "1" || c.typed[0] == "0") continue;
+    for (const double df : {1e30, 1e66, 1e300}) {
+      InputVector x;
+      x(1) = df;
+      x(2) = ReadNumber(c.typed[0]).value;
+      x(3) = ReadNumber(c.typed[2]).value;
+      const EntryOutcome outcome = AccurateEntryFor(16)(x);
+      ASSERT_EQ(outcome.kind(), EntryOutcome::Kind::Accepted) << c.where << " at DF " << df;
+      // The Inverse Normal's second result is the quantile of X.
+      const long double truth = std::strtold(c.truth[1].c_str(), nullptr);
+      const std::string text = FormatAccurateValue(outcome.results()[0].value, ProbabilityFormat);
+      EXPECT_LE(std::fabs(std::strtold(text.c_str(), nullptr) - truth), Allowance(text, truth))
+          << c.where << " at DF " << df << ": shown " << text << ", true " << c.truth[1];
+    }
+  }
+}
+
 // The accurate entries check their inputs, reject with the classic texts and
 // truncate the counts as the classic entries do.
 struct SameChecksCase {
