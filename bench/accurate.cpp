@@ -147,6 +147,17 @@ std::vector<Case> MakeCases() {
       {16, {5, 100, 1.5e-3, 0}},     // 0.12 s
       {7, {1e10, 100, 0.5, 0}},      // 32 ms
       {6, {1e7, 1e5, 9.9e6, 0}},     // 0.24 s on a sum from j = 0
+      // Found by probcalc-accuracy --slowest.
+      {6, {1914.2, 3.3e-5, 1.3e-243, 0}},     // 31 ms: the sum from j = 0 ran out
+      {6, {2, 3.87e9, 3.87e9, 0}},            // 10 ms on Boost's series
+      {7, {726185629.8, 1.33e9, 1e-300, 0}},  // 0.1 s
+      {7, {1e4, 1e7, 1e-300, 0}},             // 14 ms
+      {15, {3175714.7, 2.8e-6, -91.3, 0}},    // 15 ms, then not computed
+      {15, {1, 0.0165, -1.43e57, 0}},         // 11 ms, then not computed
+      {15, {1e6, 0.0019, -6.3, 0}},           // 5 ms
+      {16, {1.88e60, 3.17, 7.6e-45, 0}},      // 28 ms
+      {16, {5.76e67, 2e-6, 1e-5, 0}},         // 10 ms
+      {4, {4042011, 0.5, 0.5, 0}},            // 5 ms on a tie
   };
   for (const auto& [row, x] : hard)
     cases.push_back({row, x, "hard input", false});

@@ -91,6 +91,7 @@ class Reaches {
   bool operator()(double k) const {
     if (k < 0) return false;
     if (k >= n_) return true;
+    if (HalfBySymmetry(k)) return prob_ <= 0.5;
     if (prob_ <= 0.5) {
       const Real f = Lower(k, n_, p_, status_);
       if (std::fabs(f - prob_) > kTieWindow * prob_) return f >= prob_;
@@ -103,6 +104,15 @@ class Reaches {
   }
 
  private:
+  // At p = 1/2 and an odd whole N the distribution function at (N - 1) / 2
+  // is 1/2 exactly, by symmetry: a tie with P = 1/2 that no number of
+  // digits settles, and that took 50-digit tails of milliseconds (N 4042011:
+  // 5 ms).
+  bool HalfBySymmetry(double k) const {
+    return p_ == 0.5 && n_ < 0x1p53 && std::floor(n_) == n_ && std::fmod(n_, 2) == 1 &&
+           2 * k + 1 == n_;
+  }
+
   // The distribution function at k in 50 digits.
   Wide Wide50(double k) const {
     try {

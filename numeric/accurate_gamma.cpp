@@ -369,6 +369,14 @@ Real LowerTailFromZero(Real x, Real df, Real ncp, Convergence* status) {
           // The terms rise to one peak and fall: past it, once they no
           // longer count.
           if (term < last && term < 1e-22L * sum) return sum;
+          // Each term is at most c v / ((j + 1) (DF / 2 + j + 1)) times the
+          // one before (P(a + 1, v) <= v / (a + 1) P(a, v)): once that is
+          // below 1/2 the rest sums to at most this term.  This also ends a
+          // sum whose terms all underflow (DF 1914, NCP 3e-5, X 1e-243, a
+          // tail far below the least double) at once instead of after every
+          // term.
+          const Real ratio = c * (x / 2) / ((j + 1) * (df / 2 + j + 1));
+          if (ratio < 0.5L && term <= 1e-22L * sum) return sum;
           last = term;
         }
         errno = EDOM;
@@ -379,9 +387,16 @@ Real LowerTailFromZero(Real x, Real df, Real ncp, Convergence* status) {
 
 // Beyond this noncentrality Boost's series no longer shrinks term by term
 // and runs through its million terms at every evaluation (NCP 6e9: over a
-// second for one distribution function, far longer for a quantile search);
-// up to it, it still gives the values in a few tens of milliseconds.
-constexpr double kSeriesNcpReach = 4e9;
+// second for one distribution function, far longer for a quantile search).
+// Below that its cost grows as the square root of the noncentrality, some
+// 5 ms a distribution function at NCP 1e9: beyond 3e8, far past the
+// noncentralities the row promises, the row reports at once instead.
+constexpr double kSeriesNcpReach = 3e8;
+
+// The quantile search on that series takes a dozen or more of its
+// distribution functions (DF 1e4, P 1e-300: 3 ms at NCP 1e6, 14 ms at
+// 1e7, 0.4 s at 1e9): beyond this noncentrality it reports at once.
+constexpr double kQuantileSeriesNcpReach = 1e6;
 
 // From this DF on, where the mixture's sum is an integral (a Poisson mean
 // of 100 and more within the term limit), it replaces Boost's series: at DF
@@ -443,6 +458,10 @@ double AccurateChiSquareQuantile(double p, double df, double ncp, Convergence* s
   Convergence trial;
   Real q = 0;
   const bool mixture = ByMixture(df, ncp);
+  if (!mixture && ncp > kQuantileSeriesNcpReach) {
+    if (status != nullptr) status->limitReached = true;
+    return 0;
+  }
   const Real c = Real(ncp) / 2;
   if (!mixture && p <= 0.5 && std::log(Real(p)) < -c - kFarBelowMean) {
     // P far below e^-c, the weight of j = 0: where that term's root x is so

@@ -497,6 +497,25 @@ Real ChiScaleQuantile(double p, Real df, Real ncp, Real guess, Convergence* stat
   return q;
 }
 
+// From this DF on, at noncentralities up to the row's bound, the
+// noncentral t is the normal of mean NCP far below the digits shown: the
+// chi scale S = sqrt(chi2(DF) / DF) spreads by 1 / sqrt(2 DF), which moves a
+// quantile q by a relative (1 + |q - NCP| |q|) / DF at most, below 1e-19
+// here.  The chi-scale search there took up to 30 ms and from DF 1e65 on
+// lands off the root (DF 5.8e65, NCP 88.16, P 1e-5: 83.8928477633 where
+// the quantile is 83.8927675916).
+constexpr double kNormalLimitDf = 1e30;
+
+// NCP + z, where its digits hold: below 1e-5 in magnitude the sum of the
+// two would need more relative digits than z carries.
+double NormalLimitQuantile(double p, double ncp, Convergence* status) {
+  const Real z = AccurateNormalQuantile(p, status);
+  if (z == 0) return ncp;
+  const Real q = Real(ncp) + z;
+  if (!(std::fabs(q) >= 1e-5L) && status != nullptr) status->limitReached = true;
+  return static_cast<double>(q);
+}
+
 }  // namespace
 
 AccurateTails AccurateTTails(double t, double df, double ncp, Convergence* status) {
@@ -519,12 +538,15 @@ AccurateTails AccurateTTails(double t, double df, double ncp, Convergence* statu
   }
   if (boost.limitReached && status != nullptr) status->limitReached = true;
   if (t < 0 && tails.lower < kFarTail && df <= kMixtureDfBound) {
-    tails.lower = Positive(NoncentralTailByMixture(t, df, ncp, false, status), status);
+    tails.lower = Positive(ChiScale(t, df, ncp, false, status), status);
   }
   return tails;
 }
 
 double AccurateTQuantile(double p, double df, double ncp, Convergence* status) {
+  if (ncp != 0 && df >= kNormalLimitDf && std::fabs(ncp) <= accurate_detail::kNcpBound) {
+    return NormalLimitQuantile(p, ncp, status);
+  }
   Real q;
   if (ncp == 0) {
     q = QuantileOf(StudentsT(df), p, status);

@@ -149,6 +149,28 @@ INSTANTIATE_TEST_SUITE_P(Weibull, AccurateTable, testing::ValuesIn(Load("weibull
 INSTANTIATE_TEST_SUITE_P(DoubleEdges, AccurateTable, testing::ValuesIn(Load("double_edges")),
                          CaseName);
 
+// Far beyond DF 1e15 the noncentral t quantile is the normal quantile
+// shifted by NCP, to far below the digits shown (the chi scale spreads by
+// 1 / sqrt(2 DF)): the Inverse Normal cases at Sigma 1 are its references.
+TEST(AccurateInverseT, AtHugeDfIsTheShiftedNormalQuantile) {
+  for (const DataCase& c : Load("normal")) {
+    if (c.row != 14 || c.typed[1] != "1" || c.typed[0] == "0") continue;
+    for (const double df : {1e30, 1e66, 1e300}) {
+      InputVector x;
+      x(1) = df;
+      x(2) = ReadNumber(c.typed[0]).value;
+      x(3) = ReadNumber(c.typed[2]).value;
+      const EntryOutcome outcome = AccurateEntryFor(16)(x);
+      ASSERT_EQ(outcome.kind(), EntryOutcome::Kind::Accepted) << c.where << " at DF " << df;
+      // The Inverse Normal's second result is the quantile of X.
+      const long double truth = std::strtold(c.truth[1].c_str(), nullptr);
+      const std::string text = FormatAccurateValue(outcome.results()[0].value, ProbabilityFormat);
+      EXPECT_LE(std::fabs(std::strtold(text.c_str(), nullptr) - truth), Allowance(text, truth))
+          << c.where << " at DF " << df << ": shown " << text << ", true " << c.truth[1];
+    }
+  }
+}
+
 // The accurate entries check their inputs, reject with the classic texts and
 // truncate the counts as the classic entries do.
 struct SameChecksCase {
@@ -213,13 +235,19 @@ INSTANTIATE_TEST_SUITE_P(
     HardInputs, AccurateReach,
     testing::Values(
         // Noncentral chi-square past NCP 4e9: Boost's series runs through
-        // its million terms at every evaluation.
+        // its million terms at every evaluation.  Below that it still ends,
+        // but a distribution function costs 5 to 10 ms from NCP 1e9 on and
+        // a quantile search on it 10 to 400 ms from NCP 1e7 on: the rows
+        // report at once beyond NCP 3e8 (tails) and 1e6 (quantiles), and
+        // give values up to them.
         ReachCase{7, {6.45825, 1e300, 6.2526e-05, 0}, kFails},
         ReachCase{7, {2.31033, 1e300, 8.8573e-06, 0}, kFails},
         ReachCase{7, {6.45825, 1e10, 6.2526e-05, 0}, kFails},
         ReachCase{7, {6.45, 6e9, 0.3, 0}, kFails}, ReachCase{6, {6.45, 6e9, 6e9, 0}, kFails},
-        ReachCase{6, {6.45, 1e20, 1e20, 0}, kFails}, ReachCase{6, {6.45, 4e9, 4e9, 0}, kGives},
-        ReachCase{7, {6.45, 4e9, 0.3, 0}, kGives}, ReachCase{7, {1e9, 4e9, 0.3, 0}, kGives},
+        ReachCase{6, {6.45, 1e20, 1e20, 0}, kFails}, ReachCase{6, {6.45, 4e9, 4e9, 0}, kFails},
+        ReachCase{7, {6.45, 4e9, 0.3, 0}, kFails}, ReachCase{7, {1e9, 4e9, 0.3, 0}, kFails},
+        ReachCase{6, {6.45, 3e8, 3e8, 0}, kGives}, ReachCase{7, {6.45, 1e6, 0.3, 0}, kGives},
+        ReachCase{7, {1e4, 1e6, 1e-300, 0}, kGives},
         // Huge DF of the chi-square quantile.
         ReachCase{7, {1e15, 10, 0.5, 0}, kGives}, ReachCase{7, {1e20, 10, 0.5, 0}, kGives},
         ReachCase{7, {1e300, 1, 0.5, 0}, kGives},

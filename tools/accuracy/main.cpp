@@ -16,6 +16,12 @@
 //
 // --double-regions measures the regions where the accurate entries take
 // Boost's calls in double on random points against the references.
+//   probcalc-accuracy --slowest [--rows 1,4-6] [--threads N] [--points N]
+//                     [--show N] [--seed N]
+//
+// --slowest times the accurate mode's calculations on random inputs over
+// the rows' whole accepted ranges and lists the slowest of each row
+// (tools/accuracy/slowest.h); one thread keeps the times apart.
 //
 // --write-data writes the accurate mode's 50-digit case tables
 // (tests/data/accurate_*.tsv); --cross-check compares the references of the
@@ -74,6 +80,7 @@
 #include "tools/accuracy/double_regions.h"
 #include "tools/accuracy/grids.h"
 #include "tools/accuracy/reference.h"
+#include "tools/accuracy/slowest.h"
 
 namespace probcalc::accuracy {
 
@@ -590,6 +597,9 @@ int Run(int argc, char** argv) {
   std::set<std::string> regions;
   bool doubleRegions = false;
   long points = 2000;
+  bool slowest = false;
+  int show = 5;
+  unsigned seed = 1;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--rows" && i + 1 < argc) {
@@ -610,6 +620,12 @@ int Run(int argc, char** argv) {
         regions.insert(id);
     } else if (arg == "--double-regions") {
       doubleRegions = true;
+    } else if (arg == "--slowest") {
+      slowest = true;
+    } else if (arg == "--show" && i + 1 < argc) {
+      show = std::max(1, std::atoi(argv[++i]));
+    } else if (arg == "--seed" && i + 1 < argc) {
+      seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
     } else if (arg == "--points" && i + 1 < argc) {
       points = std::max(1L, std::atol(argv[++i]));
     } else if (arg == "--write-data") {
@@ -641,7 +657,9 @@ int Run(int argc, char** argv) {
                    "[--threads N] [--write]\n"
                    "       probcalc-accuracy --disagreements FILE [--quick]\n"
                    "       probcalc-accuracy --double-regions [--rows 1,4-6] [--threads N] "
-                   "[--points N]\n";
+                   "[--points N]\n"
+                   "       probcalc-accuracy --slowest [--rows 1,4-6] [--threads N] "
+                   "[--points N] [--show N] [--seed N]\n";
       return 64;
     }
   }
@@ -649,6 +667,7 @@ int Run(int argc, char** argv) {
   Calculator().StartUp();
   if (accurate) return MeasureAccurate(rows, threads, write, kSourceDir, regions);
   if (doubleRegions) return MeasureDoubleRegions(rows, threads, points);
+  if (slowest) return MeasureSlowest(rows, threads, points, show, seed);
   if (selfCheckOnly) {
     SelfCheck();
     return 0;
