@@ -196,13 +196,15 @@ bool NoncentralFDfBeyond1e6(const EntryInputs& x) {
 bool NoncentralFDfBeyond1e6Mid(const EntryInputs& x) {
   return NoncentralFDfBeyond1e6(x) && x[3] >= 0.05 && x[3] <= 0.95;
 }
-// The gamma at X / B below 1e-300.
+// The gamma below A of 1 at X / B below 1e-300 (from A of 1 on, the
+// probability there is below 1e-300 itself).
 bool GammaRatioTiny(const EntryInputs& x) {
-  return x[2] > 0 && std::log(x[2]) - std::log(x[1]) < kLogTiny;
+  return x[0] < 1 && x[2] > 0 && std::log(x[2]) - std::log(x[1]) < kLogTiny;
 }
-// The noncentral t beyond T of 1000 either way.
+// The noncentral t below DF 2 at T beyond 1000 either way; its error falls
+// with T and is below the wider region's beyond 1e15.
 bool NoncentralTFar(const EntryInputs& x) {
-  return x[1] != 0 && std::fabs(x[2]) > 1000;
+  return x[1] != 0 && x[0] < 2 && std::fabs(x[2]) > 1000 && std::fabs(x[2]) <= 1e15;
 }
 // The Weibull at Lambda * T below 1e-300.
 bool WeibullProductTiny(const EntryInputs& x) {
@@ -413,8 +415,7 @@ void InverseF(RegionBuilder& b) {
   b.Banded(4, true, {{"ncp0", "NCP = 0", Ncp0In3}, {"ncp", "NCP > 0", NcpPositiveIn3}});
 }
 void Gamma(RegionBuilder& b) {
-  b.Plain({{"a1000.xtiny", "A <= 1000, 0 < X / B < 1e-300",
-            [](const EntryInputs& x) { return FirstUpTo1000(x) && GammaRatioTiny(x); }},
+  b.Plain({{"a1000.xtiny", "A < 1, 0 < X / B < 1e-300", GammaRatioTiny},
            {"a1000", "A <= 1000", FirstUpTo1000},
            {"abig", "A > 1000", FirstBeyond1000}});
 }
@@ -434,7 +435,7 @@ void InverseNormal(RegionBuilder& b) {
 void T(RegionBuilder& b) {
   b.Plain({{"ncp0-df200", "NCP = 0, DF <= 200", CentralTUpTo200},
            {"ncp0-dfbig", "NCP = 0, DF > 200", CentralTBeyond200},
-           {"ncp.tfar", "NCP > 0, |T| > 1000", NoncentralTFar},
+           {"ncp.tfar", "NCP > 0, DF < 2, 1000 < |T| <= 1e15", NoncentralTFar},
            {"ncp", "NCP > 0", NcpNonzeroIn2}});
 }
 void InverseT(RegionBuilder& b) {
