@@ -399,11 +399,10 @@ constexpr std::array kUnjudged = {
 // admits, but whose measured error cannot take those inputs: the region's
 // note also stands where the full-accuracy method cannot compute, and
 // would then claim the error of a few far inputs for all of them.  They
-// need narrower regions of their own; until then their disagreements are
-// listed, not failed.
-constexpr std::array<const char*, 14> kOpenHoles = {
-    "1.ncp0",   "1.ncp100",   "3.nbig",   "4.n1000.ends", "6.ncpbig", "8.rhohigh", "9.ncp100",
-    "9.ncpbig", "10.ncp.mid", "11.a1000", "15.ncp",       "20.all",   "22.r2",     "22.rbig"};
+// need narrower regions of their own; until then their ids stand here and
+// their disagreements are listed, not failed.  None is open now: each
+// found so far has its narrower region (app/core/accuracy_notes.cpp).
+constexpr std::array<const char*, 0> kOpenHoles = {};
 
 const Unjudged kOpenHole{0, "a hole of the region table still open (kOpenHoles)", nullptr};
 

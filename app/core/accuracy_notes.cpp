@@ -160,6 +160,65 @@ bool RangeDfInfinite(const EntryInputs& x) {
   return x[0] > 120;
 }
 
+// Narrower regions where the fuzzing found the classic methods coarser than
+// their row's wider region: each stands before the region it was cut from.
+
+// log(1e-300): a quotient or product of positive inputs below 1e-300 is
+// formed from their logarithms, since in doubles it would underflow.
+const double kLogTiny = std::log(1e-300);
+
+// The beta with a first shape this small.
+bool BetaShapeTiny(const EntryInputs& x) {
+  return x[0] < 1e-30;
+}
+// The binomial sums lose digits with N: beyond the grid's 1e7 by N's size.
+bool BinomialNUpTo1e10(const EntryInputs& x) {
+  return x[0] > 1e7 && x[0] <= 1e10;
+}
+bool BinomialNBeyond1e10(const EntryInputs& x) {
+  return x[0] > 1e10;
+}
+// The inverse binomial at Prob = 0 with P this close to 1.
+bool InverseBinomialZeroNearOne(const EntryInputs& x) {
+  return x[0] <= 1000 && x[2] == 0 && x[1] > 1 - 1e-10;
+}
+bool NcpBeyond1e4In2(const EntryInputs& x) {
+  return x[1] > 1e4;
+}
+// The correlation with both Rho and R this close to -1 or 1.
+bool RhoHighRNearOne(const EntryInputs& x) {
+  return std::fabs(x[1]) > 0.9 && std::fabs(x[2]) > 0.99 && std::fabs(x[2]) < 1;
+}
+// The F rows with a noncentrality and a DF beyond 1e6.
+bool NoncentralFDfBeyond1e6(const EntryInputs& x) {
+  return x[2] != 0 && (x[0] > 1e6 || x[1] > 1e6);
+}
+bool NoncentralFDfBeyond1e6Mid(const EntryInputs& x) {
+  return NoncentralFDfBeyond1e6(x) && x[3] >= 0.05 && x[3] <= 0.95;
+}
+// The gamma below A of 1 at X / B below 1e-300 (from A of 1 on, the
+// probability there is below 1e-300 itself).
+bool GammaRatioTiny(const EntryInputs& x) {
+  return x[0] < 1 && x[2] > 0 && std::log(x[2]) - std::log(x[1]) < kLogTiny;
+}
+// The noncentral t below DF 2 at T beyond 1000 either way; its error falls
+// with T and is below the wider region's beyond 1e15.
+bool NoncentralTFar(const EntryInputs& x) {
+  return x[1] != 0 && x[0] < 2 && std::fabs(x[2]) > 1000 && std::fabs(x[2]) <= 1e15;
+}
+// The Weibull at Lambda * T below 1e-300.
+bool WeibullProductTiny(const EntryInputs& x) {
+  return x[2] > 0 && std::log(x[0]) + std::log(x[2]) < kLogTiny;
+}
+// The studentized range below R of 0.5, and with DF below 4 at R of 10
+// and beyond.
+bool RangeSmall(const EntryInputs& x) {
+  return x[2] < 0.5;
+}
+bool RangeFewDfFar(const EntryInputs& x) {
+  return x[0] < 4 && x[2] >= 10;
+}
+
 // ---------------------------------------------------------------------------
 // Bands of a probability input by its distance from 0 or 1.
 
@@ -303,6 +362,7 @@ void RegionBuilder::Add(int p, const RegionFamily& family, const Band& band) {
 namespace notes {
 
 void Beta(RegionBuilder& b) {
+  b.Plain({{"atiny", "A < 1e-30", BetaShapeTiny}});
   b.Plain({kNcp3[0], kNcp3[1], kNcp3[2]});
 }
 void InverseBeta(RegionBuilder& b) {
@@ -311,16 +371,20 @@ void InverseBeta(RegionBuilder& b) {
 void Binomial(RegionBuilder& b) {
   b.Plain({{"n1000", "N <= 1000", FirstUpTo1000},
            {"n1e5", "1000 < N <= 1e5", FirstUpTo1e5},
+           {"nbig.n1e10", "1e7 < N <= 1e10", BinomialNUpTo1e10},
+           {"nbig.nhuge", "N > 1e10", BinomialNBeyond1e10},
            {"nbig", "N > 1e5", FirstBeyond1e5}});
 }
 void InverseBinomial(RegionBuilder& b) {
+  b.Plain({{"n1000.ends.pnear1", "N <= 1000, Prob = 0, 1 - 1e-10 < P < 1",
+            InverseBinomialZeroNearOne}});
   b.Banded(3, true, {{"n1000", "N <= 1000", FirstUpTo1000}, {"nbig", "N > 1000", FirstBeyond1000}});
 }
 void BivariateNormal(RegionBuilder& b) {
   b.Plain({{"r09", "|r| <= 0.9", CorrelationModerate}, {"rhigh", "|r| > 0.9", CorrelationHigh}});
 }
 void ChiSquare(RegionBuilder& b) {
-  b.Plain({kNcp2[0], kNcp2[1], kNcp2[2]});
+  b.Plain({kNcp2[0], kNcp2[1], {"ncpbig.ncp1e4", "NCP > 1e4", NcpBeyond1e4In2}, kNcp2[2]});
 }
 void InverseChiSquare(RegionBuilder& b) {
   b.Banded(3, true,
@@ -336,16 +400,24 @@ void Correlation(RegionBuilder& b) {
   b.Plain({{"r0", "R = 0", [](const EntryInputs& x) { return x[2] == 0; }},
            {"rho0", "Rho = 0, R <> 0", Rho0},
            {"rho09", "0 < |Rho| <= 0.9", RhoModerate},
+           {"rhohigh.r099", "|Rho| > 0.9, 0.99 < |R| < 1", RhoHighRNearOne},
            {"rhohigh", "|Rho| > 0.9", RhoHigh}});
 }
 void F(RegionBuilder& b) {
-  b.Plain({kNcp3[0], kNcp3[1], kNcp3[2]});
+  b.Plain({kNcp3[0],
+           {"ncp.df1e6", "NCP > 0, DF1 or DF2 > 1e6", NoncentralFDfBeyond1e6},
+           kNcp3[1],
+           kNcp3[2]});
 }
 void InverseF(RegionBuilder& b) {
+  b.Plain({{"ncp.mid.df1e6", "NCP > 0, DF1 or DF2 > 1e6, 0.05 <= P <= 0.95",
+            NoncentralFDfBeyond1e6Mid}});
   b.Banded(4, true, {{"ncp0", "NCP = 0", Ncp0In3}, {"ncp", "NCP > 0", NcpPositiveIn3}});
 }
 void Gamma(RegionBuilder& b) {
-  b.Plain({{"a1000", "A <= 1000", FirstUpTo1000}, {"abig", "A > 1000", FirstBeyond1000}});
+  b.Plain({{"a1000.xtiny", "A < 1, 0 < X / B < 1e-300", GammaRatioTiny},
+           {"a1000", "A <= 1000", FirstUpTo1000},
+           {"abig", "A > 1000", FirstBeyond1000}});
 }
 void InverseGamma(RegionBuilder& b) {
   b.Banded(3, true,
@@ -363,6 +435,7 @@ void InverseNormal(RegionBuilder& b) {
 void T(RegionBuilder& b) {
   b.Plain({{"ncp0-df200", "NCP = 0, DF <= 200", CentralTUpTo200},
            {"ncp0-dfbig", "NCP = 0, DF > 200", CentralTBeyond200},
+           {"ncp.tfar", "NCP > 0, DF < 2, 1000 < |T| <= 1e15", NoncentralTFar},
            {"ncp", "NCP > 0", NcpNonzeroIn2}});
 }
 void InverseT(RegionBuilder& b) {
@@ -387,7 +460,7 @@ void Poisson(RegionBuilder& b) {
            {"meanbig", "Mean > 1e5", FirstBeyond1e5}});
 }
 void Weibull(RegionBuilder& b) {
-  b.Plain({kAllInputs});
+  b.Plain({{"ltiny", "0 < Lambda * T < 1e-300", WeibullProductTiny}, kAllInputs});
 }
 void InverseWeibull(RegionBuilder& b) {
   b.Banded(3, true, {kAll});
@@ -395,7 +468,9 @@ void InverseWeibull(RegionBuilder& b) {
 void StudentizedRange(RegionBuilder& b) {
   b.Plain({{"r0", "R = 0", RangeZero}});
   b.Plain({{"df1", "DF = 1, R > 0", [](const EntryInputs& x) { return x[0] == 1; }}}, "for DF = 1");
-  b.Plain({{"r2", "DF >= 2, 0 < R <= 2", [](const EntryInputs& x) { return x[2] <= 2; }},
+  b.Plain({{"r2.r05", "DF >= 2, 0 < R < 0.5", RangeSmall},
+           {"r2", "DF >= 2, 0 < R <= 2", [](const EntryInputs& x) { return x[2] <= 2; }},
+           {"rbig.df3", "2 <= DF < 4, R >= 10", RangeFewDfFar},
            {"rbig", "DF >= 2, R > 2", nullptr}});
 }
 void InverseStudentizedRange(RegionBuilder& b) {

@@ -76,6 +76,92 @@ void Append(std::vector<EntryInputs>& to, const std::vector<EntryInputs>& more) 
   to.insert(to.end(), more.begin(), more.end());
 }
 
+// A planned grid with more points after it.
+std::vector<EntryInputs> Joined(std::vector<EntryInputs> grid,
+                                const std::vector<EntryInputs>& more) {
+  Append(grid, more);
+  return grid;
+}
+
+// The narrower regions (app/core/accuracy_notes.cpp) where the fuzzing
+// found a row coarser than its wider region: points around the inputs it
+// found, across each region.
+std::vector<EntryInputs> Narrow(int row) {
+  switch (static_cast<Row>(row)) {
+    case Row::Beta:
+      return Product({{1e-35, 1e-50, 1e-100, 1e-300},
+                      {1e-300, 1e-60, 1, 100},
+                      {0, 5, 500},
+                      {1e-300, 1e-60, 0.5, 0.999}});
+    case Row::Binomial: {
+      std::vector<EntryInputs> grid;
+      for (double n : {2e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e15, 1e20, 1e50, 1e300}) {
+        for (double mean : {1.0, 3.0, 10.0, 100.0, 1000.0}) {
+          for (double x : {0.0, 1.0, 2.0, 5.0, std::floor(mean), std::floor(1.1 * mean)})
+            grid.push_back({n, mean / n, x, 0});
+        }
+        for (double x : {std::floor(n / 2), std::floor(n / 2 * 1.0001)})
+          grid.push_back({n, 0.5, x, 0});
+      }
+      std::sort(grid.begin(), grid.end());
+      grid.erase(std::unique(grid.begin(), grid.end()), grid.end());
+      return grid;
+    }
+    case Row::InverseBinomial:
+      return Product({{1, 2, 5, 10, 100, 1000},
+                      {1 - 9e-11, 1 - 1e-11, 1 - 1e-12, 1 - 1e-14, 0.9999999999999999},
+                      {0}});
+    case Row::ChiSquare: {
+      std::vector<EntryInputs> grid;
+      for (double df : {1.0, 2.0, 10.0, 51.0, 1000.0}) {
+        for (double ncp : {2e4, 3e4, 43251.0, 5e4, 1e5, 1e6}) {
+          for (double f : {0.95, 0.98, 0.99, 1.0, 1.01, 1.02, 1.05})
+            grid.push_back({df, ncp, f * (df + ncp), 0});
+        }
+      }
+      return grid;
+    }
+    case Row::Correlation:
+      return Product({{4, 5, 10, 30, 100},
+                      {-0.999, -0.99, -0.95, 0.95, 0.99, 0.999},
+                      {-0.9999, -0.999, -0.995, 0.995, 0.999, 0.9999}});
+    case Row::F:
+      // DF2 stops at 1e15: beyond it the reference is not to be trusted (at
+      // DF2 1e67 it gave a probability off by 9).
+      return Filter(Product({{2, 1000, 1e7, 1e10, 1e13, 1e16, 1e25, 5e299},
+                             {1, 10, 1000, 1e7, 1e10, 1e15},
+                             {5, 500},
+                             {1, 3}}),
+                    [](const EntryInputs& x) { return x[0] > 1e6 || x[1] > 1e6; });
+    case Row::InverseF:
+      return Filter(
+          Product(
+              {{2, 50, 1e7, 1e13}, {1, 100, 1e7, 1e10, 1e13, 1e15}, {1, 16}, {0.05, 0.5, 0.95}}),
+          [](const EntryInputs& x) { return x[0] > 1e6 || x[1] > 1e6; });
+    case Row::Gamma:
+      return Filter(Product({{1e-100, 1e-30, 1e-10, 1e-3, 0.5, 1, 100, 1000},
+                             {1, 1e100, 1e252, 1e300},
+                             {1e-310, 1e-90, 1e-200, 1e-300}}),
+                    [](const EntryInputs& x) { return x[2] / x[1] < 1e-300; });
+    case Row::T:
+      return Product({{1, 1.5, 2, 5, 30},
+                      {0.5, 5, 30, 121, 500},
+                      {-1e8, -1e6, 1e4, 1e6, 1e8, 1e12, 1e15, 1e20, 1e300}});
+    case Row::Weibull:
+      return Filter(Product({{1e-300, 1e-188, 1e-150, 1e-100, 1e-10},
+                             {1e-312, 1e-100, 1e-20, 1e-5, 0.5, 1},
+                             {1e-259, 1e-210, 1e-190, 1e-100}}),
+                    [](const EntryInputs& x) { return x[0] * x[2] < 1e-300; });
+    case Row::StudentizedRange:
+      return Joined(
+          Product(
+              {{2, 3, 5, 9, 50, 222, 1000}, {2, 8, 21, 200}, {0.004, 0.02, 0.05, 0.12, 0.3, 0.45}}),
+          Product({{2, 3, 3.5}, {2, 10, 25, 50, 200}, {10, 12, 15, 17, 20, 30}}));
+    default:
+      return {};
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -108,6 +194,7 @@ std::vector<EntryInputs> FoundInputs(int row) {
 
 std::vector<EntryInputs> GridFor(int row) {
   std::vector<EntryInputs> grid = Planned(row);
+  Append(grid, Narrow(row));
   Append(grid, FoundInputs(row));
   return grid;
 }
