@@ -253,6 +253,28 @@ TEST(CliNotes, ASingleCallPrintsTheNoteOnStandardErrorAndSucceeds) {
   EXPECT_EQ(quietErr.str(), "");
 }
 
+// One significant digit, written as a person would: 3 * 0.1 is not 0.3 as a
+// double, and the note must not print its last bits.
+TEST(CliNotes, TheDifferenceIsWrittenWithOneDigit) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string about;
+  };
+  const std::vector<Case> cases = {
+      {{"inverse-beta", "55", "0.7478", "49", "1e-12"}, "0.3"},
+      {{"inverse-chi-square", "24", "20", "1e-12"}, "0.6"},
+      {{"f", "1e300", "1.3478", "6.30748", "1"}, "0.7"},
+  };
+  for (const Case& c : cases) {
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunCli(c.args, in, out, err), kExitOk);
+    EXPECT_NE(err.str().find("off by about " + c.about + " here;"), std::string::npos)
+        << c.args[0] << ": " << err.str();
+  }
+}
+
 TEST(CliNotes, TheBatchMessageColumnCarriesTheNoteOfAcceptedRows) {
   std::istringstream in("14,0,1,1e-12\n14,0,1,0.05\n14,0,0,0.5\n");
   std::ostringstream out;

@@ -70,6 +70,9 @@ std::string AboutText(double difference) {
     ++exponent;
   }
   if (exponent < -1 || exponent > 5) return std::to_string(digit) + "e" + std::to_string(exponent);
+  // Written from the digit, not from digit * 0.1, whose double prints as
+  // 0.30000000000000004 for 3.
+  if (exponent == -1) return "0." + std::to_string(digit);
   return ShortestText(static_cast<double>(digit) * std::pow(10.0, exponent));
 }
 
