@@ -16,8 +16,9 @@
 // non_central_f_distribution, which reach the beta ones through
 // y = DF1 F / (DF1 F + DF2) with shapes DF1 / 2 and DF2 / 2.
 //
-// Where both shapes of a central row exceed kShapeReach, Boost's power terms
-// lose digits; there the tails are the large-shape expansion of
+// Where both shapes of a central row exceed kShapeReach, or one exceeds it
+// and the other is at least kMixedShape (1e5), Boost's power terms lose
+// digits; there the tails are the large-shape expansion of
 // beta_large_shapes.h (Temme; DiDonato and Morris's BASYM), with
 //   lambda = a - (a + b) x                      (Beta, from A, B and X exactly),
 //   lambda = a b (1 - F) / (a F + b)            (F, a = DF1 / 2, b = DF2 / 2),
@@ -27,6 +28,13 @@
 // expansion at the mode and its neighbours by the exact recurrence in the
 // first shape; their quantiles are Newton's iteration on the log of the
 // smaller tail, with the mixture's density summed beside its tails.
+// The expansion's terms fall as powers of w0 sqrt(f), w0 about
+// 1 / sqrt(min(a, b)) (beta_large_shapes.h): the larger shape may be as
+// large as it likes.
+//
+// Beyond an NCP of 1e5 the rows report every value inside the support as
+// out of reach.
+#include <algorithm>
 #include <array>
 #include <boost/math/distributions/fisher_f.hpp>
 #include <boost/math/distributions/non_central_beta.hpp>
@@ -425,11 +433,31 @@ Real SmallerTailResidual(const TailsAt& tails, Real at, double p) {
   return p <= 0.5 ? t[0] - p : Real(1 - p) - t[1];
 }
 
-// Both shapes beyond kShapeReach: within the noncentralities the rows
-// promise, the mixture above; beyond them, recorded as out of reach.
-bool LargeShapes(Real a, Real b, double ncp, Convergence* status) {
-  if (!accurate_detail::BothShapesLarge(a, b)) return false;
-  if (ncp > accurate_detail::kNcpBound && status != nullptr) status->limitReached = true;
+// One shape beyond kShapeReach and the other at least this: Boost's
+// incomplete beta in long double loses digits with the smaller shape, about
+// 6e-20 times it relative, whatever the larger (A 1e9, B 1e10: 6e-11;
+// A 1.9e9, B 1e12: 2.3e-10, where the rows' rule allows 1e-11 of a far
+// tail), while the expansion keeps 2e-16 from a smaller shape of 1e4 on,
+// both measured against 50 digits from tails of 1e-300 to the centre.
+// From here on, the expansion is used as where both shapes are large; below
+// it Boost keeps 1e-15 there.
+constexpr Real kMixedShape = 1e5L;
+
+// Both shapes beyond kShapeReach, or one beyond it and the other from
+// kMixedShape on: the mixture above.
+bool LargeShapes(Real a, Real b) {
+  return accurate_detail::BothShapesLarge(a, b) ||
+         (std::max(a, b) > accurate_detail::kShapeReach && std::min(a, b) >= kMixedShape);
+}
+
+// Beyond the noncentralities the rows promise no grid measures the methods,
+// and Boost's series takes up to a quarter of a second there (A 4.38e-7,
+// B 5.3e9, NCP 1e9, P 5e-324: 229 ms): every row says at once that the
+// value is out of reach, apart from the ends of the support, exact at any
+// noncentrality.
+bool BeyondNcp(double ncp, Convergence* status) {
+  if (!(ncp > accurate_detail::kNcpBound)) return false;
+  if (status != nullptr) status->limitReached = true;
   return true;
 }
 
@@ -493,10 +521,8 @@ AccurateTails AccurateBetaTails(double x, double a, double b, double ncp, Conver
     t.lower = 1;
     return t;
   }
-  if (LargeShapes(a, b, ncp, status)) {
-    if (ncp > accurate_detail::kNcpBound) return t;
-    return Shown(LargeBetaRaw(x, a, b, ncp, status), status);
-  }
+  if (BeyondNcp(ncp, status)) return t;
+  if (LargeShapes(a, b)) return Shown(LargeBetaRaw(x, a, b, ncp, status), status);
   if (ncp == 0) {
     t.lower = Positive(
         Guard([&] { return boost::math::ibeta(Real(a), Real(b), Real(x), Policy()); }, status),
@@ -512,8 +538,8 @@ AccurateTails AccurateBetaTails(double x, double a, double b, double ncp, Conver
 double AccurateBetaQuantile(double p, double a, double b, double ncp, Convergence* status) {
   if (p <= 0) return 0;
   if (p >= 1) return 1;
-  if (LargeShapes(a, b, ncp, status)) {
-    if (ncp > accurate_detail::kNcpBound) return 0;
+  if (BeyondNcp(ncp, status)) return 0;
+  if (LargeShapes(a, b)) {
     // From the normal value, the root of the smaller tail.
     const Real guess = NoncentralBetaNormalValue(p, a, b, ncp);
     const auto at = [&](Real x, Convergence* s) {
@@ -624,8 +650,8 @@ AccurateTails AccurateFTails(double f, double df1, double df2, double ncp, Conve
     t.upper = 1;
     return t;
   }
-  if (LargeShapes(Real(df1) / 2, Real(df2) / 2, ncp, status)) {
-    if (ncp > accurate_detail::kNcpBound) return t;
+  if (BeyondNcp(ncp, status)) return t;
+  if (LargeShapes(Real(df1) / 2, Real(df2) / 2)) {
     return Shown(LargeFRaw(f, df1, df2, ncp, status), status);
   }
   if (ncp == 0) return TailsOf(FisherF(df1, df2), f, status);
@@ -634,8 +660,8 @@ AccurateTails AccurateFTails(double f, double df1, double df2, double ncp, Conve
 
 double AccurateFQuantile(double p, double df1, double df2, double ncp, Convergence* status) {
   if (p <= 0) return 0;
-  if (LargeShapes(Real(df1) / 2, Real(df2) / 2, ncp, status)) {
-    if (ncp > accurate_detail::kNcpBound) return 0;
+  if (BeyondNcp(ncp, status)) return 0;
+  if (LargeShapes(Real(df1) / 2, Real(df2) / 2)) {
     // From the normal value, the root of the smaller tail.
     const Real guess = NoncentralFNormalValue(p, df1, df2, ncp);
     const auto at = [&](Real f, Convergence* s) {
