@@ -201,9 +201,49 @@ Real MixtureTail(Real a, Real b, Real ncp, Real x, bool upper, Convergence* stat
   return 0;
 }
 
+// The lower tail of Boost's noncentral beta.  Its series starts at the
+// Poisson mode, whose beta terms underflow where X lies far below them
+// (A 3, B 1e10, NCP 1000, X 1e-20: x^(a + 500) near 1e-10000, where the
+// tail, 1.2e-248, comes from the terms next to j = 0): its tail then comes
+// out 0 without a report, and a quantile search on it stopped at the step
+// (P 1e-300 gave 2.7e-18 for 4.4e-38).  There the mixture summed here,
+// which starts at j = 0 where the mode's terms underflow, gives the tail.
+Real NoncentralLowerTail(const NoncentralBeta& dist, Real x, Convergence* status) {
+  Convergence boost;
+  const Real v = Guard([&] { return boost::math::cdf(dist, x); }, &boost);
+  if (boost.limitReached) {
+    if (status != nullptr) status->limitReached = true;
+    return v;
+  }
+  if (v != 0) return v;
+  return MixtureTail(dist.alpha(), dist.beta(), dist.non_centrality(), x, false, status);
+}
+
+// The same for the noncentral F, the beta's at x = DF1 F / (DF1 F + DF2)
+// with shapes DF1 / 2 and DF2 / 2.
+Real NoncentralFLowerTail(const NoncentralF& dist, Real f, Convergence* status) {
+  Convergence boost;
+  const Real v = Guard([&] { return boost::math::cdf(dist, f); }, &boost);
+  if (boost.limitReached) {
+    if (status != nullptr) status->limitReached = true;
+    return v;
+  }
+  if (v != 0) return v;
+  const Real d1 = dist.degrees_of_freedom1();
+  const Real d2 = dist.degrees_of_freedom2();
+  return MixtureTail(d1 / 2, d2 / 2, dist.non_centrality(), d1 * f / (d1 * f + d2), false, status);
+}
+
 // The two tails of the noncentral beta, each as itself.
 AccurateTails NoncentralBetaTails(Real a, Real b, Real ncp, Real x, Convergence* status) {
-  if (!OwnMixture(a, ncp)) return TailsOf(NoncentralBeta(a, b, ncp), x, status);
+  if (!OwnMixture(a, ncp)) {
+    const NoncentralBeta dist(a, b, ncp);
+    AccurateTails t;
+    t.lower = Positive(NoncentralLowerTail(dist, x, status), status);
+    t.upper = Positive(
+        Guard([&] { return boost::math::cdf(boost::math::complement(dist, x)); }, status), status);
+    return t;
+  }
   AccurateTails t;
   t.lower = Positive(MixtureTail(a, b, ncp, x, false, status), status);
   t.upper = Positive(MixtureTail(a, b, ncp, x, true, status), status);
@@ -615,7 +655,7 @@ double AccurateBetaQuantile(double p, double a, double b, double ncp, Convergenc
                    if (OwnMixture(a, ncp)) {
                      return MixtureTail(a, b, ncp, x, false, &evaluation);
                    }
-                   return boost::math::cdf(dist, x);
+                   return NoncentralLowerTail(dist, x, &evaluation);
                  },
                  &evaluation)) -
              p;
@@ -636,7 +676,13 @@ double AccurateBetaQuantile(double p, double a, double b, double ncp, Convergenc
     // A root above the largest double below 1 shows as 1 to every digit,
     // but lies closer to 1 than a long double can tell (A 0.5, B 0.5, NCP 1,
     // P 1 - 1e-12: 1 - x about 1e-24), where the tails have no digits left.
-    if (nearOne && residual(std::nextafter(1.0, 0.0)) < 0) return 1;
+    // So it does at a second shape far below 1, whose mass lies next to 1
+    // (A and B 1e-200 and less, NCP 3e4, P 0.06, where the search through
+    // the mixture took 18 ms to give up).
+    if ((nearOne || (OwnMixture(a, ncp) && b < kSmallShape)) &&
+        residual(std::nextafter(1.0, 0.0)) < 0) {
+      return 1;
+    }
     return Positive(accurate_detail::RefineRoot(residual, guess, 0, 1, status), status);
   } catch (const Failed&) {
     if (status != nullptr) status->limitReached = true;
@@ -655,7 +701,11 @@ AccurateTails AccurateFTails(double f, double df1, double df2, double ncp, Conve
     return Shown(LargeFRaw(f, df1, df2, ncp, status), status);
   }
   if (ncp == 0) return TailsOf(FisherF(df1, df2), f, status);
-  return TailsOf(NoncentralF(df1, df2, ncp), f, status);
+  const NoncentralF dist(df1, df2, ncp);
+  t.lower = Positive(NoncentralFLowerTail(dist, f, status), status);
+  t.upper = Positive(
+      Guard([&] { return boost::math::cdf(boost::math::complement(dist, f)); }, status), status);
+  return t;
 }
 
 double AccurateFQuantile(double p, double df1, double df2, double ncp, Convergence* status) {
@@ -716,7 +766,8 @@ double AccurateFQuantile(double p, double df1, double df2, double ncp, Convergen
     if (p <= 0.5) {
       return Guard(
                  [&] {
-                   return ncp == 0 ? boost::math::cdf(central, f) : boost::math::cdf(dist, f);
+                   return ncp == 0 ? boost::math::cdf(central, f)
+                                   : NoncentralFLowerTail(dist, f, status);
                  },
                  status) -
              p;

@@ -109,6 +109,13 @@ std::vector<double> NoncentralFPoints(double df1, double df2, double ncp) {
 
 const std::vector<double> kNoncentralQuantileP = {1e-300, 1e-15, 0.5, 0.975, kBelowOne};
 
+// Far below the Poisson mode's beta terms, where the tails come from the
+// terms next to j = 0 (the F's DF twice these shapes).
+const std::vector<double> kFarBelowShapes = {0.5, 3, 30};
+const std::vector<double> kFarBelowSecond = {3, 1e4, 1e10};
+const std::vector<double> kFarBelowNcps = {30, 300, 1000};
+const std::vector<double> kFarBelowP = {1e-300, 1e-100, 1e-50};
+
 const std::vector<double> kLowerP = {1e-300, 1e-100, 1e-15, 1e-5, 0.01, 0.3, 0.5};
 const std::vector<double> kUpperP = {0.7, 0.975, 1 - 1e-10, 1 - 1e-15, kBelowOne};
 
@@ -187,6 +194,13 @@ std::vector<Region> Grids() {
         for (double ncp : kMidNcps)
           for (double x : NoncentralBetaPoints(a, b, ncp))
             d.points.push_back({a, b, ncp, x});
+    Region& f =
+        add(1, "1.farbelow", "30 <= NCP <= 1e3, A 0.5 to 30, B 3 to 1e10, X 1e-70 to 1e-10");
+    for (double a : kFarBelowShapes)
+      for (double b : kFarBelowSecond)
+        for (double ncp : kFarBelowNcps)
+          for (double x : {1e-70, 1e-31, 1e-10})
+            f.points.push_back({a, b, ncp, x});
     Region& e =
         add(1, "1.mixedshapes", "0 <= NCP <= 1e5, one shape 3 to 1.9e9, the other 1e10 to 1e15");
     for (const auto& [a, b] : Mixed(kMixedSmallShapes, kMixedLargeShapes))
@@ -234,6 +248,13 @@ std::vector<Region> Grids() {
         for (double ncp : kMidNcps)
           for (double p : kNoncentralQuantileP)
             d.points.push_back({a, b, ncp, p});
+    Region& f =
+        add(2, "2.farbelow", "30 <= NCP <= 1e3, A 0.5 to 30, B 3 to 1e10, P 1e-300 to 1e-50");
+    for (double a : kFarBelowShapes)
+      for (double b : kFarBelowSecond)
+        for (double ncp : kFarBelowNcps)
+          for (double p : kFarBelowP)
+            f.points.push_back({a, b, ncp, p});
     Region& e =
         add(2, "2.mixedshapes",
             "0 <= NCP <= 1e5, one shape 3 to 1.9e9, the other 1e10 to 1e15, P 1e-300 to 1 - 2^-53");
@@ -439,6 +460,20 @@ std::vector<Region> Grids() {
       for (double ncp : kMixedNcps)
         for (double f : NoncentralFPoints(d1, d2, ncp))
           v.points.push_back({d1, d2, ncp, f});
+    Region& fb =
+        add(9, "9.farbelow", "30 <= NCP <= 1e3, DF1 1 to 60, DF2 6 to 2e10, F 1e-70 to 1e-10");
+    for (double a : kFarBelowShapes)
+      for (double b : kFarBelowSecond)
+        for (double ncp : kFarBelowNcps)
+          for (double f : {1e-70, 1e-31, 1e-10})
+            fb.points.push_back({2 * a, 2 * b, ncp, f});
+    Region& fq =
+        add(10, "10.farbelow", "30 <= NCP <= 1e3, DF1 1 to 60, DF2 6 to 2e10, P 1e-300 to 1e-50");
+    for (double a : kFarBelowShapes)
+      for (double b : kFarBelowSecond)
+        for (double ncp : kFarBelowNcps)
+          for (double p : kFarBelowP)
+            fq.points.push_back({2 * a, 2 * b, ncp, p});
     Region& w =
         add(10, "10.midncp", "2 <= NCP <= 1e3, DF1 and DF2 2e3 to 2e9, P 1e-300 to 1 - 2^-53");
     for (double a : kMidNcpShapes)
