@@ -17,7 +17,7 @@
 // y = DF1 F / (DF1 F + DF2) with shapes DF1 / 2 and DF2 / 2.
 //
 // Where both shapes of a central row exceed kShapeReach, or one exceeds it
-// and the other is at least kMixedShape (1e5), Boost's power terms lose
+// and the other is at least kMixedShape (1e8), Boost's power terms lose
 // digits; there the tails are the large-shape expansion of
 // beta_large_shapes.h (Temme; DiDonato and Morris's BASYM), with
 //   lambda = a - (a + b) x                      (Beta, from A, B and X exactly),
@@ -115,15 +115,31 @@ Real NoncentralBetaMixture(Real a, Real b, Real ncp, Real x, bool upper, Converg
   constexpr Real kLeast = std::numeric_limits<Real>::min() * 0x1p64L;
   Real start = std::floor(c);
   Real w0 = Guard([&] { return boost::math::gamma_p_derivative(start + 1, c, Policy()); }, status);
-  Real b0 = beta(start);
-  if (!upper && start > 0 && !(b0 >= kLeast && w0 >= kLeast)) {
+  const auto stepAt = [&](Real j, Convergence* s) {
+    return Guard([&] { return boost::math::ibeta_derivative(a + j, b, x, Policy()); }, s) * x * y /
+           (a + j);
+  };
+  // The mode's terms count only where the sum starts there: a failure of
+  // theirs is recorded then.
+  Convergence atMode;
+  Real b0 = Guard(
+      [&] {
+        return upper ? boost::math::ibetac(a + start, b, x, Policy())
+                     : boost::math::ibeta(a + start, b, x, Policy());
+      },
+      &atMode);
+  Real t0 = stepAt(start, &atMode);
+  // So where the mode's beta term itself counts but its step underflows
+  // (A 0.5, B 3, NCP 300, X 1.5e-33: about 1e-4900 and below the range), a
+  // lower tail that the terms next to j = 0 make.
+  if (!upper && start > 0 && (!(b0 >= kLeast && w0 >= kLeast) || (!(t0 >= kLeast) && b0 < 0.5L))) {
     start = 0;
     w0 = std::exp(-c);
     b0 = beta(0);
+    t0 = stepAt(0, status);
+  } else if (atMode.limitReached && status != nullptr) {
+    status->limitReached = true;
   }
-  const Real t0 =
-      Guard([&] { return boost::math::ibeta_derivative(a + start, b, x, Policy()); }, status) * x *
-      y / (a + start);
   // A T below the range (y^b at a large B near X = 1) is 0 where the
   // recurrence could not raise it to count beside b0: away from j = 0 it
   // does not grow once x (a + b + j) <= a + j + 1, towards it it grows by
@@ -205,17 +221,17 @@ Real MixtureTail(Real a, Real b, Real ncp, Real x, bool upper, Convergence* stat
 // Poisson mode, whose beta terms underflow where X lies far below them
 // (A 3, B 1e10, NCP 1000, X 1e-20: x^(a + 500) near 1e-10000, where the
 // tail, 1.2e-248, comes from the terms next to j = 0): its tail then comes
-// out 0 without a report, and a quantile search on it stopped at the step
-// (P 1e-300 gave 2.7e-18 for 4.4e-38).  There the mixture summed here,
+// out 0, without a report or, just below the mode's terms' range, with one
+// (A 0.5, B 3, NCP 300, X 1.5e-33), and a quantile search on it stopped at
+// the step (P 1e-300 gave 2.7e-18 for 4.4e-38).  There the mixture summed here,
 // which starts at j = 0 where the mode's terms underflow, gives the tail.
 Real NoncentralLowerTail(const NoncentralBeta& dist, Real x, Convergence* status) {
   Convergence boost;
   const Real v = Guard([&] { return boost::math::cdf(dist, x); }, &boost);
-  if (boost.limitReached) {
-    if (status != nullptr) status->limitReached = true;
+  if (v > 0) {
+    if (boost.limitReached && status != nullptr) status->limitReached = true;
     return v;
   }
-  if (v != 0) return v;
   return MixtureTail(dist.alpha(), dist.beta(), dist.non_centrality(), x, false, status);
 }
 
@@ -224,11 +240,10 @@ Real NoncentralLowerTail(const NoncentralBeta& dist, Real x, Convergence* status
 Real NoncentralFLowerTail(const NoncentralF& dist, Real f, Convergence* status) {
   Convergence boost;
   const Real v = Guard([&] { return boost::math::cdf(dist, f); }, &boost);
-  if (boost.limitReached) {
-    if (status != nullptr) status->limitReached = true;
+  if (v > 0) {
+    if (boost.limitReached && status != nullptr) status->limitReached = true;
     return v;
   }
-  if (v != 0) return v;
   const Real d1 = dist.degrees_of_freedom1();
   const Real d2 = dist.degrees_of_freedom2();
   return MixtureTail(d1 / 2, d2 / 2, dist.non_centrality(), d1 * f / (d1 * f + d2), false, status);
@@ -480,8 +495,10 @@ Real SmallerTailResidual(const TailsAt& tails, Real at, double p) {
 // tail), while the expansion keeps 2e-16 from a smaller shape of 1e4 on,
 // both measured against 50 digits from tails of 1e-300 to the centre.
 // From here on, the expansion is used as where both shapes are large; below
-// it Boost keeps 1e-15 there.
-constexpr Real kMixedShape = 1e5L;
+// it Boost keeps 7e-12 (1e-15 below 1e5), and at an NCP of 1e5 its
+// noncentral series is the quicker (A 1e6, B 1e15, P 1e-300: 0.2 ms, the
+// mixture of expansions 1.8 ms).
+constexpr Real kMixedShape = 1e8L;
 
 // Both shapes beyond kShapeReach, or one beyond it and the other from
 // kMixedShape on: the mixture above.

@@ -63,12 +63,12 @@ const std::vector<double> kMidNcps = {2, 30, 1e3};
 
 // One shape below 2e9 (where the rows use Boost's incomplete beta), the
 // other far above it.
-const std::vector<double> kMixedSmallShapes = {3, 1e3, 1e5, 1e6, 1.9e9};
+const std::vector<double> kMixedSmallShapes = {3, 1e3, 1e6, 5e7, 1e8, 1.9e9};
 const std::vector<double> kMixedLargeShapes = {1e10, 1e12, 1e15};
 const std::vector<double> kMixedNcps = {0, 2, 1e3, 1e5};
 
 // The same for the F, whose DF are twice the shapes, up to 1e15.
-const std::vector<double> kMixedSmallDf = {6, 2e3, 2e5, 2e6, 3.8e9};
+const std::vector<double> kMixedSmallDf = {6, 2e3, 2e6, 1e8, 2e8, 3.8e9};
 const std::vector<double> kMixedLargeDf = {2e10, 2e12, 1e15};
 
 // The pairs of the mixed grids, each small value with each large one in
