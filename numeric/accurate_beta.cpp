@@ -115,12 +115,9 @@ Real NoncentralBetaMixture(Real a, Real b, Real ncp, Real x, bool upper, Converg
   constexpr Real kLeast = std::numeric_limits<Real>::min() * 0x1p64L;
   Real start = std::floor(c);
   Real w0 = Guard([&] { return boost::math::gamma_p_derivative(start + 1, c, Policy()); }, status);
-  const auto stepAt = [&](Real j, Convergence* s) {
-    return Guard([&] { return boost::math::ibeta_derivative(a + j, b, x, Policy()); }, s) * x * y /
-           (a + j);
-  };
-  // The mode's terms count only where the sum starts there: a failure of
-  // theirs is recorded then.
+  // The mode's term counts only where the sum starts there: its failure is
+  // recorded then (A 0.5, B 3, NCP 300, X 1.5e-33, where the mode's
+  // term, about 1e-4930, lies below the range, has its tail from j = 0).
   Convergence atMode;
   Real b0 = Guard(
       [&] {
@@ -128,18 +125,16 @@ Real NoncentralBetaMixture(Real a, Real b, Real ncp, Real x, bool upper, Converg
                      : boost::math::ibeta(a + start, b, x, Policy());
       },
       &atMode);
-  Real t0 = stepAt(start, &atMode);
-  // So where the mode's beta term itself counts but its step underflows
-  // (A 0.5, B 3, NCP 300, X 1.5e-33: about 1e-4900 and below the range), a
-  // lower tail that the terms next to j = 0 make.
-  if (!upper && start > 0 && (!(b0 >= kLeast && w0 >= kLeast) || (!(t0 >= kLeast) && b0 < 0.5L))) {
+  if (!upper && start > 0 && !(b0 >= kLeast && w0 >= kLeast)) {
     start = 0;
     w0 = std::exp(-c);
     b0 = beta(0);
-    t0 = stepAt(0, status);
   } else if (atMode.limitReached && status != nullptr) {
     status->limitReached = true;
   }
+  const Real t0 =
+      Guard([&] { return boost::math::ibeta_derivative(a + start, b, x, Policy()); }, status) * x *
+      y / (a + start);
   // A T below the range (y^b at a large B near X = 1) is 0 where the
   // recurrence could not raise it to count beside b0: away from j = 0 it
   // does not grow once x (a + b + j) <= a + j + 1, towards it it grows by
