@@ -1058,7 +1058,11 @@ const std::map<std::string, std::vector<Case>>& Cases() {
         {2, {3, 1e10, 100, 1e-300}},
         {2, {0.5, 1e10, 1000, 1e-300}},
         {9, {6, 2e10, 1000, 1e-30}},
-        {10, {6, 2e10, 1000, 1e-300}}}},
+        {10, {6, 2e10, 1000, 1e-300}},
+        // A second shape far below 1, whose mass lies next to 1: a root above
+        // the largest double below 1.
+        {2, {3, 0.00014183, 0.3492, 0.3262}},
+        {2, {37, 1e-12, 1.08636, 0.2365}}}},
       {"binomial",
        {{3, {10, 0.5, 3}},
         {3, {1000, 0.5, 10}},
