@@ -637,10 +637,15 @@ double AccurateBetaQuantile(double p, double a, double b, double ncp, Convergenc
     if (!OwnMixture(a, ncp) && !probe.limitReached) {
       guess = QuantileOf(NoncentralBeta(a, b, ncp), p, &trial);
     } else {
+      // At an NCP from 2 on, the central inverse at the Poisson mode's first
+      // shape a + NCP / 2, nearer the root than that at a (A 2.6e-79,
+      // B 1.5e-135, NCP 31545, P 5e-324: 0.9729; the bracket's growth from
+      // the start at a took most of 9 ms).
+      const Real shape = ncp >= kSmallNcp ? Real(a) + std::floor(Real(ncp) / 2) : Real(a);
       guess = Guard(
           [&] {
-            return p <= 0.5 ? boost::math::ibeta_inv(Real(a), Real(b), Real(p), Policy())
-                            : boost::math::ibetac_inv(Real(a), Real(b), Real(1 - p), Policy());
+            return p <= 0.5 ? boost::math::ibeta_inv(shape, Real(b), Real(p), Policy())
+                            : boost::math::ibetac_inv(shape, Real(b), Real(1 - p), Policy());
           },
           &trial);
     }
