@@ -1062,7 +1062,12 @@ const std::map<std::string, std::vector<Case>>& Cases() {
         // A second shape far below 1, whose mass lies next to 1: a root above
         // the largest double below 1.
         {2, {3, 0.00014183, 0.3492, 0.3262}},
-        {2, {37, 1e-12, 1.08636, 0.2365}}}},
+        {2, {37, 1e-12, 1.08636, 0.2365}},
+        // A first shape far below 1 at a large NCP, where a start at the
+        // central inverse at A led the search to a false root.
+        {2, {2.4235594171406254e-30, 4.4534926361978702, 33010.897793915712, 0.83213513411735418}},
+        {2,
+         {3.5961887449855268e-102, 121020970782.95476, 19.995826669316255, 0.16258537033828868}}}},
       {"binomial",
        {{3, {10, 0.5, 3}},
         {3, {1000, 0.5, 10}},
