@@ -16,8 +16,9 @@
 // non_central_f_distribution, which reach the beta ones through
 // y = DF1 F / (DF1 F + DF2) with shapes DF1 / 2 and DF2 / 2.
 //
-// Where both shapes of a central row exceed kShapeReach, Boost's power terms
-// lose digits; there the tails are the large-shape expansion of
+// Where both shapes of a central row exceed kShapeReach, or one exceeds it
+// and the other is at least kMixedShape (1e8), Boost's power terms lose
+// digits; there the tails are the large-shape expansion of
 // beta_large_shapes.h (Temme; DiDonato and Morris's BASYM), with
 //   lambda = a - (a + b) x                      (Beta, from A, B and X exactly),
 //   lambda = a b (1 - F) / (a F + b)            (F, a = DF1 / 2, b = DF2 / 2),
@@ -27,6 +28,13 @@
 // expansion at the mode and its neighbours by the exact recurrence in the
 // first shape; their quantiles are Newton's iteration on the log of the
 // smaller tail, with the mixture's density summed beside its tails.
+// The expansion's terms fall as powers of w0 sqrt(f), w0 about
+// 1 / sqrt(min(a, b)) (beta_large_shapes.h): the larger shape may be as
+// large as it likes.
+//
+// Beyond an NCP of 1e5 the rows report every value inside the support as
+// out of reach.
+#include <algorithm>
 #include <array>
 #include <boost/math/distributions/fisher_f.hpp>
 #include <boost/math/distributions/non_central_beta.hpp>
@@ -107,11 +115,22 @@ Real NoncentralBetaMixture(Real a, Real b, Real ncp, Real x, bool upper, Converg
   constexpr Real kLeast = std::numeric_limits<Real>::min() * 0x1p64L;
   Real start = std::floor(c);
   Real w0 = Guard([&] { return boost::math::gamma_p_derivative(start + 1, c, Policy()); }, status);
-  Real b0 = beta(start);
+  // The mode's term counts only where the sum starts there: its failure is
+  // recorded then (A 0.5, B 3, NCP 300, X 1.5e-33, where the mode's
+  // term, about 1e-4930, lies below the range, has its tail from j = 0).
+  Convergence atMode;
+  Real b0 = Guard(
+      [&] {
+        return upper ? boost::math::ibetac(a + start, b, x, Policy())
+                     : boost::math::ibeta(a + start, b, x, Policy());
+      },
+      &atMode);
   if (!upper && start > 0 && !(b0 >= kLeast && w0 >= kLeast)) {
     start = 0;
     w0 = std::exp(-c);
     b0 = beta(0);
+  } else if (atMode.limitReached && status != nullptr) {
+    status->limitReached = true;
   }
   const Real t0 =
       Guard([&] { return boost::math::ibeta_derivative(a + start, b, x, Policy()); }, status) * x *
@@ -193,9 +212,48 @@ Real MixtureTail(Real a, Real b, Real ncp, Real x, bool upper, Convergence* stat
   return 0;
 }
 
+// The lower tail of Boost's noncentral beta.  Its series starts at the
+// Poisson mode, whose beta terms underflow where X lies far below them
+// (A 3, B 1e10, NCP 1000, X 1e-20: x^(a + 500) near 1e-10000, where the
+// tail, 1.2e-248, comes from the terms next to j = 0): its tail then comes
+// out 0, without a report or, just below the mode's terms' range, with one
+// (A 0.5, B 3, NCP 300, X 1.5e-33), and a quantile search on it stopped at
+// the step (P 1e-300 gave 2.7e-18 for 4.4e-38).  There the mixture summed here,
+// which starts at j = 0 where the mode's terms underflow, gives the tail.
+Real NoncentralLowerTail(const NoncentralBeta& dist, Real x, Convergence* status) {
+  Convergence boost;
+  const Real v = Guard([&] { return boost::math::cdf(dist, x); }, &boost);
+  if (v > 0) {
+    if (boost.limitReached && status != nullptr) status->limitReached = true;
+    return v;
+  }
+  return MixtureTail(dist.alpha(), dist.beta(), dist.non_centrality(), x, false, status);
+}
+
+// The same for the noncentral F, the beta's at x = DF1 F / (DF1 F + DF2)
+// with shapes DF1 / 2 and DF2 / 2.
+Real NoncentralFLowerTail(const NoncentralF& dist, Real f, Convergence* status) {
+  Convergence boost;
+  const Real v = Guard([&] { return boost::math::cdf(dist, f); }, &boost);
+  if (v > 0) {
+    if (boost.limitReached && status != nullptr) status->limitReached = true;
+    return v;
+  }
+  const Real d1 = dist.degrees_of_freedom1();
+  const Real d2 = dist.degrees_of_freedom2();
+  return MixtureTail(d1 / 2, d2 / 2, dist.non_centrality(), d1 * f / (d1 * f + d2), false, status);
+}
+
 // The two tails of the noncentral beta, each as itself.
 AccurateTails NoncentralBetaTails(Real a, Real b, Real ncp, Real x, Convergence* status) {
-  if (!OwnMixture(a, ncp)) return TailsOf(NoncentralBeta(a, b, ncp), x, status);
+  if (!OwnMixture(a, ncp)) {
+    const NoncentralBeta dist(a, b, ncp);
+    AccurateTails t;
+    t.lower = Positive(NoncentralLowerTail(dist, x, status), status);
+    t.upper = Positive(
+        Guard([&] { return boost::math::cdf(boost::math::complement(dist, x)); }, status), status);
+    return t;
+  }
   AccurateTails t;
   t.lower = Positive(MixtureTail(a, b, ncp, x, false, status), status);
   t.upper = Positive(MixtureTail(a, b, ncp, x, true, status), status);
@@ -425,11 +483,33 @@ Real SmallerTailResidual(const TailsAt& tails, Real at, double p) {
   return p <= 0.5 ? t[0] - p : Real(1 - p) - t[1];
 }
 
-// Both shapes beyond kShapeReach: within the noncentralities the rows
-// promise, the mixture above; beyond them, recorded as out of reach.
-bool LargeShapes(Real a, Real b, double ncp, Convergence* status) {
-  if (!accurate_detail::BothShapesLarge(a, b)) return false;
-  if (ncp > accurate_detail::kNcpBound && status != nullptr) status->limitReached = true;
+// One shape beyond kShapeReach and the other at least this: Boost's
+// incomplete beta in long double loses digits with the smaller shape, about
+// 6e-20 times it relative, whatever the larger (A 1e9, B 1e10: 6e-11;
+// A 1.9e9, B 1e12: 2.3e-10, where the rows' rule allows 1e-11 of a far
+// tail), while the expansion keeps 2e-16 from a smaller shape of 1e4 on,
+// both measured against 50 digits from tails of 1e-300 to the centre.
+// From here on, the expansion is used as where both shapes are large; below
+// it Boost keeps 7e-12 (1e-15 below 1e5), and at an NCP of 1e5 its
+// noncentral series is the quicker (A 1e6, B 1e15, P 1e-300: 0.2 ms, the
+// mixture of expansions 1.8 ms).
+constexpr Real kMixedShape = 1e8L;
+
+// Both shapes beyond kShapeReach, or one beyond it and the other from
+// kMixedShape on: the mixture above.
+bool LargeShapes(Real a, Real b) {
+  return accurate_detail::BothShapesLarge(a, b) ||
+         (std::max(a, b) > accurate_detail::kShapeReach && std::min(a, b) >= kMixedShape);
+}
+
+// Beyond the noncentralities the rows promise no grid measures the methods,
+// and Boost's series takes up to a quarter of a second there (A 4.38e-7,
+// B 5.3e9, NCP 1e9, P 5e-324: 229 ms): every row says at once that the
+// value is out of reach, apart from the ends of the support, exact at any
+// noncentrality.
+bool BeyondNcp(double ncp, Convergence* status) {
+  if (!(ncp > accurate_detail::kNcpBound)) return false;
+  if (status != nullptr) status->limitReached = true;
   return true;
 }
 
@@ -493,10 +573,8 @@ AccurateTails AccurateBetaTails(double x, double a, double b, double ncp, Conver
     t.lower = 1;
     return t;
   }
-  if (LargeShapes(a, b, ncp, status)) {
-    if (ncp > accurate_detail::kNcpBound) return t;
-    return Shown(LargeBetaRaw(x, a, b, ncp, status), status);
-  }
+  if (BeyondNcp(ncp, status)) return t;
+  if (LargeShapes(a, b)) return Shown(LargeBetaRaw(x, a, b, ncp, status), status);
   if (ncp == 0) {
     t.lower = Positive(
         Guard([&] { return boost::math::ibeta(Real(a), Real(b), Real(x), Policy()); }, status),
@@ -512,8 +590,8 @@ AccurateTails AccurateBetaTails(double x, double a, double b, double ncp, Conver
 double AccurateBetaQuantile(double p, double a, double b, double ncp, Convergence* status) {
   if (p <= 0) return 0;
   if (p >= 1) return 1;
-  if (LargeShapes(a, b, ncp, status)) {
-    if (ncp > accurate_detail::kNcpBound) return 0;
+  if (BeyondNcp(ncp, status)) return 0;
+  if (LargeShapes(a, b)) {
     // From the normal value, the root of the smaller tail.
     const Real guess = NoncentralBetaNormalValue(p, a, b, ncp);
     const auto at = [&](Real x, Convergence* s) {
@@ -559,10 +637,15 @@ double AccurateBetaQuantile(double p, double a, double b, double ncp, Convergenc
     if (!OwnMixture(a, ncp) && !probe.limitReached) {
       guess = QuantileOf(NoncentralBeta(a, b, ncp), p, &trial);
     } else {
+      // At an NCP from 2 on, the central inverse at the Poisson mode's first
+      // shape a + NCP / 2, nearer the root than that at a (A 2.6e-79,
+      // B 1.5e-135, NCP 31545, P 5e-324: 0.9729; the bracket's growth from
+      // the start at a took most of 9 ms).
+      const Real shape = ncp >= kSmallNcp ? Real(a) + std::floor(Real(ncp) / 2) : Real(a);
       guess = Guard(
           [&] {
-            return p <= 0.5 ? boost::math::ibeta_inv(Real(a), Real(b), Real(p), Policy())
-                            : boost::math::ibetac_inv(Real(a), Real(b), Real(1 - p), Policy());
+            return p <= 0.5 ? boost::math::ibeta_inv(shape, Real(b), Real(p), Policy())
+                            : boost::math::ibetac_inv(shape, Real(b), Real(1 - p), Policy());
           },
           &trial);
     }
@@ -589,7 +672,7 @@ double AccurateBetaQuantile(double p, double a, double b, double ncp, Convergenc
                    if (OwnMixture(a, ncp)) {
                      return MixtureTail(a, b, ncp, x, false, &evaluation);
                    }
-                   return boost::math::cdf(dist, x);
+                   return NoncentralLowerTail(dist, x, &evaluation);
                  },
                  &evaluation)) -
              p;
@@ -610,7 +693,13 @@ double AccurateBetaQuantile(double p, double a, double b, double ncp, Convergenc
     // A root above the largest double below 1 shows as 1 to every digit,
     // but lies closer to 1 than a long double can tell (A 0.5, B 0.5, NCP 1,
     // P 1 - 1e-12: 1 - x about 1e-24), where the tails have no digits left.
-    if (nearOne && residual(std::nextafter(1.0, 0.0)) < 0) return 1;
+    // So it does at a second shape far below 1, whose mass lies next to 1
+    // (A and B 1e-200 and less, NCP 3e4, P 0.06, where the search through
+    // the mixture took 18 ms to give up).
+    if ((nearOne || (OwnMixture(a, ncp) && b < kSmallShape)) &&
+        residual(std::nextafter(1.0, 0.0)) < 0) {
+      return 1;
+    }
     return Positive(accurate_detail::RefineRoot(residual, guess, 0, 1, status), status);
   } catch (const Failed&) {
     if (status != nullptr) status->limitReached = true;
@@ -624,18 +713,22 @@ AccurateTails AccurateFTails(double f, double df1, double df2, double ncp, Conve
     t.upper = 1;
     return t;
   }
-  if (LargeShapes(Real(df1) / 2, Real(df2) / 2, ncp, status)) {
-    if (ncp > accurate_detail::kNcpBound) return t;
+  if (BeyondNcp(ncp, status)) return t;
+  if (LargeShapes(Real(df1) / 2, Real(df2) / 2)) {
     return Shown(LargeFRaw(f, df1, df2, ncp, status), status);
   }
   if (ncp == 0) return TailsOf(FisherF(df1, df2), f, status);
-  return TailsOf(NoncentralF(df1, df2, ncp), f, status);
+  const NoncentralF dist(df1, df2, ncp);
+  t.lower = Positive(NoncentralFLowerTail(dist, f, status), status);
+  t.upper = Positive(
+      Guard([&] { return boost::math::cdf(boost::math::complement(dist, f)); }, status), status);
+  return t;
 }
 
 double AccurateFQuantile(double p, double df1, double df2, double ncp, Convergence* status) {
   if (p <= 0) return 0;
-  if (LargeShapes(Real(df1) / 2, Real(df2) / 2, ncp, status)) {
-    if (ncp > accurate_detail::kNcpBound) return 0;
+  if (BeyondNcp(ncp, status)) return 0;
+  if (LargeShapes(Real(df1) / 2, Real(df2) / 2)) {
     // From the normal value, the root of the smaller tail.
     const Real guess = NoncentralFNormalValue(p, df1, df2, ncp);
     const auto at = [&](Real f, Convergence* s) {
@@ -690,7 +783,8 @@ double AccurateFQuantile(double p, double df1, double df2, double ncp, Convergen
     if (p <= 0.5) {
       return Guard(
                  [&] {
-                   return ncp == 0 ? boost::math::cdf(central, f) : boost::math::cdf(dist, f);
+                   return ncp == 0 ? boost::math::cdf(central, f)
+                                   : NoncentralFLowerTail(dist, f, status);
                  },
                  status) -
              p;

@@ -290,6 +290,16 @@ INSTANTIATE_TEST_SUITE_P(
         ReachCase{9, {1e10, 1e10, 0, 1}, kGives}, ReachCase{9, {1e10, 1e10, 1, 1}, kGives},
         ReachCase{10, {1e10, 1e10, 1, 0.5}, kGives}, ReachCase{1, {3e9, 3e9, 1e6, 0.5}, kFails},
         ReachCase{2, {3e9, 3e9, 1e6, 0.5}, kFails},
+        // The noncentral beta and F beyond NCP 1e5, where no grid measures
+        // them, say so at once (their quantiles took up to 229 ms there);
+        // the ends of the support stay exact.
+        ReachCase{1, {2, 3, 2e5, 0.5}, kFails}, ReachCase{9, {5, 10, 2e5, 3}, kFails},
+        ReachCase{2, {3.34676, 7.5917, 1.9028e5, 0.191}, kFails},
+        ReachCase{10, {11.7554, 27.728, 1.0236e5, 0.55006}, kFails},
+        ReachCase{2, {4.38e-7, 5.3e9, 1e9, 5e-324}, kFails},
+        ReachCase{10, {1, 1.5, 1e9, 1 - 0x1p-53}, kFails}, ReachCase{1, {2, 3, 2e5, 1}, kGives},
+        ReachCase{2, {2, 3, 2e5, 1}, kGives}, ReachCase{9, {5, 10, 2e5, 0}, kGives},
+        ReachCase{10, {5, 10, 2e5, 0}, kGives},
         // The noncentral t quantile beyond NCP 1e5, either sign.
         ReachCase{16, {10, 1e6, 0.3, 0}, kFails}, ReachCase{16, {10, -1e6, 0.3, 0}, kFails},
         ReachCase{16, {1, 1e20, 0.5, 0}, kFails}, ReachCase{16, {1, -5, 0.3, 0}, kGives}));

@@ -21,6 +21,7 @@
 #include <mutex>
 #include <sstream>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/core/catalogue.h"
@@ -54,6 +55,66 @@ const std::vector<double> kHugeDf = {1e10, 1e13, 1e15};
 // where the rows use Boost's noncentral series.
 const std::vector<double> kLargeNcpShapes = {30, 1e4, 1e9};
 const std::vector<double> kLargeNcpDf = {60, 2e4, 2e9};
+
+// Shapes and noncentralities between the small-NCP grids and the large-NCP
+// ones, at large shapes, where the rows use Boost's noncentral series.
+const std::vector<double> kMidNcpShapes = {1e3, 1e6, 1e9};
+const std::vector<double> kMidNcps = {2, 30, 1e3};
+
+// One shape below 2e9 (where the rows use Boost's incomplete beta), the
+// other far above it.
+const std::vector<double> kMixedSmallShapes = {3, 1e3, 1e6, 5e7, 1e8, 1.9e9};
+const std::vector<double> kMixedLargeShapes = {1e10, 1e12, 1e15};
+const std::vector<double> kMixedNcps = {0, 2, 1e3, 1e5};
+
+// The same for the F, whose DF are twice the shapes, up to 1e15.
+const std::vector<double> kMixedSmallDf = {6, 2e3, 2e6, 1e8, 2e8, 3.8e9};
+const std::vector<double> kMixedLargeDf = {2e10, 2e12, 1e15};
+
+// The pairs of the mixed grids, each small value with each large one in
+// both orders.
+std::vector<std::pair<double, double>> Mixed(const std::vector<double>& small,
+                                             const std::vector<double>& large) {
+  std::vector<std::pair<double, double>> out;
+  for (double s : small)
+    for (double l : large) {
+      out.emplace_back(s, l);
+      out.emplace_back(l, s);
+    }
+  return out;
+}
+
+// Points of the noncentral beta from -30 to 20 spreads about the mean of
+// the beta at a + NCP / 2, the Poisson mixture's spread added, inside (0, 1).
+std::vector<double> NoncentralBetaPoints(double a, double b, double ncp) {
+  const double c = ncp / 2;
+  const double mean = (a + c) / (a + c + b);
+  const double slope = b / ((a + c + b) * (a + c + b));
+  const double sd = std::sqrt(mean * (1 - mean) / (a + c + b) + slope * slope * c);
+  std::vector<double> out;
+  for (double z : {-30.0, -3.0, 0.0, 1.0, 20.0}) {
+    const double x = mean + z * sd;
+    if (x > 0 && x < 1) out.push_back(x);
+  }
+  return out;
+}
+
+// The same points carried to F = b x / (a (1 - x)), a = DF1 / 2, b = DF2 / 2.
+std::vector<double> NoncentralFPoints(double df1, double df2, double ncp) {
+  std::vector<double> out;
+  for (double x : NoncentralBetaPoints(df1 / 2, df2 / 2, ncp))
+    out.push_back(df2 * x / (df1 * (1 - x)));
+  return out;
+}
+
+const std::vector<double> kNoncentralQuantileP = {1e-300, 1e-15, 0.5, 0.975, kBelowOne};
+
+// Far below the Poisson mode's beta terms, where the tails come from the
+// terms next to j = 0 (the F's DF twice these shapes).
+const std::vector<double> kFarBelowShapes = {0.5, 3, 30};
+const std::vector<double> kFarBelowSecond = {3, 1e4, 1e10};
+const std::vector<double> kFarBelowNcps = {30, 300, 1000};
+const std::vector<double> kFarBelowP = {1e-300, 1e-100, 1e-50};
 
 const std::vector<double> kLowerP = {1e-300, 1e-100, 1e-15, 1e-5, 0.01, 0.3, 0.5};
 const std::vector<double> kUpperP = {0.7, 0.975, 1 - 1e-10, 1 - 1e-15, kBelowOne};
@@ -127,6 +188,25 @@ std::vector<Region> Grids() {
             if (x > 0 && x < 1) m.points.push_back({a, b, ncp, x});
           }
         }
+    Region& d = add(1, "1.midncp", "2 <= NCP <= 1e3, A and B 1e3 to 1e9");
+    for (double a : kMidNcpShapes)
+      for (double b : kMidNcpShapes)
+        for (double ncp : kMidNcps)
+          for (double x : NoncentralBetaPoints(a, b, ncp))
+            d.points.push_back({a, b, ncp, x});
+    Region& f =
+        add(1, "1.farbelow", "30 <= NCP <= 1e3, A 0.5 to 30, B 3 to 1e10, X 1e-70 to 1e-10");
+    for (double a : kFarBelowShapes)
+      for (double b : kFarBelowSecond)
+        for (double ncp : kFarBelowNcps)
+          for (double x : {1e-70, 1e-31, 1e-10})
+            f.points.push_back({a, b, ncp, x});
+    Region& e =
+        add(1, "1.mixedshapes", "0 <= NCP <= 1e5, one shape 3 to 1.9e9, the other 1e10 to 1e15");
+    for (const auto& [a, b] : Mixed(kMixedSmallShapes, kMixedLargeShapes))
+      for (double ncp : kMixedNcps)
+        for (double x : NoncentralBetaPoints(a, b, ncp))
+          e.points.push_back({a, b, ncp, x});
   }
   {
     Region& r = add(2, "2.central", "NCP = 0, A and B 0.05 to 1e9, P 1e-300 to 1 - 2^-53");
@@ -162,6 +242,26 @@ std::vector<Region> Grids() {
         for (double ncp : {1e3, 1e5})
           for (double p : {1e-300, 1e-15, 0.5, 0.975, kBelowOne})
             m.points.push_back({a, b, ncp, p});
+    Region& d = add(2, "2.midncp", "2 <= NCP <= 1e3, A and B 1e3 to 1e9, P 1e-300 to 1 - 2^-53");
+    for (double a : kMidNcpShapes)
+      for (double b : kMidNcpShapes)
+        for (double ncp : kMidNcps)
+          for (double p : kNoncentralQuantileP)
+            d.points.push_back({a, b, ncp, p});
+    Region& f =
+        add(2, "2.farbelow", "30 <= NCP <= 1e3, A 0.5 to 30, B 3 to 1e10, P 1e-300 to 1e-50");
+    for (double a : kFarBelowShapes)
+      for (double b : kFarBelowSecond)
+        for (double ncp : kFarBelowNcps)
+          for (double p : kFarBelowP)
+            f.points.push_back({a, b, ncp, p});
+    Region& e =
+        add(2, "2.mixedshapes",
+            "0 <= NCP <= 1e5, one shape 3 to 1.9e9, the other 1e10 to 1e15, P 1e-300 to 1 - 2^-53");
+    for (const auto& [a, b] : Mixed(kMixedSmallShapes, kMixedLargeShapes))
+      for (double ncp : kMixedNcps)
+        for (double p : kNoncentralQuantileP)
+          e.points.push_back({a, b, ncp, p});
   }
   {
     Region& r = add(3, "3.whole", "whole N 1 to 1e9, p 1e-6 to 0.99, X across the support");
@@ -349,6 +449,45 @@ std::vector<Region> Grids() {
         for (double ncp : {1.0, 100.0, 1e4})
           for (double p : {1e-10, 0.05, 0.5, 0.95, 1 - 1e-10})
             t.points.push_back({d1, d2, ncp, p});
+    Region& u = add(9, "9.midncp", "2 <= NCP <= 1e3, DF1 and DF2 2e3 to 2e9");
+    for (double a : kMidNcpShapes)
+      for (double b : kMidNcpShapes)
+        for (double ncp : kMidNcps)
+          for (double f : NoncentralFPoints(2 * a, 2 * b, ncp))
+            u.points.push_back({2 * a, 2 * b, ncp, f});
+    Region& v = add(9, "9.mixeddf", "0 <= NCP <= 1e5, one DF 6 to 3.8e9, the other 2e10 to 1e15");
+    for (const auto& [d1, d2] : Mixed(kMixedSmallDf, kMixedLargeDf))
+      for (double ncp : kMixedNcps)
+        for (double f : NoncentralFPoints(d1, d2, ncp))
+          v.points.push_back({d1, d2, ncp, f});
+    Region& fb =
+        add(9, "9.farbelow", "30 <= NCP <= 1e3, DF1 1 to 60, DF2 6 to 2e10, F 1e-70 to 1e-10");
+    for (double a : kFarBelowShapes)
+      for (double b : kFarBelowSecond)
+        for (double ncp : kFarBelowNcps)
+          for (double f : {1e-70, 1e-31, 1e-10})
+            fb.points.push_back({2 * a, 2 * b, ncp, f});
+    Region& fq =
+        add(10, "10.farbelow", "30 <= NCP <= 1e3, DF1 1 to 60, DF2 6 to 2e10, P 1e-300 to 1e-50");
+    for (double a : kFarBelowShapes)
+      for (double b : kFarBelowSecond)
+        for (double ncp : kFarBelowNcps)
+          for (double p : kFarBelowP)
+            fq.points.push_back({2 * a, 2 * b, ncp, p});
+    Region& w =
+        add(10, "10.midncp", "2 <= NCP <= 1e3, DF1 and DF2 2e3 to 2e9, P 1e-300 to 1 - 2^-53");
+    for (double a : kMidNcpShapes)
+      for (double b : kMidNcpShapes)
+        for (double ncp : kMidNcps)
+          for (double p : kNoncentralQuantileP)
+            w.points.push_back({2 * a, 2 * b, ncp, p});
+    Region& y =
+        add(10, "10.mixeddf",
+            "0 <= NCP <= 1e5, one DF 6 to 3.8e9, the other 2e10 to 1e15, P 1e-300 to 1 - 2^-53");
+    for (const auto& [d1, d2] : Mixed(kMixedSmallDf, kMixedLargeDf))
+      for (double ncp : kMixedNcps)
+        for (double p : kNoncentralQuantileP)
+          y.points.push_back({d1, d2, ncp, p});
   }
   {
     const std::vector<double> gshapes = {1e-3, 0.5, 1, 10, 1e4, 1e8, 1e12, 1e15};

@@ -440,6 +440,51 @@ Real NoncentralBetaQuantileByRecurrence(const Real& a, const Real& b, const Real
   return Root(tails, p, lo, hi);
 }
 
+// Boost's noncentral beta quantile in 50 digits stops at a false root where
+// P lies far below the terms at the Poisson mode (A 3, B 1e10, NCP 1000,
+// P 1e-300 gave 2.7e-18, whose lower tail is 2.3e-241, for a root near
+// 4.4e-38): each of its quantiles is checked on its own tail, and where
+// that misses P (on the lower side) the root is found afresh as that of
+// the log of the lower tail in ln x, from a bracket grown by doubling steps.
+Real CheckedNoncentralBetaQuantile(const Real& a, const Real& b, const Real& ncp, const Real& p) {
+  const bm::non_central_beta_distribution<Real> dist(a, b, ncp);
+  const Real q = bm::quantile(dist, p);
+  const bool lowerSide = p <= Real(0.5);
+  const Real target = lowerSide ? p : Real(1 - p);
+  const Real tail = lowerSide ? bm::cdf(dist, q) : bm::cdf(bm::complement(dist, q));
+  // Far looser than the quantile's digits, far tighter than a false root.
+  static const Real close("1e-9");
+  if (abs(tail - target) <= close * target) return q;
+  if (!lowerSide) throw std::runtime_error("the noncentral beta quantile missed its tail");
+  const Real logTarget = log(target);
+  const auto residual = [&](const Real& u) -> Real {
+    const Real t = bm::cdf(dist, exp(u));
+    return t > 0 ? Real(log(t) - logTarget) : Real(-1e6);
+  };
+  const Real start = log(q);
+  Real lo = start;
+  Real hi = start;
+  const bool up = residual(start) < 0;
+  for (Real step = 1;; step *= 2) {
+    if (step > 1e4) throw std::runtime_error("the noncentral beta quantile found no bracket");
+    if (up) {
+      lo = hi;
+      hi = std::min(Real(hi + step), Real(0));
+      if (residual(hi) >= 0) break;
+    } else {
+      hi = lo;
+      lo = lo - step;
+      if (residual(lo) <= 0) break;
+    }
+  }
+  std::uintmax_t iterations = 400;
+  const auto [left, right] =
+      bm::tools::toms748_solve(residual, lo, hi, residual(lo), residual(hi),
+                               bm::tools::eps_tolerance<Real>(140), iterations);
+  if (iterations >= 400) throw std::runtime_error("no root");
+  return exp((left + right) / 2);
+}
+
 // Bivariate normal P(X < h, Y < k; r) as the integral over x below h of
 // phi(x) Phi((k - r x) / sqrt(1 - r^2)), a positive integrand that keeps the
 // far orthants to their last digits (Sheppard's formula cancels there for
@@ -753,7 +798,7 @@ std::array<Real, 3> AccurateReference(int row, const EntryInputs& in) {
       if (ByRecurrence(x1, x2, x3)) {
         return {NoncentralBetaQuantileByRecurrence(x1, x2, x3, x4), 0, 0};
       }
-      return {bm::quantile(bm::non_central_beta_distribution<Real>(x1, x2, x3), x4), 0, 0};
+      return {CheckedNoncentralBetaQuantile(x1, x2, x3, x4), 0, 0};
     }
     case Row::Binomial: {  // Binomial: N, P, X as read
       const auto lower = [&](const Real& k) -> Real {
@@ -820,7 +865,19 @@ std::array<Real, 3> AccurateReference(int row, const EntryInputs& in) {
         const Real v = NoncentralBetaQuantileByRecurrence(x1 / 2, x2 / 2, x3, x4);
         return {x2 * v / (x1 * (1 - v)), 0, 0};
       }
-      return {bm::quantile(bm::non_central_f_distribution<Real>(x1, x2, x3), x4), 0, 0};
+      {
+        // Checked on its tail as the beta's is (CheckedNoncentralBetaQuantile),
+        // and where it misses, the beta quantile x of the same mixture,
+        // F = DF2 x / (DF1 (1 - x)).
+        const bm::non_central_f_distribution<Real> dist(x1, x2, x3);
+        const Real q = bm::quantile(dist, x4);
+        const bool lowerSide = x4 <= Real(0.5);
+        const Real target = lowerSide ? x4 : Real(1 - x4);
+        const Real tail = lowerSide ? bm::cdf(dist, q) : bm::cdf(bm::complement(dist, q));
+        if (abs(tail - target) <= Real("1e-9") * target) return {q, 0, 0};
+        const Real v = CheckedNoncentralBetaQuantile(x1 / 2, x2 / 2, x3, x4);
+        return {x2 * v / (x1 * (1 - v)), 0, 0};
+      }
     case Row::Gamma: {  // Gamma: shape A, scale B, X
       if (x3 == 0) return {0, 1, 0};
       const std::array<Real, 2> t = GammaTails(x1, x3 / x2);
@@ -982,7 +1039,35 @@ const std::map<std::string, std::vector<Case>>& Cases() {
         {1, {1e-300, 1e-300, 400, 0.3}},
         {1, {0.5, 0.5, 1e-18, 0.999999}},
         {1, {2, 3, 1e-18, 0.2}},
-        {1, {1e-5, 2, 1.9, 1e-5}}}},
+        {1, {1e-5, 2, 1.9, 1e-5}},
+        // One shape below 2e9, the other far above it.
+        {1, {1.9e9, 1e12, 0, 0.0018963968459926141}},
+        {1, {1.9e9, 1e10, 2, 0.15966386561683496}},
+        {1, {1e12, 1.9e9, 1000, 0.9981022992032983}},
+        {1, {1e8, 1e15, 1e5, 1.0001e-7}},
+        {2, {1.9e9, 1e12, 1000, 1e-15}},
+        {2, {1e12, 1.9e9, 2, kBelowOne}},
+        {9, {3.8e9, 2e12, 0, 1}},
+        {10, {3.8e9, 2e12, 1000, 0.975}},
+        {10, {2e12, 2e5, 1e5, 1e-300}},
+        // Far below the terms at the Poisson mode, where the tails come
+        // from those next to j = 0.
+        {1, {3, 1e10, 1000, 1e-20}},
+        {1, {3, 30, 1000, 1.4e-29}},
+        {2, {3, 1e10, 1000, 1e-300}},
+        {2, {3, 1e10, 100, 1e-300}},
+        {2, {0.5, 1e10, 1000, 1e-300}},
+        {9, {6, 2e10, 1000, 1e-30}},
+        {10, {6, 2e10, 1000, 1e-300}},
+        // A second shape far below 1, whose mass lies next to 1: a root above
+        // the largest double below 1.
+        {2, {3, 0.00014183, 0.3492, 0.3262}},
+        {2, {37, 1e-12, 1.08636, 0.2365}},
+        // A first shape far below 1 at a large NCP, where a start at the
+        // central inverse at A led the search to a false root.
+        {2, {2.4235594171406254e-30, 4.4534926361978702, 33010.897793915712, 0.83213513411735418}},
+        {2,
+         {3.5961887449855268e-102, 121020970782.95476, 19.995826669316255, 0.16258537033828868}}}},
       {"binomial",
        {{3, {10, 0.5, 3}},
         {3, {1000, 0.5, 10}},
