@@ -273,6 +273,165 @@ bool PoissonMassesInDouble(double x, double mean, AccurateMasses& m) {
                         [&] { return boost::math::gamma_p(x + 1, mean, Policy()); }, m);
 }
 
+namespace {
+
+// The weight of one rounding in BinomialQuantileInDouble's error bound:
+// 2^-53, a little more to cover the rounding of the bound itself (a few
+// hundred roundings of 2^-53 each) and (1 + 2^-53)^w - 1 against w 2^-53
+// (a relative w 2^-54 more, 1.2e-10 at the largest weights, about 2 N).
+constexpr double kRoundingWeight = 0x1p-53 * 1.000001;
+
+// x y, x / y and x + y, each with whether it rounded (the residual by fma;
+// for the sum, Knuth's two-sum).  The values stay in the normal range.
+double Times(double x, double y, int& rounded) {
+  const double r = x * y;
+  rounded = std::fma(x, y, -r) != 0 ? 1 : 0;
+  return r;
+}
+
+double Over(double x, double y, int& rounded) {
+  const double r = x / y;
+  rounded = std::fma(-r, y, x) != 0 ? 1 : 0;
+  return r;
+}
+
+double Plus(double x, double y, int& rounded) {
+  const double s = x + y;
+  const double yy = s - x;
+  rounded = (x - (s - yy)) + (y - yy) != 0 ? 1 : 0;
+  return s;
+}
+
+// Where a partial sum lies against a target, given the bound on its error.
+enum class Side { Below, On, Above, Unsure };
+
+Side SideOf(double sum, double bound, double target) {
+  if (bound == 0) return sum < target ? Side::Below : sum > target ? Side::Above : Side::On;
+  // sum + bound and sum - bound rounded: a rounded value strictly past the
+  // target puts the exact one past it too.
+  if (sum + bound < target) return Side::Below;
+  if (sum - bound > target) return Side::Above;
+  return Side::Unsure;
+}
+
+// The terms C(N, i) a^(N - i) b^i, i = 0, 1, ..., with the sums of the
+// first ones and a bound on each sum's error.  One of a and b is p, the
+// other 1 - p, which carries weight 1 where it was rounded.  A value of
+// weight w lies within a factor (1 + 2^-53)^(+-w) of the exact one.  Every
+// term and every product and quotient behind it is kept at or above
+// kDoubleFloor, where the residual of a rounding is itself a double and the
+// tests above see every rounding.
+class TermSums {
+ public:
+  TermSums(double n, double a, int wa, double b, int wb) : n_(n), a_(a), b_(b), wa_(wa), wb_(wb) {
+    // a^N by squaring: a square doubles its factor's weight.
+    double power = a;
+    int wp = wa;
+    int r = 0;
+    for (auto m = static_cast<long>(n); m > 0; m >>= 1) {
+      if ((m & 1) != 0) {
+        term_ = Times(term_, power, r);
+        weight_ += wp + r;
+      }
+      if (m > 1) {
+        power = Times(power, power, r);
+        wp = 2 * wp + r;
+      }
+    }
+    Add();
+  }
+
+  // Whether the current term is a normal double, where its weight bounds
+  // its error.
+  bool Normal() const { return term_ >= kDoubleFloor; }
+  double index() const { return i_; }
+  double sum() const { return sum_; }
+  double bound() const { return bound_; }
+
+  // The next term: the last one times (N - i) b / ((i + 1) a).
+  void Next() {
+    int r1 = 0;
+    int r2 = 0;
+    int r3 = 0;
+    int r4 = 0;
+    const double top = Times(Times(term_, n_ - i_, r1), b_, r2);
+    const double under = Times(i_ + 1, a_, r3);
+    term_ = top >= kDoubleFloor && under >= kDoubleFloor ? Over(top, under, r4) : 0;
+    weight_ += r1 + r2 + r3 + r4 + wa_ + wb_;
+    ++i_;
+    Add();
+  }
+
+ private:
+  void Add() {
+    int r = 0;
+    sum_ = Plus(sum_, term_, r);
+    bound_ += kRoundingWeight * (weight_ * term_ + r * sum_);
+  }
+
+  double n_;
+  double a_;
+  double b_;
+  int wa_;
+  int wb_;
+  double i_ = 0;
+  double term_ = 1;
+  int weight_ = 0;
+  double sum_ = 0;
+  double bound_ = 0;
+};
+
+}  // namespace
+
+bool BinomialQuantileInDouble(double prob, double n, double p, double& count) {
+  if (!(prob > 0 && prob < 1 && n >= 1 && n <= kBinomialSumReach && n == std::floor(n))) {
+    return false;
+  }
+  int rq = 0;
+  const double q = Plus(1, -p, rq);
+  if (prob <= 0.5) {
+    if (!(n * p <= kBinomialTermsReach)) return false;
+    // F(i) = the sum of the terms C(N, j) q^(N - j) p^j up to j = i: the
+    // answer is the first i where it reaches prob.
+    TermSums f(n, q, rq, p, 0);
+    for (;;) {
+      if (!f.Normal()) return false;
+      const Side side = SideOf(f.sum(), f.bound(), prob);
+      if (side == Side::Unsure) return false;
+      if (side != Side::Below) {
+        count = f.index();
+        return true;
+      }
+      if (f.index() + 1 >= n) {
+        count = n;
+        return true;
+      }
+      f.Next();
+    }
+  }
+  // Above 1/2, on the upper tail, as the long way decides: F(k) >= prob is
+  // Prob(x > k) <= 1 - prob (exact here), and Prob(x > N - 1 - i) is the
+  // sum of the terms C(N, j) p^(N - j) q^j up to j = i.  The answer is
+  // N - i at the first i where that sum passes 1 - prob.
+  if (!(n * q <= kBinomialTermsReach)) return false;
+  const double complement = 1 - prob;
+  TermSums u(n, p, 0, q, rq);
+  for (;;) {
+    if (!u.Normal()) return false;
+    const Side side = SideOf(u.sum(), u.bound(), complement);
+    if (side == Side::Unsure) return false;
+    if (side == Side::Above) {
+      count = n - u.index();
+      return true;
+    }
+    if (u.index() + 1 >= n) {
+      count = 0;
+      return true;
+    }
+    u.Next();
+  }
+}
+
 EntryOutcome DoubleMasses(const AccurateMasses& m) {
   EntryOutcome out;
   out.Probability(0, m.point);

@@ -68,6 +68,14 @@ inline bool PoissonInDouble(double mean, double x) {
   return mean <= 1e3 && x <= 1e3;
 }
 
+//   Inverse Binomial (4): whole N at most kBinomialSumReach, the terms
+//   summed directly (BinomialQuantileInDouble) from the end nearer the
+//   answer, where that end's mean count, N p below Prob = 1/2 and N (1 - p)
+//   above, is at most kBinomialTermsReach (a term costs about 20 ns: past
+//   some hundred terms the long way's search, about 5 us, is faster).
+inline constexpr double kBinomialSumReach = 1e6;
+inline constexpr double kBinomialTermsReach = 128;
+
 // The discrete rows' masses in double (X within the support, 0 <= X < N
 // for the binomial).
 bool BinomialMassesInDouble(double x, double n, double p, AccurateMasses& m);
@@ -90,6 +98,19 @@ bool ChiSquareQuantileInDouble(double p, double df, double& q);
 bool FQuantileInDouble(double p, double df1, double df2, double& q);
 bool GammaQuantileInDouble(double p, double shape, double scale, double& q);
 bool TQuantileInDouble(double p, double df, double& q);
+// The smallest count k whose binomial distribution function at N and p
+// reaches prob (0 < prob < 1, whole N from 1 to kBinomialSumReach), from the
+// terms C(N, j) p^j (1 - p)^(N - j) summed from j = 0 (from j = N above
+// prob = 1/2, the upper tail against 1 - prob) in double with a bound
+// on the error of each partial sum: each multiplication and division is
+// tested for rounding (by fma), and a rounded one counts 2^-53 relative
+// towards the bound of every later term; an addition that rounds adds 2^-53
+// of its sum.  Where every step is exact (p = 1/2 at N up to 53) the bound is
+// 0 and a prob on a step (N 5, p 0.5, prob 0.8125 = F(3)) is decided as it
+// is.  False where prob lies within the bound of F(k) or F(k - 1), or a term
+// falls below the normal range: the caller decides those the long way.
+bool BinomialQuantileInDouble(double prob, double n, double p, double& count);
+
 // z = (X - Mean) / Sigma and the normal tails at it, for |z| up to 38: X -
 // Mean and the division each round once, a relative error of 2^-52 in z
 // that moves a tail by at most z^2 2^-52 relative (3e-13 at z = 38); the
