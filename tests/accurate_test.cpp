@@ -148,6 +148,8 @@ INSTANTIATE_TEST_SUITE_P(Discrete, AccurateTable, testing::ValuesIn(Load("discre
 INSTANTIATE_TEST_SUITE_P(Weibull, AccurateTable, testing::ValuesIn(Load("weibull")), CaseName);
 INSTANTIATE_TEST_SUITE_P(DoubleEdges, AccurateTable, testing::ValuesIn(Load("double_edges")),
                          CaseName);
+INSTANTIATE_TEST_SUITE_P(BinomialSteps, AccurateTable, testing::ValuesIn(Load("binomial_steps")),
+                         CaseName);
 
 // The accurate entries check their inputs, reject with the classic texts and
 // truncate the counts as the classic entries do.
