@@ -27,25 +27,6 @@ namespace probcalc::accurate_detail {
 
 namespace {
 
-constexpr double kLargest = std::numeric_limits<double>::max();
-
-// A value the short way shows: a full double of at least kDoubleFloor in
-// magnitude.
-bool Full(double v) {
-  const double m = std::fabs(v);
-  return m >= kDoubleFloor && m <= kLargest;
-}
-
-// A quantile the short way gives: below 1e4 in magnitude.  From there on
-// the spacing of doubles (1.8e-12 at 1e4, 1.2e-10 at 5.6e5) puts the shown
-// tenth decimal on a value's last bits, and a quantile of the short way may
-// differ from the long way's (a long double rounded once) in those: there
-// the long way's is kept, so that the digits shown and the notes that quote
-// them do not depend on the way taken.
-bool Settled(double q) {
-  return std::fabs(q) < 1e4;
-}
-
 // Runs f, Boost.Math calls in double that keep their values, and tells
 // whether none of them reported an error (or threw).
 template <typename F>
@@ -88,11 +69,6 @@ bool BetaTailsInDouble(double x, double a, double b, AccurateTails& t) {
                        [&] { return boost::math::ibetac(a, b, x, Policy()); }, t);
 }
 
-bool ChiSquareTailsInDouble(double x, double df, AccurateTails& t) {
-  if (!(x > 0)) return false;
-  return GammaTailsInDouble(x / 2, df / 2, 1, t);
-}
-
 bool FTailsInDouble(double f, double df1, double df2, AccurateTails& t) {
   if (!(f > 0)) return false;
   // As Boost's fisher_f forms it: the argument nearer 0 of the two shapes'
@@ -111,6 +87,20 @@ bool FTailsInDouble(double f, double df1, double df2, AccurateTails& t) {
 bool GammaTailsInDouble(double x, double shape, double scale, AccurateTails& t) {
   if (!(x > 0)) return false;
   const double v = x / scale;
+  // A whole shape below 30 with v above 0.6, or a half-whole one with v
+  // above 0.2, and v at least shape - 1 (below 709): there Boost's
+  // incomplete gamma sums Q in closed form and gives P as 1 - Q, bit for
+  // bit, so one call of gamma_q gives both tails as the two calls would.
+  if (shape < 30 && shape <= v + 1 && v < 709) {
+    const double whole = std::floor(shape);
+    if ((whole == shape && v > 0.6) || (std::fabs(whole - shape) == 0.5 && v > 0.2)) {
+      double q = 0;
+      if (!Unreported([&] { q = boost::math::gamma_q(shape, v, Policy()); })) return false;
+      t.lower = 1 - q;
+      t.upper = q;
+      return Full(t.lower) && Full(t.upper) && std::fabs(t.lower + t.upper - 1) <= kTailsSumSlack;
+    }
+  }
   return AcceptedTails([&] { return boost::math::gamma_p(shape, v, Policy()); },
                        [&] { return boost::math::gamma_q(shape, v, Policy()); }, t);
 }
@@ -183,22 +173,6 @@ bool TQuantileInDouble(double p, double df, double& q) {
              },
              q) &&
          Settled(q);
-}
-
-bool NormalQuantileInDouble(double p, double mean, double sigma, double& z, double& value) {
-  const boost::math::normal_distribution<double, Policy> dist;
-  if (!Accepted(
-          [&] {
-            return p <= 0.5 ? boost::math::quantile(dist, p)
-                            : boost::math::quantile(boost::math::complement(dist, 1 - p));
-          },
-          z)) {
-    return false;
-  }
-  const double spread = z * sigma;
-  if (!(mean == 0 || (mean > 0) == (spread > 0))) return false;
-  value = spread + mean;
-  return Full(value) && Settled(value);
 }
 
 bool NormalTailsInDouble(double value, double mean, double sigma, double& z, AccurateTails& t) {
@@ -430,27 +404,6 @@ bool BinomialQuantileInDouble(double prob, double n, double p, double& count) {
     }
     u.Next();
   }
-}
-
-EntryOutcome DoubleMasses(const AccurateMasses& m) {
-  EntryOutcome out;
-  out.Probability(0, m.point);
-  out.Probability(1, m.lower);
-  out.Probability(2, m.upper);
-  return out;
-}
-
-EntryOutcome DoubleTails(const AccurateTails& t) {
-  EntryOutcome out;
-  out.Probability(0, t.lower);
-  out.Probability(1, t.upper);
-  return out;
-}
-
-EntryOutcome DoubleQuantile(double q, double lo, double hi) {
-  EntryOutcome out;
-  out.Value(0, q, lo, hi);
-  return out;
 }
 
 }  // namespace probcalc::accurate_detail

@@ -11,13 +11,35 @@
 #ifndef PROBCALC_NUMERIC_ACCURATE_DOUBLE_H
 #define PROBCALC_NUMERIC_ACCURATE_DOUBLE_H
 
+#include <boost/math/special_functions/erf.hpp>
+#include <cmath>
+#include <limits>
+
 #include "numeric/accurate.h"
+#include "numeric/accurate_internal.h"
 
 namespace probcalc::accurate_detail {
 
 // Below this a value of the short way goes the long way: near the end of
 // the double range Boost's power terms meet subnormal intermediates.
 inline constexpr double kDoubleFloor = 1e-280;
+
+// A value the short way shows: a full double of at least kDoubleFloor in
+// magnitude.
+inline bool Full(double v) {
+  const double m = std::fabs(v);
+  return m >= kDoubleFloor && m <= std::numeric_limits<double>::max();
+}
+
+// A quantile the short way gives: below 1e4 in magnitude.  From there on
+// the spacing of doubles (1.8e-12 at 1e4, 1.2e-10 at 5.6e5) puts the shown
+// tenth decimal on a value's last bits, and a quantile of the short way may
+// differ from the long way's (a long double rounded once) in those: there
+// the long way's is kept, so that the digits shown and the notes that quote
+// them do not depend on the way taken.
+inline bool Settled(double q) {
+  return std::fabs(q) < 1e4;
+}
 
 // The regions, by row.
 //   Beta (1): NCP 0, A and B from 0.01 to 1e4, X at most 0.999999;
@@ -86,9 +108,12 @@ bool PoissonMassesInDouble(double x, double mean, AccurateMasses& m);
 // The tails of the central rows in double; false where the short way does
 // not answer.
 bool BetaTailsInDouble(double x, double a, double b, AccurateTails& t);
-bool ChiSquareTailsInDouble(double x, double df, AccurateTails& t);
 bool FTailsInDouble(double f, double df1, double df2, AccurateTails& t);
 bool GammaTailsInDouble(double x, double shape, double scale, AccurateTails& t);
+inline bool ChiSquareTailsInDouble(double x, double df, AccurateTails& t) {
+  if (!(x > 0)) return false;
+  return GammaTailsInDouble(x / 2, df / 2, 1, t);
+}
 bool TTailsInDouble(double t, double df, AccurateTails& tails);
 
 // The quantiles of 0 < p < 1 in double, from the complement above 1/2,
@@ -116,14 +141,48 @@ bool BinomialQuantileInDouble(double prob, double n, double p, double& count);
 // that moves a tail by at most z^2 2^-52 relative (3e-13 at z = 38); the
 // smaller tail by erfc, the larger one as Boost's erfc forms it.
 bool NormalTailsInDouble(double value, double mean, double sigma, double& z, AccurateTails& t);
-// z and Mean + z Sigma, where the sum does not cancel.
-bool NormalQuantileInDouble(double p, double mean, double sigma, double& z, double& value);
+
+// z and Mean + z Sigma (0 < p < 1), where the sum does not cancel: Boost's
+// standard normal quantile as its distribution forms it, -erfc_inv(2 p)
+// sqrt 2 and, from the complement, erfc_inv(2 (1 - p)) sqrt 2, without the
+// distribution's checks of its mean, deviation and probability and without
+// the errno test: the argument lies in (0, 1], where erfc_inv in double is
+// a rational approximation that reports no error (its only reports are for
+// arguments outside (0, 2)).  Inline, as the entry's other few steps: the
+// call itself is some 15 ns.
+inline bool NormalQuantileInDouble(double p, double mean, double sigma, double& z, double& value) {
+  constexpr double kRootTwo = boost::math::constants::root_two<double>();
+  z = p <= 0.5 ? -boost::math::erfc_inv(2 * p, Policy()) * kRootTwo
+               : boost::math::erfc_inv(2 * (1 - p), Policy()) * kRootTwo;
+  if (!Full(z)) return false;
+  const double spread = z * sigma;
+  if (!(mean == 0 || (mean > 0) == (spread > 0))) return false;
+  value = spread + mean;
+  return Full(value) && Settled(value);
+}
 
 // A probability pair in results 1 and 2, and a quantile in result 1 within
 // [lo, hi], as the long way would give them.
-EntryOutcome DoubleTails(const AccurateTails& t);
-EntryOutcome DoubleQuantile(double q, double lo, double hi);
-EntryOutcome DoubleMasses(const AccurateMasses& m);
+inline EntryOutcome DoubleTails(const AccurateTails& t) {
+  EntryOutcome out;
+  out.Probability(0, t.lower);
+  out.Probability(1, t.upper);
+  return out;
+}
+
+inline EntryOutcome DoubleQuantile(double q, double lo, double hi) {
+  EntryOutcome out;
+  out.Value(0, q, lo, hi);
+  return out;
+}
+
+inline EntryOutcome DoubleMasses(const AccurateMasses& m) {
+  EntryOutcome out;
+  out.Probability(0, m.point);
+  out.Probability(1, m.lower);
+  out.Probability(2, m.upper);
+  return out;
+}
 
 }  // namespace probcalc::accurate_detail
 
