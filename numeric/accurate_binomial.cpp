@@ -250,7 +250,7 @@ EntryOutcome AccurateInverseBinomialEntry(InputVector& x) {
   if (!(1 <= n && 0 < p && p < 1 && 0 <= prob && prob <= 1)) {
     return EntryOutcome::Rejected("1 <= N, 0 < P < 1, 0 <= Prob <= 1");
   }
-  if (double count; accurate_detail::BinomialQuantileInDouble(prob, n, p, count)) {
+  if (double count; accurate_detail::BinomialQuantileInDouble(prob, n, p, count)) [[likely]] {
     EntryOutcome out;
     out.Count(0, count, 0.0, kInfinity);
     out.Count(1, n - count, 0.0, n);

@@ -148,17 +148,22 @@ bool NormalTailsInDouble(double value, double mean, double sigma, double& z, Acc
 // distribution's checks of its mean, deviation and probability and without
 // the errno test: the argument lies in (0, 1], where erfc_inv in double is
 // a rational approximation that reports no error (its only reports are for
-// arguments outside (0, 2)).  Inline, as the entry's other few steps: the
-// call itself is some 15 ns.
+// arguments outside (0, 2)).  There z is finite, below 39 in magnitude,
+// and at least 1e-17 except at p = 1/2, where it is 0 and the long way
+// answers: so the test of z is that of p, made before the call, and the
+// value's Full and Settled tests are one, kDoubleFloor <= |value| < 1e4.
+// Inline, and with no test waiting on z but the value's: at some 22 ns for
+// Boost's call, each nanosecond of the entry's own counts.
 inline bool NormalQuantileInDouble(double p, double mean, double sigma, double& z, double& value) {
+  if (p == 0.5) return false;
   constexpr double kRootTwo = boost::math::constants::root_two<double>();
-  z = p <= 0.5 ? -boost::math::erfc_inv(2 * p, Policy()) * kRootTwo
-               : boost::math::erfc_inv(2 * (1 - p), Policy()) * kRootTwo;
-  if (!Full(z)) return false;
+  z = p < 0.5 ? -boost::math::erfc_inv(2 * p, Policy()) * kRootTwo
+              : boost::math::erfc_inv(2 * (1 - p), Policy()) * kRootTwo;
   const double spread = z * sigma;
   if (!(mean == 0 || (mean > 0) == (spread > 0))) return false;
   value = spread + mean;
-  return Full(value) && Settled(value);
+  const double m = std::fabs(value);
+  return m >= kDoubleFloor && m < 1e4;
 }
 
 // A probability pair in results 1 and 2, and a quantile in result 1 within
