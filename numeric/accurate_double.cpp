@@ -269,10 +269,15 @@ double Over(double x, double y, int& rounded) {
   return r;
 }
 
+// x + y - s exactly, for s = x + y rounded (Knuth's two-sum).
+double SumResidual(double x, double y, double s) {
+  const double yy = s - x;
+  return (x - (s - yy)) + (y - yy);
+}
+
 double Plus(double x, double y, int& rounded) {
   const double s = x + y;
-  const double yy = s - x;
-  rounded = (x - (s - yy)) + (y - yy) != 0 ? 1 : 0;
+  rounded = SumResidual(x, y, s) != 0 ? 1 : 0;
   return s;
 }
 
@@ -363,8 +368,13 @@ bool BinomialQuantileInDouble(double prob, double n, double p, double& count) {
   }
   int rq = 0;
   const double q = Plus(1, -p, rq);
-  if (prob <= 0.5) {
-    if (!(n * p <= kBinomialTermsReach)) return false;
+  // From the end nearer the answer: the lower one where N p is small, the
+  // upper one where N (1 - p) is; where both are, the tail on prob's side,
+  // as the long way decides.
+  const bool lowerNear = n * p <= kBinomialTermsReach;
+  const bool upperNear = n * q <= kBinomialTermsReach;
+  if (!lowerNear && !upperNear) return false;
+  if (lowerNear && (prob <= 0.5 || !upperNear)) {
     // F(i) = the sum of the terms C(N, j) q^(N - j) p^j up to j = i: the
     // answer is the first i where it reaches prob.
     TermSums f(n, q, rq, p, 0);
@@ -383,16 +393,17 @@ bool BinomialQuantileInDouble(double prob, double n, double p, double& count) {
       f.Next();
     }
   }
-  // Above 1/2, on the upper tail, as the long way decides: F(k) >= prob is
-  // Prob(x > k) <= 1 - prob (exact here), and Prob(x > N - 1 - i) is the
-  // sum of the terms C(N, j) p^(N - j) q^j up to j = i.  The answer is
-  // N - i at the first i where that sum passes 1 - prob.
-  if (!(n * q <= kBinomialTermsReach)) return false;
+  // On the upper tail: F(k) >= prob is Prob(x > k) <= 1 - prob, and
+  // Prob(x > N - 1 - i) is the sum of the terms C(N, j) p^(N - j) q^j up to
+  // j = i.  The answer is N - i at the first i where that sum passes
+  // 1 - prob.  1 - prob is exact from prob = 1/2 on; below, its rounding,
+  // the residual of the two-sum, joins the bound.
   const double complement = 1 - prob;
+  const double slack = std::fabs(SumResidual(1, -prob, complement)) * 1.000001;
   TermSums u(n, p, 0, q, rq);
   for (;;) {
     if (!u.Normal()) return false;
-    const Side side = SideOf(u.sum(), u.bound(), complement);
+    const Side side = SideOf(u.sum(), u.bound() + slack, complement);
     if (side == Side::Unsure) return false;
     if (side == Side::Above) {
       count = n - u.index();

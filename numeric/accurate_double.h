@@ -91,10 +91,10 @@ inline bool PoissonInDouble(double mean, double x) {
 }
 
 //   Inverse Binomial (4): whole N at most kBinomialSumReach, the terms
-//   summed directly (BinomialQuantileInDouble) from the end nearer the
-//   answer, where that end's mean count, N p below Prob = 1/2 and N (1 - p)
-//   above, is at most kBinomialTermsReach (a term costs about 20 ns: past
-//   some hundred terms the long way's search, about 5 us, is faster).
+//   summed directly (BinomialQuantileInDouble) from an end whose mean
+//   count, N p for the lower and N (1 - p) for the upper, is at most
+//   kBinomialTermsReach (a term costs about 20 ns: past some hundred terms
+//   the long way's search, about 5 us, is faster).
 inline constexpr double kBinomialSumReach = 1e6;
 inline constexpr double kBinomialTermsReach = 128;
 
@@ -125,8 +125,9 @@ bool GammaQuantileInDouble(double p, double shape, double scale, double& q);
 bool TQuantileInDouble(double p, double df, double& q);
 // The smallest count k whose binomial distribution function at N and p
 // reaches prob (0 < prob < 1, whole N from 1 to kBinomialSumReach), from the
-// terms C(N, j) p^j (1 - p)^(N - j) summed from j = 0 (from j = N above
-// prob = 1/2, the upper tail against 1 - prob) in double with a bound
+// terms C(N, j) p^j (1 - p)^(N - j) summed from j = 0 (or from j = N, the
+// upper tail against 1 - prob, where N (1 - p) is the small one, or both
+// are and prob is above 1/2) in double with a bound
 // on the error of each partial sum: each multiplication and division is
 // tested for rounding (by fma), and a rounded one counts 2^-53 relative
 // towards the bound of every later term; an addition that rounds adds 2^-53
