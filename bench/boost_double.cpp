@@ -5,6 +5,11 @@
 // (accurate / Boost double) for docs/performance.md.
 //
 //   probcalc-bench-boost-double [--benchmark_repetitions=N] [google benchmark flags]
+//
+// The repetitions of all benchmarks run in random order
+// (--benchmark_enable_random_interleaving, unless given otherwise): the
+// host's speed drifts within a run on a loaded machine, and a pair measured
+// minutes apart gave ratios 0.3 apart for the 20-ns rows.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -201,7 +206,14 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("boost-double/" + std::to_string(row)).c_str(), TimeBoost, row);
     benchmark::RegisterBenchmark(("accurate/" + std::to_string(row)).c_str(), TimeAccurate, row);
   }
-  benchmark::Initialize(&argc, argv);
+  std::vector<char*> args(argv, argv + argc);
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  bool given = false;
+  for (int i = 1; i < argc; ++i)
+    given = given || std::string(argv[i]).rfind("--benchmark_enable_random_interleaving", 0) == 0;
+  if (!given) args.insert(args.begin() + 1, interleave.data());
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
   Collector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);
   std::printf(

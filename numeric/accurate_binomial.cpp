@@ -28,6 +28,11 @@
 // formed from N, p and X without rounding, Prob(x = X) is its power term
 // x^a y^b / B(a, b) (a + b) / (a b) at a = X, b = N - X, lambda = X - N p,
 // and a test too close to call is decided by the same expansion in 50 digits.
+//
+// For a whole N up to kBinomialSumReach the inverse first sums the terms in
+// double with a bound on their error (BinomialQuantileInDouble); only where
+// Prob lies within that bound of a step, or a term leaves the normal range,
+// does it take the search above.
 #include <boost/math/special_functions/beta.hpp>
 #include <boost/multiprecision/cpp_bin_float.hpp>
 #include <cmath>
@@ -52,6 +57,16 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 // Where a long double test is too close to call.
 constexpr Real kTieWindow = 1e-14L;
+
+// The 50-digit test: Boost's incomplete beta in 50 digits is not exact at a
+// step either (N 2, p 0.25: I(1, 2) at 0.75, which is 0.5625, came out a
+// few units in its last digits below), so a value within a relative 1e-40
+// of Prob counts as reaching it, as the accuracy tool's references count
+// it: the two draw the same line.
+const Wide& WideSlack() {
+  static const Wide slack("1e-40");
+  return slack;
+}
 
 // lambda = (k + 1) - (n + 1) p for the large-shape expansion at the doubles
 // k, n and p.
@@ -95,12 +110,12 @@ class Reaches {
     if (prob_ <= 0.5) {
       const Real f = Lower(k, n_, p_, status_);
       if (std::fabs(f - prob_) > kTieWindow * prob_) return f >= prob_;
-      return Wide50(k) >= Wide(prob_);
+      return Wide50(k) >= Wide(prob_) * (1 - WideSlack());
     }
     const double complement = 1 - prob_;
     const Real u = Upper(k, n_, p_, status_);
     if (std::fabs(u - complement) > kTieWindow * complement) return u <= complement;
-    return Wide(1) - Wide50(k) <= Wide(complement);
+    return Wide(1) - Wide50(k) <= Wide(complement) * (1 + WideSlack());
   }
 
  private:
@@ -244,6 +259,12 @@ EntryOutcome AccurateInverseBinomialEntry(InputVector& x) {
   const double prob = x(3);
   if (!(1 <= n && 0 < p && p < 1 && 0 <= prob && prob <= 1)) {
     return EntryOutcome::Rejected("1 <= N, 0 < P < 1, 0 <= Prob <= 1");
+  }
+  if (double count; accurate_detail::BinomialQuantileInDouble(prob, n, p, count)) [[likely]] {
+    EntryOutcome out;
+    out.Count(0, count, 0.0, kInfinity);
+    out.Count(1, n - count, 0.0, n);
+    return out;
   }
   return accurate_detail::Shielded([&] {
     Convergence status;

@@ -27,25 +27,6 @@ namespace probcalc::accurate_detail {
 
 namespace {
 
-constexpr double kLargest = std::numeric_limits<double>::max();
-
-// A value the short way shows: a full double of at least kDoubleFloor in
-// magnitude.
-bool Full(double v) {
-  const double m = std::fabs(v);
-  return m >= kDoubleFloor && m <= kLargest;
-}
-
-// A quantile the short way gives: below 1e4 in magnitude.  From there on
-// the spacing of doubles (1.8e-12 at 1e4, 1.2e-10 at 5.6e5) puts the shown
-// tenth decimal on a value's last bits, and a quantile of the short way may
-// differ from the long way's (a long double rounded once) in those: there
-// the long way's is kept, so that the digits shown and the notes that quote
-// them do not depend on the way taken.
-bool Settled(double q) {
-  return std::fabs(q) < 1e4;
-}
-
 // Runs f, Boost.Math calls in double that keep their values, and tells
 // whether none of them reported an error (or threw).
 template <typename F>
@@ -88,11 +69,6 @@ bool BetaTailsInDouble(double x, double a, double b, AccurateTails& t) {
                        [&] { return boost::math::ibetac(a, b, x, Policy()); }, t);
 }
 
-bool ChiSquareTailsInDouble(double x, double df, AccurateTails& t) {
-  if (!(x > 0)) return false;
-  return GammaTailsInDouble(x / 2, df / 2, 1, t);
-}
-
 bool FTailsInDouble(double f, double df1, double df2, AccurateTails& t) {
   if (!(f > 0)) return false;
   // As Boost's fisher_f forms it: the argument nearer 0 of the two shapes'
@@ -111,6 +87,20 @@ bool FTailsInDouble(double f, double df1, double df2, AccurateTails& t) {
 bool GammaTailsInDouble(double x, double shape, double scale, AccurateTails& t) {
   if (!(x > 0)) return false;
   const double v = x / scale;
+  // A whole shape below 30 with v above 0.6, or a half-whole one with v
+  // above 0.2, and v at least shape - 1 (below 709): there Boost's
+  // incomplete gamma sums Q in closed form and gives P as 1 - Q, bit for
+  // bit, so one call of gamma_q gives both tails as the two calls would.
+  if (shape < 30 && shape <= v + 1 && v < 709) {
+    const double whole = std::floor(shape);
+    if ((whole == shape && v > 0.6) || (std::fabs(whole - shape) == 0.5 && v > 0.2)) {
+      double q = 0;
+      if (!Unreported([&] { q = boost::math::gamma_q(shape, v, Policy()); })) return false;
+      t.lower = 1 - q;
+      t.upper = q;
+      return Full(t.lower) && Full(t.upper) && std::fabs(t.lower + t.upper - 1) <= kTailsSumSlack;
+    }
+  }
   return AcceptedTails([&] { return boost::math::gamma_p(shape, v, Policy()); },
                        [&] { return boost::math::gamma_q(shape, v, Policy()); }, t);
 }
@@ -185,22 +175,6 @@ bool TQuantileInDouble(double p, double df, double& q) {
          Settled(q);
 }
 
-bool NormalQuantileInDouble(double p, double mean, double sigma, double& z, double& value) {
-  const boost::math::normal_distribution<double, Policy> dist;
-  if (!Accepted(
-          [&] {
-            return p <= 0.5 ? boost::math::quantile(dist, p)
-                            : boost::math::quantile(boost::math::complement(dist, 1 - p));
-          },
-          z)) {
-    return false;
-  }
-  const double spread = z * sigma;
-  if (!(mean == 0 || (mean > 0) == (spread > 0))) return false;
-  value = spread + mean;
-  return Full(value) && Settled(value);
-}
-
 bool NormalTailsInDouble(double value, double mean, double sigma, double& z, AccurateTails& t) {
   z = (value - mean) / sigma;
   if (!(std::fabs(z) <= 38)) return false;
@@ -273,25 +247,174 @@ bool PoissonMassesInDouble(double x, double mean, AccurateMasses& m) {
                         [&] { return boost::math::gamma_p(x + 1, mean, Policy()); }, m);
 }
 
-EntryOutcome DoubleMasses(const AccurateMasses& m) {
-  EntryOutcome out;
-  out.Probability(0, m.point);
-  out.Probability(1, m.lower);
-  out.Probability(2, m.upper);
-  return out;
+namespace {
+
+// The weight of one rounding in BinomialQuantileInDouble's error bound:
+// 2^-53, a little more to cover the rounding of the bound itself (a few
+// hundred roundings of 2^-53 each) and (1 + 2^-53)^w - 1 against w 2^-53
+// (a relative w 2^-54 more, 1.2e-10 at the largest weights, about 2 N).
+constexpr double kRoundingWeight = 0x1p-53 * 1.000001;
+
+// x y, x / y and x + y, each with whether it rounded (the residual by fma;
+// for the sum, Knuth's two-sum).  The values stay in the normal range.
+double Times(double x, double y, int& rounded) {
+  const double r = x * y;
+  rounded = std::fma(x, y, -r) != 0 ? 1 : 0;
+  return r;
 }
 
-EntryOutcome DoubleTails(const AccurateTails& t) {
-  EntryOutcome out;
-  out.Probability(0, t.lower);
-  out.Probability(1, t.upper);
-  return out;
+double Over(double x, double y, int& rounded) {
+  const double r = x / y;
+  rounded = std::fma(-r, y, x) != 0 ? 1 : 0;
+  return r;
 }
 
-EntryOutcome DoubleQuantile(double q, double lo, double hi) {
-  EntryOutcome out;
-  out.Value(0, q, lo, hi);
-  return out;
+// x + y - s exactly, for s = x + y rounded (Knuth's two-sum).
+double SumResidual(double x, double y, double s) {
+  const double yy = s - x;
+  return (x - (s - yy)) + (y - yy);
+}
+
+double Plus(double x, double y, int& rounded) {
+  const double s = x + y;
+  rounded = SumResidual(x, y, s) != 0 ? 1 : 0;
+  return s;
+}
+
+// Where a partial sum lies against a target, given the bound on its error.
+enum class Side { Below, On, Above, Unsure };
+
+Side SideOf(double sum, double bound, double target) {
+  if (bound == 0) return sum < target ? Side::Below : sum > target ? Side::Above : Side::On;
+  // sum + bound and sum - bound rounded: a rounded value strictly past the
+  // target puts the exact one past it too.
+  if (sum + bound < target) return Side::Below;
+  if (sum - bound > target) return Side::Above;
+  return Side::Unsure;
+}
+
+// The terms C(N, i) a^(N - i) b^i, i = 0, 1, ..., with the sums of the
+// first ones and a bound on each sum's error.  One of a and b is p, the
+// other 1 - p, which carries weight 1 where it was rounded.  A value of
+// weight w lies within a factor (1 + 2^-53)^(+-w) of the exact one.  Every
+// term and every product and quotient behind it is kept at or above
+// kDoubleFloor, where the residual of a rounding is itself a double and the
+// tests above see every rounding.
+class TermSums {
+ public:
+  TermSums(double n, double a, int wa, double b, int wb) : n_(n), a_(a), b_(b), wa_(wa), wb_(wb) {
+    // a^N by squaring: a square doubles its factor's weight.
+    double power = a;
+    int wp = wa;
+    int r = 0;
+    for (auto m = static_cast<long>(n); m > 0; m >>= 1) {
+      if ((m & 1) != 0) {
+        term_ = Times(term_, power, r);
+        weight_ += wp + r;
+      }
+      if (m > 1) {
+        power = Times(power, power, r);
+        wp = 2 * wp + r;
+      }
+    }
+    Add();
+  }
+
+  // Whether the current term is a normal double, where its weight bounds
+  // its error.
+  bool Normal() const { return term_ >= kDoubleFloor; }
+  double index() const { return i_; }
+  double sum() const { return sum_; }
+  double bound() const { return bound_; }
+
+  // The next term: the last one times (N - i) b / ((i + 1) a).
+  void Next() {
+    int r1 = 0;
+    int r2 = 0;
+    int r3 = 0;
+    int r4 = 0;
+    const double top = Times(Times(term_, n_ - i_, r1), b_, r2);
+    const double under = Times(i_ + 1, a_, r3);
+    term_ = top >= kDoubleFloor && under >= kDoubleFloor ? Over(top, under, r4) : 0;
+    weight_ += r1 + r2 + r3 + r4 + wa_ + wb_;
+    ++i_;
+    Add();
+  }
+
+ private:
+  void Add() {
+    int r = 0;
+    sum_ = Plus(sum_, term_, r);
+    bound_ += kRoundingWeight * (weight_ * term_ + r * sum_);
+  }
+
+  double n_;
+  double a_;
+  double b_;
+  int wa_;
+  int wb_;
+  double i_ = 0;
+  double term_ = 1;
+  int weight_ = 0;
+  double sum_ = 0;
+  double bound_ = 0;
+};
+
+}  // namespace
+
+bool BinomialQuantileInDouble(double prob, double n, double p, double& count) {
+  if (!(prob > 0 && prob < 1 && n >= 1 && n <= kBinomialSumReach && n == std::floor(n))) {
+    return false;
+  }
+  int rq = 0;
+  const double q = Plus(1, -p, rq);
+  // From the end nearer the answer: the lower one where N p is small, the
+  // upper one where N (1 - p) is; where both are, the tail on prob's side,
+  // as the long way decides.
+  const bool lowerNear = n * p <= kBinomialTermsReach;
+  const bool upperNear = n * q <= kBinomialTermsReach;
+  if (!lowerNear && !upperNear) return false;
+  if (lowerNear && (prob <= 0.5 || !upperNear)) {
+    // F(i) = the sum of the terms C(N, j) q^(N - j) p^j up to j = i: the
+    // answer is the first i where it reaches prob.
+    TermSums f(n, q, rq, p, 0);
+    for (;;) {
+      if (!f.Normal()) return false;
+      const Side side = SideOf(f.sum(), f.bound(), prob);
+      if (side == Side::Unsure) return false;
+      if (side != Side::Below) {
+        count = f.index();
+        return true;
+      }
+      if (f.index() + 1 >= n) {
+        count = n;
+        return true;
+      }
+      f.Next();
+    }
+  }
+  // On the upper tail: F(k) >= prob is Prob(x > k) <= 1 - prob, and
+  // Prob(x > N - 1 - i) is the sum of the terms C(N, j) p^(N - j) q^j up to
+  // j = i.  The answer is N - i at the first i where that sum passes
+  // 1 - prob.  1 - prob is exact from prob = 1/2 on; below, its rounding,
+  // the residual of the two-sum, joins the bound.
+  const double complement = 1 - prob;
+  const double slack = std::fabs(SumResidual(1, -prob, complement)) * 1.000001;
+  TermSums u(n, p, 0, q, rq);
+  for (;;) {
+    if (!u.Normal()) return false;
+    const Side side = SideOf(u.sum(), u.bound() + slack, complement);
+    if (side == Side::Unsure) return false;
+    if (side == Side::Above) {
+      count = n - u.index();
+      return true;
+    }
+    if (u.index() + 1 >= n) {
+      count = 0;
+      return true;
+    }
+    u.Next();
+  }
 }
 
 }  // namespace probcalc::accurate_detail

@@ -525,7 +525,7 @@ EntryOutcome AccurateChiSquareEntry(InputVector& x) {
     return EntryOutcome::Rejected("1 <= DF, 0 <= NCP, 0 <= X");
   }
   if (AccurateTails t; accurate_detail::ChiSquareInDouble(df, ncp, 2e4) &&
-                       accurate_detail::ChiSquareTailsInDouble(value, df, t)) {
+                       accurate_detail::ChiSquareTailsInDouble(value, df, t)) [[likely]] {
     return accurate_detail::DoubleTails(t);
   }
   return accurate_detail::Shielded([&] {

@@ -95,7 +95,7 @@ EntryOutcome AccurateInverseNormalEntry(InputVector& x) {
   const double sigma = x(2);
   const double p = x(3);
   if (!(sigma != 0 && 0 < p && p < 1)) return EntryOutcome::Rejected("Sigma <> 0, 0 < P < 1");
-  if (double z, v; accurate_detail::NormalQuantileInDouble(p, mean, sigma, z, v)) {
+  if (double z, v; accurate_detail::NormalQuantileInDouble(p, mean, sigma, z, v)) [[likely]] {
     EntryOutcome out;
     out.Value(0, z, -kInfinity, kInfinity);
     out.Value(1, v, -kInfinity, kInfinity);

@@ -148,6 +148,8 @@ INSTANTIATE_TEST_SUITE_P(Discrete, AccurateTable, testing::ValuesIn(Load("discre
 INSTANTIATE_TEST_SUITE_P(Weibull, AccurateTable, testing::ValuesIn(Load("weibull")), CaseName);
 INSTANTIATE_TEST_SUITE_P(DoubleEdges, AccurateTable, testing::ValuesIn(Load("double_edges")),
                          CaseName);
+INSTANTIATE_TEST_SUITE_P(BinomialSteps, AccurateTable, testing::ValuesIn(Load("binomial_steps")),
+                         CaseName);
 
 // Far beyond DF 1e15 the noncentral t quantile is the normal quantile
 // shifted by NCP, to far below the digits shown (the chi scale spreads by

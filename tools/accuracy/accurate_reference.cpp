@@ -965,6 +965,33 @@ struct Case {
 
 constexpr double kBelowOne = 1 - 0x1p-53;
 
+// Inverse Binomial on the steps of its distribution function: at each N,
+// p and k, Prob is F(k) rounded to a double (F(k) itself where it is one: p
+// a short binary fraction) and the doubles one unit in the last place
+// either side, so that the count is decided where a rounding of F(k) would
+// turn it.  Both ways of the row: its sums in double (N p or N (1 - p) up
+// to 128) and its search.
+std::vector<Case> BinomialSteps() {
+  struct Step {
+    double n;
+    double p;
+    double k;
+  };
+  const Step steps[] = {{5, 0.5, 0},      {5, 0.5, 1},       {5, 0.5, 3},      {5, 0.5, 4},
+                        {2, 0.25, 0},     {7, 0.03125, 0},   {53, 0.5, 26},    {60, 0.5, 0},
+                        {20, 0.25, 2},    {20, 0.75, 17},    {10, 0.3, 2},     {10, 0.3, 6},
+                        {100, 0.1, 5},    {100, 0.9, 93},    {1000, 0.01, 12}, {1e6, 1e-5, 10},
+                        {1000, 0.5, 520}, {5000, 0.5, 2400}, {1e9, 0.3, 3e8},  {1e12, 1e-9, 1030}};
+  std::vector<Case> cases;
+  for (const Step& s : steps) {
+    const double f = static_cast<double>(BetaTails(Real(s.k) + 1, Real(s.n) - s.k, Real(s.p))[1]);
+    for (double prob : {std::nextafter(f, 0.0), f, std::nextafter(f, 1.0)}) {
+      if (prob > 0 && prob < 1) cases.push_back({4, {s.n, s.p, prob, 0}});
+    }
+  }
+  return cases;
+}
+
 // The cases of each family's table: far tails, quantiles at P 1e-15, 1e-300
 // and 1 - 2^-53, large noncentralities and shapes, huge counts, and the
 // row's start values.
@@ -1243,6 +1270,7 @@ const std::map<std::string, std::vector<Case>>& Cases() {
         {17, {600, 10001, 3000, 2000}}, {18, {1e4, 0.999999, 3, 0}}, {18, {1e4, 0.5, 1e4, 0}},
         {19, {1e3, 1e3, 0, 0}},         {19, {1e3, 850, 0, 0}},      {19, {1e-3, 0, 0, 0}},
         {13, {0, 1, 35.5, 0}}}},
+      {"binomial_steps", BinomialSteps()},
   };
   return cases;
 }
