@@ -384,15 +384,10 @@ constexpr std::array kUnjudged = {
              [](const probcalc::EntryInputs& x) {
                return BelowReach(x[0]) || BelowReach(x[1]) || BelowReach(x[2]) || BelowReach(x[3]);
              }},
-    Unjudged{4, "the reference sums the binomial terms of a whole N only",
-             [](const probcalc::EntryInputs& x) { return x[0] != std::floor(x[0]); }},
     Unjudged{7, "the reference does not end within two minutes above DF 1e300",
              [](const probcalc::EntryInputs& x) { return x[0] > 1e300; }},
     Unjudged{10, "the reference does not end within two minutes above NCP 1e8",
              [](const probcalc::EntryInputs& x) { return x[2] > 1e8; }},
-    Unjudged{
-        24, "the reference's quantile search fails at N below 4 with |Rho| 0.999999 or more",
-        [](const probcalc::EntryInputs& x) { return x[0] < 4 && std::fabs(x[1]) >= 0.999999; }},
 };
 
 // Regions where the fuzzing found the classic value beyond what the table

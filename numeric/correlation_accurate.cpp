@@ -366,6 +366,9 @@ double AccurateInvCorrelation(double p, double n, double rho, Convergence* statu
         return detail::kNaN;
       }
       const double df = n - 2;
+      // Far in the tails of few pairs (a P below about 1e-154 at N 3) t^2
+      // overflows: there r = sign(t) / sqrt(1 + df / t^2).
+      if (!std::isfinite(t * t)) return std::copysign(1 / std::hypot(1.0, std::sqrt(df) / t), t);
       return t / std::sqrt(df + t * t);
     } catch (...) {
       detail::LimitReached(status);

@@ -163,6 +163,35 @@ Real RangeCdf(const Real& w, int k) {
 
 using correlation::Hypergeometric2F1Half;
 
+// The inverse binomial at a non-whole N, where the row's distribution
+// function is the regularized incomplete beta F(k) = I_{1-p}(N - k, k + 1)
+// (its upper tail I_p(k + 1, N - k)), and 1 from k >= N on.  The count shown
+// is taken as right when it is the answer for some probability within
+// `slack` of Prob, as at a whole N; otherwise the answer by bisection.
+Real NonWholeBinomialCount(const Real& n, const Real& p, const Real& prob, const Real& slack,
+                           const Real& shown) {
+  const auto reaches = [&](const Real& k, const Real& level) {
+    if (k < 0) return false;
+    if (k >= n || level <= 0) return true;
+    if (level >= 1) return false;
+    if (level <= Real(0.5)) return bm::ibetac(k + 1, n - k, p) >= level;
+    return bm::ibeta(k + 1, n - k, p) <= 1 - level;
+  };
+  const Real top = ceil(n);
+  if (prob >= 1) return top;
+  if (shown == floor(shown) && shown >= 0 && shown <= top && reaches(shown, prob - slack) &&
+      !reaches(shown - 1, prob + slack))
+    return shown;
+  // The answer lies in (lo, hi].
+  Real lo = -1;
+  Real hi = top;
+  while (hi - lo > 1) {
+    const Real mid = floor((lo + hi) / 2);
+    (reaches(mid, prob) ? hi : lo) = mid;
+  }
+  return hi;
+}
+
 }  // namespace
 
 Real BivariateNormalCdf(const Real& h, const Real& k, const Real& r) {
@@ -321,7 +350,18 @@ std::array<Real, 3> Reference(int row, const EntryInputs& in, const std::array<d
       // within a relative 1e-9 of Prob (of 1 - Prob above 1/2): where Prob
       // falls on a step of the distribution, the doubles read from the boxes
       // decide between two counts, and the row's own tolerance may too.
-      if (x1 != floor(x1)) throw std::runtime_error("the reference takes whole N only");
+      const Real slack = Real("1e-9") * std::min(x3, Real(1 - x3));
+      const Real shownCount = shown[0];
+      if (x1 != floor(x1)) {
+        const Real count = NonWholeBinomialCount(x1, x2, x3, slack, shownCount);
+        // N - X is not whole there, and its box shows it as a whole number:
+        // either neighbour of it is right.
+        const Real rest = x1 - count;
+        const Real shownRest = shown[1];
+        const bool neighbour = shownRest == floor(rest) || shownRest == ceil(rest);
+        out = {count, neighbour ? shownRest : Real(round(rest)), 0};
+        break;
+      }
       const auto quantile = [&](const Real& prob) {
         if (prob >= 1) return x1;
         Real count = 0;
@@ -339,10 +379,8 @@ std::array<Real, 3> Reference(int row, const EntryInputs& in, const std::array<d
         }
         return count;
       };
-      const Real slack = Real("1e-9") * std::min(x3, Real(1 - x3));
       const Real low = quantile(x3 - slack);
       const Real high = quantile(x3 + slack);
-      const Real shownCount = shown[0];
       const Real count = shownCount >= low && shownCount <= high ? shownCount : quantile(x3);
       out = {count, x1 - count, 0};
       break;
@@ -464,6 +502,18 @@ std::array<Real, 3> Reference(int row, const EntryInputs& in, const std::array<d
         r = -1;
       } else if (x3 == 1) {
         r = 1;
+      } else if (in[0] < 4 && std::fabs(in[1]) >= 0.999999) {
+        // With so few pairs and |Rho| this near 1 the density's series
+        // converges too slowly next to the end where Rho r nears 1 for the
+        // pieces of CorrelationCdf; the pieces that follow the peak
+        // (correlation_reference.h) keep away from it.  The mass on the side
+        // of P, so that a P near 1 keeps the digits of 1 - P.
+        const bool lower = x3 <= Real(0.5);
+        const auto f = [&](const Real& at) -> Real {
+          return lower ? Real(correlation::CorrelationIntegral(Real(-1), at, x1, x2) - x3)
+                       : Real(1 - x3 - correlation::CorrelationIntegral(at, Real(1), x1, x2));
+        };
+        r = IncreasingRoot(f, Real(shown[0]), Real(-1), Real(1));
       } else {
         const auto f = [&](const Real& at) -> Real { return CorrelationCdf(at, x1, x2) - x3; };
         r = IncreasingRoot(f, Real(shown[0]), Real(-1), Real(1));
@@ -486,7 +536,7 @@ std::string_view ReferenceName(int row) {
     case Row::Binomial:
       return "Boost ibetac";
     case Row::InverseBinomial:
-      return "binomial terms summed in 50 digits";
+      return "binomial terms summed in 50 digits; Boost ibetac at a non-whole N";
     case Row::BivariateNormal:
       return "Sheppard's integral, tanh-sinh";
     case Row::ChiSquare:
