@@ -656,6 +656,13 @@ std::vector<Region> Grids() {
       for (double k : {2.0, 10.0, 200.0})
         for (double p : {1e-12, 0.05, 0.5, 0.95, 1 - 1e-12})
           s.points.push_back({df, k, p, 0});
+    // The quantile in the same far lower part (each reference root takes
+    // some ten 50-digit integrals: a small grid).
+    Region& u = add(23, "23.lowtail", "DF 1 to 1000, K 55 and 200, P 1e-300 to 1e-10");
+    for (double df : {1.0, 22.0, 1000.0})
+      for (double k : {55.0, 200.0})
+        for (double p : {1e-300, 1e-100, 1e-24, 1e-10})
+          u.points.push_back({df, k, p, 0});
   }
   return regions;
 }
