@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "numeric/accurate.h"
 #include "tests/accurate_requirement.h"
@@ -16,9 +17,9 @@ using testing::RequirementRatio;
 // The smallest true value the mode must show.
 constexpr double kSmallestShown = 1e-300;
 
-TEST(AccurateStudentizedRange, ProbabilityAndTailMeetTheRequirement) {
-  const auto rows = ReadTable("studentized_range.tsv");
-  ASSERT_GE(rows.size(), 200u);
+// Every row of a table (q, K, DF, P, upper) within the requirement, both
+// parts.
+void ExpectTableMeetsTheRequirement(const std::vector<std::vector<double>>& rows) {
   for (const auto& row : rows) {
     const double q = row[0], k = row[1], df = row[2];
     for (int part = 0; part < 2; ++part) {
@@ -41,6 +42,40 @@ TEST(AccurateStudentizedRange, ProbabilityAndTailMeetTheRequirement) {
       EXPECT_LE(RequirementRatio(value, truth), 1.0);
     }
   }
+}
+
+TEST(AccurateStudentizedRange, ProbabilityAndTailMeetTheRequirement) {
+  const auto rows = ReadTable("studentized_range.tsv");
+  ASSERT_GE(rows.size(), 200u);
+  ExpectTableMeetsTheRequirement(rows);
+}
+
+// P from 1e-300 to 1e-10 at moderate DF, whole and not.
+TEST(AccurateStudentizedRange, FarLowerTailMeetsTheRequirement) {
+  const auto rows = ReadTable("studentized_range_lower_tail.tsv");
+  ASSERT_FALSE(rows.empty());
+  ExpectTableMeetsTheRequirement(rows);
+}
+
+// The row truncates DF: at DF 22.2 it shows P at DF 22 (about 1e-24 at
+// this R), which lies some 10% above P at DF 22.2.
+TEST(AccurateStudentizedRange, EntryComputesAtTheTruncatedDf) {
+  const auto rows = ReadTable("studentized_range_lower_tail.tsv");
+  double atWhole = 0;
+  double atTyped = 0;
+  for (const auto& row : rows) {
+    if (row[0] != 0.6409560324 || row[1] != 55) continue;
+    if (row[2] == 22) atWhole = row[3];
+    if (row[2] == 22.2) atTyped = row[3];
+  }
+  ASSERT_GT(atWhole, 0);
+  ASSERT_GT(atTyped, 0);
+  InputVector x({22.2, 55, 0.6409560324, 0});
+  const EntryOutcome out = AccurateStudentizedRangeEntry(x);
+  ASSERT_EQ(out.kind(), EntryOutcome::Kind::Accepted);
+  EXPECT_EQ(x(1), 22);
+  EXPECT_LE(RequirementRatio(out.results()[0].value, atWhole), 1.0);
+  EXPECT_GT(RequirementRatio(out.results()[0].value, atTyped), 1.0);
 }
 
 TEST(AccurateStudentizedRange, TailAtLargeRangesIsATail) {
@@ -69,7 +104,11 @@ TEST(AccurateStudentizedRange, QuantileFedBackGivesItsProbability) {
                         {1e-12, 10, INFINITY},
                         {1 - 1e-12, 10, INFINITY},
                         {0.3, 200, 3},
-                        {1e-300, 2, 1}};
+                        {1e-300, 2, 1},
+                        {1e-24, 55, 22},
+                        {1e-24, 55, 22.2},
+                        {1e-100, 55, 1},
+                        {1e-300, 200, 137}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "P " << c.p << ", K " << c.k << ", DF " << c.df);
     Convergence status;

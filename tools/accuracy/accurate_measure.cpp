@@ -639,11 +639,30 @@ std::vector<Region> Grids() {
       for (double k : {2.0, 10.0, 200.0})
         for (double q : {1e-3, 0.05, 30.0, 300.0, 1e4})
           t.points.push_back({df, k, q, 0});
+    // The lower part far out, P 1e-300 to 1e-10, at the moderate DF where
+    // the scale's spread and the range law's power both shape it.  R is
+    // placed by the row's own quantile and judged by the reference alone;
+    // below an R of 1e-30 the reference's difference of normal
+    // probabilities keeps too few of its 50 digits, so those are left out.
+    Region& l = add(22, "22.lowtail", "DF 1 to 1000, K 2 to 200, P 1e-300 to 1e-10");
+    for (double df : {1.0, 3.0, 22.0, 137.0, 1000.0})
+      for (double k : {2.0, 3.0, 10.0, 55.0, 200.0})
+        for (double p : {1e-300, 1e-100, 1e-24, 1e-10}) {
+          const double q = AccurateInvStudentizedRange(p, k, df);
+          if (std::isfinite(q) && q >= 1e-30) l.points.push_back({df, k, q, 0});
+        }
     Region& s = add(23, "23.all", "DF 1 to 1000, K 2 to 200, P 1e-12 to 1 - 1e-12");
     for (double df : {1.0, 2.0, 10.0, 1000.0})
       for (double k : {2.0, 10.0, 200.0})
         for (double p : {1e-12, 0.05, 0.5, 0.95, 1 - 1e-12})
           s.points.push_back({df, k, p, 0});
+    // The quantile in the same far lower part (each reference root takes
+    // some ten 50-digit integrals: a small grid).
+    Region& u = add(23, "23.lowtail", "DF 1 to 1000, K 55 and 200, P 1e-300 to 1e-10");
+    for (double df : {1.0, 22.0, 1000.0})
+      for (double k : {55.0, 200.0})
+        for (double p : {1e-300, 1e-100, 1e-24, 1e-10})
+          u.points.push_back({df, k, p, 0});
   }
   return regions;
 }

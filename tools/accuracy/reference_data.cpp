@@ -156,6 +156,42 @@ void WriteStudentizedRange(const std::string& dir, unsigned threads) {
              "# q\tK\tDF\tP\tupper\n", jobs, threads);
 }
 
+// The lower part far out, P 1e-300 to 1e-10, at moderate DF, whole and not
+// (the row truncates DF; the probability itself takes any DF >= 1): the
+// same R at DF 10, 22, 22.2 and 23, where P is about 1e-24, and points
+// down to 1e-300 at K 10 to 200.  R stays above 1e-30, where the
+// reference's difference of normal probabilities keeps its digits.
+void WriteStudentizedRangeLowerTail(const std::string& dir, unsigned threads) {
+  struct Point {
+    double q;
+    int k;
+    double df;
+  };
+  const std::vector<Point> points = {
+      {0.6409560324, 55, 10}, {0.6409560324, 55, 22}, {0.6409560324, 55, 22.2},
+      {0.6409560324, 55, 23}, {1.5e-6, 55, 1},        {0.074, 200, 1000},
+      {0.03, 200, 2.5},       {1e-12, 10, 22.2},      {1e-25, 3, 137},
+      {0.2, 30, 61.7},        {2e-10, 2, 3.5},        {0.05, 200, 1},
+      {0.009, 200, 1}};
+  std::vector<Job> jobs;
+  for (const Point& point : points) {
+    const double q = point.q;
+    const int k = point.k;
+    const double df = point.df;
+    jobs.push_back({{}, [=]() {
+                      std::ostringstream line;
+                      line << Text(q) << '\t' << k << '\t' << Text(df) << '\t'
+                           << Text(StudentizedRange(q, k, df, false)) << '\t'
+                           << Text(StudentizedRange(q, k, df, true));
+                      return line.str();
+                    }});
+  }
+  WriteTable(dir + "/studentized_range_lower_tail.tsv",
+             "# Studentized range far in the lower tail: P(Q <= q; K, DF) and P(Q > q), 50 "
+             "digits.\n",
+             "# q\tK\tDF\tP\tupper\n", jobs, threads);
+}
+
 // ---------------------------------------------------------------------------
 // Bivariate normal: P(X < h, Y < k) = integral from -infinity to h of
 // phi(x) Phi((k - r x) / sqrt(1 - r^2)) dx, a positive integrand that keeps
@@ -406,11 +442,13 @@ int main(int argc, char** argv) {
     }
   }
   if (families.empty())
-    families = {"studentized_range", "bivariate_normal", "correlation", "correlation_many_pairs"};
+    families = {"studentized_range", "studentized_range_lower_tail", "bivariate_normal",
+                "correlation", "correlation_many_pairs"};
   const std::string dir = std::string(PROBCALC_SOURCE_DIR) + "/tests/data";
   for (const std::string& f : families) {
     std::cerr << f << "\n";
     if (f == "studentized_range") WriteStudentizedRange(dir, threads);
+    if (f == "studentized_range_lower_tail") WriteStudentizedRangeLowerTail(dir, threads);
     if (f == "bivariate_normal") WriteBivariateNormal(dir, threads);
     if (f == "correlation") WriteCorrelation(dir, threads);
     if (f == "correlation_many_pairs") WriteCorrelationManyPairs(dir, threads);
