@@ -111,8 +111,11 @@ bool OwnMixture(Real a, Real b, Real ncp) {
 // bit, the beta term is taken afresh from the incomplete beta; towards
 // j = 0 the sum runs until the weights left could not count, whatever
 // their beta terms.
-Real NoncentralBetaMixture(Real a, Real b, Real ncp, Real x, Real y, bool upper,
-                           Convergence* status) {
+//
+// density, where given, receives the sum over j of w_j times the density of
+// I_x(a + j, b) at x, T_j (a + j) / (x y), over the same terms.
+Real MixtureSum(Real a, Real b, Real ncp, Real x, Real y, bool upper, Convergence* status,
+                Real* density) {
   const Real c = ncp / 2;
   const Real ab = a + b;
   // Above x = 1/2 the incomplete betas are taken from y with the shapes
@@ -180,6 +183,7 @@ Real NoncentralBetaMixture(Real a, Real b, Real ncp, Real x, Real y, bool upper,
     return beta(j);
   };
   Real sum = w0 * b0;
+  Real slope = w0 * t * (a + start);
   // Forward: j = start + 1, ...
   {
     Real w = w0;
@@ -193,6 +197,7 @@ Real NoncentralBetaMixture(Real a, Real b, Real ncp, Real x, Real y, bool upper,
       step *= x * (ab + (j - 1)) / (a + j);
       const Real term = w * value;
       sum += term;
+      slope += w * step * (a + j);
       if (term == 0 || (std::fabs(term) < kEpsilon * sum && term <= last)) break;
       last = term;
       if (i == kTermBound) {
@@ -211,12 +216,44 @@ Real NoncentralBetaMixture(Real a, Real b, Real ncp, Real x, Real y, bool upper,
       value = upper ? next(value, value - step, j) : value + step;
       w *= (j + 1) / c;
       sum += w * value;
+      slope += w * step * (a + j);
       // Below the mode the weights fall, so those left sum to at most j w,
       // and each beta term is at most 1.
       if (j * w < kEpsilon * sum) break;
     }
   }
+  if (density != nullptr) *density = slope / (x * y);
   return sum;
+}
+
+// MixtureSum at x and y = 1 - x, both as exact as they are given.  Boost's
+// incomplete beta takes one of them and forms the other as its complement,
+// rounded by up to 2^-65, which the power y^b (or x^a) carries relative
+// times the shape: at A 2, B 1e9, X 6.5e-9 the upper tail came out 6e-12
+// off, at B 2e9 5e-11 (from 2.5e9 on Boost keeps its digits).  So the
+// mixture is summed at the point x' next to x whose complement is exact,
+// and moved to x by its density, the shift x - x' (below 2^-65) exact.
+// The step's second order, about (B (x - x'))^2 and ((a + j) (x - x') / x)^2,
+// stays below 1e-18 up to shapes of kShiftShape and shifts of 1e-6 x; from
+// there on Boost keeps its digits itself, and shifting would lose them.
+constexpr Real kShiftShape = 1e10L;
+
+Real NoncentralBetaMixture(Real a, Real b, Real ncp, Real x, Real y, bool upper,
+                           Convergence* status) {
+  const bool swapped = x > 0.5L;
+  const Real small = swapped ? y : x;
+  const Real near = 1 - (1 - small);
+  if (near == small || (swapped ? a : b) >= kShiftShape ||
+      !(std::fabs(near - small) <= 1e-6L * small)) {
+    return MixtureSum(a, b, ncp, x, y, upper, status, nullptr);
+  }
+  const Real shift = swapped ? near - small : small - near;  // x - x'
+  const Real xs = swapped ? 1 - near : near;
+  const Real ys = swapped ? near : 1 - near;
+  Real density = 0;
+  const Real v = MixtureSum(a, b, ncp, xs, ys, upper, status, &density);
+  if (std::isnan(static_cast<double>(v))) return v;
+  return upper ? v - density * shift : v + density * shift;
 }
 
 // One tail of the mixture.  Where its start terms underflow (X 1e-300 at an
