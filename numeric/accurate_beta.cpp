@@ -599,10 +599,9 @@ double MixtureFQuantile(double p, double df1, double df2, double ncp, Convergenc
     return upper ? Real(1 - p) - t : t - p;
   };
   try {
-    return Positive(
-        accurate_detail::RefineRoot(residual, guess, 0, std::numeric_limits<Real>::infinity(),
-                                    status),
-        status);
+    return Positive(accurate_detail::RefineRoot(residual, guess, 0,
+                                                std::numeric_limits<Real>::infinity(), status),
+                    status);
   } catch (const Failed&) {
     if (status != nullptr) status->limitReached = true;
     return 0;
