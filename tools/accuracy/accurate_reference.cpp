@@ -857,7 +857,14 @@ std::array<Real, 3> AccurateReference(int row, const EntryInputs& in) {
       }
       if (x3 == 0) return {bm::ibeta_inv(x1, x2, x4), 0, 0};
       if (ByRecurrence(x1, x2, x3)) {
-        return {NoncentralBetaQuantileByRecurrence(x1, x2, x3, x4), 0, 0};
+        // Far below the Poisson mode's terms (A 3, B 1e10, NCP 100, P
+        // 1e-300) the recurrence's bracket from the normal value finds no
+        // root, where the checked quantile does.
+        try {
+          return {NoncentralBetaQuantileByRecurrence(x1, x2, x3, x4), 0, 0};
+        } catch (const std::exception&) {
+          if (!HugeOther(x1, x2, x3)) throw;
+        }
       }
       return {CheckedNoncentralBetaQuantile(x1, x2, x3, x4), 0, 0};
     }
@@ -1135,7 +1142,23 @@ const std::map<std::string, std::vector<Case>>& Cases() {
         // central inverse at A led the search to a false root.
         {2, {2.4235594171406254e-30, 4.4534926361978702, 33010.897793915712, 0.83213513411735418}},
         {2,
-         {3.5961887449855268e-102, 121020970782.95476, 19.995826669316255, 0.16258537033828868}}}},
+         {3.5961887449855268e-102, 121020970782.95476, 19.995826669316255, 0.16258537033828868}},
+        // One shape huge, the other small, where Boost's noncentral series
+        // lost digits with the larger shape.
+        {9, {2, 999099943244324, 5, 8.610603301019805925}},
+        {9, {2, 1e12, 5, 8.610603301019805925}},
+        {9, {2, 5e14, 5, 8.610603301019805925}},
+        {9, {2, 2e12, 2, 2}},
+        {10, {2, 999099943244324, 5, 0.95989}},
+        {10, {2e9, 1, 2, kBelowOne}},
+        {1, {1, 5e14, 5, 1.72212e-14}},
+        {1, {1, 1e12, 2, 1.999999999996e-12}},
+        {2, {1, 1e12, 2, 0.975}},
+        {2, {1e15, 0.5, 1e3, 1e-300}},
+        // Between shapes of 1e7 and 2.5e9 Boost's incomplete beta rounds
+        // 1 - x, which the power y^b carries times b.
+        {10, {2, 2e9, 2, 0.975}},
+        {9, {2, 2e9, 2, 6.4616805282385981}}}},
       {"binomial",
        {{3, {10, 0.5, 3}},
         {3, {1000, 0.5, 10}},
