@@ -239,21 +239,22 @@ Real MixtureSum(Real a, Real b, Real ncp, Real x, Real y, bool upper, Convergenc
 constexpr Real kShiftShape = 1e10L;
 
 Real NoncentralBetaMixture(Real a, Real b, Real ncp, Real x, Real y, bool upper,
-                           Convergence* status) {
+                           Convergence* status, Real* density = nullptr) {
   const bool swapped = x > 0.5L;
   const Real small = swapped ? y : x;
   const Real near = 1 - (1 - small);
   if (near == small || (swapped ? a : b) >= kShiftShape ||
       !(std::fabs(near - small) <= 1e-6L * small)) {
-    return MixtureSum(a, b, ncp, x, y, upper, status, nullptr);
+    return MixtureSum(a, b, ncp, x, y, upper, status, density);
   }
   const Real shift = swapped ? near - small : small - near;  // x - x'
   const Real xs = swapped ? 1 - near : near;
   const Real ys = swapped ? near : 1 - near;
-  Real density = 0;
-  const Real v = MixtureSum(a, b, ncp, xs, ys, upper, status, &density);
+  Real slope = 0;
+  const Real v = MixtureSum(a, b, ncp, xs, ys, upper, status, &slope);
+  if (density != nullptr) *density = slope;
   if (std::isnan(static_cast<double>(v))) return v;
-  return upper ? v - density * shift : v + density * shift;
+  return upper ? v - slope * shift : v + slope * shift;
 }
 
 // One tail of the mixture.  Where its start terms underflow (X 1e-300 at an
@@ -559,6 +560,26 @@ bool LargeShapes(Real a, Real b) {
          (std::max(a, b) > accurate_detail::kShapeReach && std::min(a, b) >= kMixedShape);
 }
 
+// From this NCP on the quantiles where the mixture gives the tails
+// (HugeOther) start with Newton's iteration on the log of the smaller tail,
+// its density summed beside it: the bracketing search took up to 9 ms at an
+// NCP of 1e5 (A 1e3, B 1e15, P 1e-300), some 40 sums of 4500 terms.
+constexpr Real kNewtonNcp = 1000;
+
+// The mixture's smaller tail at p and its density in the variable v, where
+// x and y are those of v and dxdv = dx / dv, for LargeMixtureNewton (the
+// other tail as its complement, which only the iteration's end shows).
+std::pair<LargeMixture, Real> MixtureNewtonPoint(Real a, Real b, double ncp, Real x, Real y,
+                                                 Real dxdv, double p, Convergence* status) {
+  const bool upper = p > 0.5;
+  Real density = 0;
+  const Real tail = NoncentralBetaMixture(a, b, ncp, x, y, upper, status, &density);
+  LargeMixture m;
+  m.lower = upper ? 1 - tail : tail;
+  m.upper = upper ? tail : 1 - tail;
+  return {m, density * dxdv};
+}
+
 // The F's two tails by the mixture at x = DF1 F / (DF1 F + DF2) and
 // y = DF2 / (DF1 F + DF2), each formed from F.
 AccurateTails MixtureFTails(double f, double df1, double df2, double ncp, Convergence* status) {
@@ -588,6 +609,19 @@ double MixtureFQuantile(double p, double df1, double df2, double ncp, Convergenc
       },
       &trial);
   const Real guess = Real(df2) * x0 / (Real(df1) * y0);
+  if (ncp >= kNewtonNcp) {
+    const auto at = [&](Real f, Convergence* s) {
+      const Real sum = Real(df1) * f + Real(df2);
+      const Real x = Real(df1) * f / sum;
+      const Real y = Real(df2) / sum;
+      return MixtureNewtonPoint(a, b, ncp, x, y, x * y / f, p, s);
+    };
+    Real root;
+    if (LargeMixtureNewton(at, p, guess, 0, std::numeric_limits<Real>::infinity(), &root, status,
+                           1e-15L)) {
+      return Positive(root, status);
+    }
+  }
   // A failed evaluation fails the quantile: the search ends there.
   struct Failed {};
   Convergence evaluation;
@@ -754,6 +788,15 @@ double AccurateBetaQuantile(double p, double a, double b, double ncp, Convergenc
                             : boost::math::ibetac_inv(shape, Real(b), Real(1 - p), Policy());
           },
           &trial);
+    }
+  }
+  if (ncp >= kNewtonNcp && HugeOther(a, b, ncp) && guess > 0 && guess < 1) {
+    const auto at = [&](Real x, Convergence* s) {
+      return MixtureNewtonPoint(a, b, ncp, x, 1 - x, 1, p, s);
+    };
+    Real root;
+    if (LargeMixtureNewton(at, p, guess, 0, 1, &root, status, 1e-15L)) {
+      return Positive(root, status);
     }
   }
   const bool nearOne = p > 0.5 && !(guess < kNearOne);
