@@ -247,8 +247,8 @@ std::vector<Region> Grids() {
       for (double ncp : kHugeSecondNcps)
         for (double p : kNoncentralQuantileP)
           q.points.push_back({a, b, ncp, p});
-    Region& f = add(9, "9.hugedf2",
-                    "2 <= NCP <= 1e5, one DF 1 to 2e3, the other 2e9 to 1e15, far tails");
+    Region& f =
+        add(9, "9.hugedf2", "2 <= NCP <= 1e5, one DF 1 to 2e3, the other 2e9 to 1e15, far tails");
     Region& g = add(10, "10.hugedf2",
                     "2 <= NCP <= 1e5, one DF 1 to 2e3, the other 2e9 to 1e15, "
                     "P 1e-300 to 1 - 2^-53");
