@@ -1141,8 +1141,7 @@ const std::map<std::string, std::vector<Case>>& Cases() {
         // A first shape far below 1 at a large NCP, where a start at the
         // central inverse at A led the search to a false root.
         {2, {2.4235594171406254e-30, 4.4534926361978702, 33010.897793915712, 0.83213513411735418}},
-        {2,
-         {3.5961887449855268e-102, 121020970782.95476, 19.995826669316255, 0.16258537033828868}},
+        {2, {3.5961887449855268e-102, 121020970782.95476, 19.995826669316255, 0.16258537033828868}},
         // One shape huge, the other small, where Boost's noncentral series
         // lost digits with the larger shape.
         {9, {2, 999099943244324, 5, 8.610603301019805925}},
