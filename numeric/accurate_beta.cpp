@@ -32,6 +32,13 @@
 // 1 / sqrt(min(a, b)) (beta_large_shapes.h): the larger shape may be as
 // large as it likes.
 //
+// Where one shape is from 1e9 on and LargeShapes does not hold (the other
+// shape small), Boost's noncentral series loses digits with the larger
+// shape; there the rows sum the Poisson mixture of Boost's central tails
+// themselves (NoncentralBetaMixture), the F's from x and y = DF2 / (DF1 F +
+// DF2) formed apart, and the quantiles are Newton's iteration on the log of
+// the smaller tail from an NCP of 1e3 on, the root search below it.
+//
 // Beyond an NCP of 1e5 the rows report every value inside the support as
 // out of reach.
 #include <algorithm>
