@@ -32,6 +32,13 @@
 // 1 / sqrt(min(a, b)) (beta_large_shapes.h): the larger shape may be as
 // large as it likes.
 //
+// Where one shape is from 1e9 on and LargeShapes does not hold (the other
+// shape small), Boost's noncentral series loses digits with the larger
+// shape; there the rows sum the Poisson mixture of Boost's central tails
+// themselves (NoncentralBetaMixture), the F's from x and y = DF2 / (DF1 F +
+// DF2) formed apart, and the quantiles are Newton's iteration on the log of
+// the smaller tail from an NCP of 1e3 on, the root search below it.
+//
 // Beyond an NCP of 1e5 the rows report every value inside the support as
 // out of reach.
 #include <algorithm>
@@ -84,8 +91,22 @@ constexpr Real kNearOne = 1 - 1e-12L;
 constexpr Real kSmallShape = 1e-3L;
 constexpr Real kSmallNcp = 2;
 
-bool OwnMixture(Real a, Real ncp) {
-  return (a < kSmallShape || ncp < kSmallNcp) && ncp <= accurate_detail::kNcpBound;
+// Boost's series loses digits, too, where one shape is huge and the other
+// is not (where both are, LargeShapes applies first): DF1 2, DF2
+// 999099943244324, NCP 5, F 8.6106033010 gave a lower tail of 0.9598895955
+// for 0.95989, and A 1, B 5e14, NCP 5 at X 1.72e-14 0.9598898550 for
+// 0.9598899297, while Boost's central incomplete beta, of which the mixture
+// below is made, keeps its digits there.  From this shape on (the larger)
+// the mixture is summed here as well.
+constexpr Real kHugeOtherShape = 1e9L;
+
+bool HugeOther(Real a, Real b, Real ncp) {
+  return std::max(a, b) >= kHugeOtherShape && ncp <= accurate_detail::kNcpBound;
+}
+
+bool OwnMixture(Real a, Real b, Real ncp) {
+  return ((a < kSmallShape || ncp < kSmallNcp) && ncp <= accurate_detail::kNcpBound) ||
+         HugeOther(a, b, ncp);
 }
 
 // One tail of the Poisson mixture, sum over j of w_j I_x(a + j, b) (lower)
@@ -97,18 +118,27 @@ bool OwnMixture(Real a, Real ncp) {
 // bit, the beta term is taken afresh from the incomplete beta; towards
 // j = 0 the sum runs until the weights left could not count, whatever
 // their beta terms.
-Real NoncentralBetaMixture(Real a, Real b, Real ncp, Real x, bool upper, Convergence* status) {
+//
+// density, where given, receives the sum over j of w_j times the density of
+// I_x(a + j, b) at x, T_j (a + j) / (x y), over the same terms.
+Real MixtureSum(Real a, Real b, Real ncp, Real x, Real y, bool upper, Convergence* status,
+                Real* density) {
   const Real c = ncp / 2;
-  const Real y = 1 - x;
   const Real ab = a + b;
-  const auto beta = [&](Real j) {
-    return Guard(
-        [&] {
-          return upper ? boost::math::ibetac(a + j, b, x, Policy())
-                       : boost::math::ibeta(a + j, b, x, Policy());
-        },
-        status);
+  // Above x = 1/2 the incomplete betas are taken from y with the shapes
+  // swapped, I_x(a, b) = 1 - I_y(b, a): Boost would form 1 - x itself, and
+  // at a huge first shape the mass lies within 1e-15 of 1, where y keeps
+  // its digits and 1 - x does not (the F's y = DF2 / (DF1 F + DF2)).
+  const bool swapped = x > 0.5L;
+  const auto tail = [&](Real j, bool upperTail) {
+    if (swapped) {
+      return upperTail ? boost::math::ibeta(b, a + j, y, Policy())
+                       : boost::math::ibetac(b, a + j, y, Policy());
+    }
+    return upperTail ? boost::math::ibetac(a + j, b, x, Policy())
+                     : boost::math::ibeta(a + j, b, x, Policy());
   };
+  const auto beta = [&](Real j) { return Guard([&] { return tail(j, upper); }, status); };
   // Start terms that underflow (x^(a + j) at a mode of hundreds) would leave
   // every term 0 or without digits; the lower tail then starts at j = 0.
   // Where they still underflow the sum is NaN (see MixtureTail).
@@ -119,12 +149,7 @@ Real NoncentralBetaMixture(Real a, Real b, Real ncp, Real x, bool upper, Converg
   // recorded then (A 0.5, B 3, NCP 300, X 1.5e-33, where the mode's
   // term, about 1e-4930, lies below the range, has its tail from j = 0).
   Convergence atMode;
-  Real b0 = Guard(
-      [&] {
-        return upper ? boost::math::ibetac(a + start, b, x, Policy())
-                     : boost::math::ibeta(a + start, b, x, Policy());
-      },
-      &atMode);
+  Real b0 = Guard([&] { return tail(start, upper); }, &atMode);
   if (!upper && start > 0 && !(b0 >= kLeast && w0 >= kLeast)) {
     start = 0;
     w0 = std::exp(-c);
@@ -132,9 +157,13 @@ Real NoncentralBetaMixture(Real a, Real b, Real ncp, Real x, bool upper, Converg
   } else if (atMode.limitReached && status != nullptr) {
     status->limitReached = true;
   }
-  const Real t0 =
-      Guard([&] { return boost::math::ibeta_derivative(a + start, b, x, Policy()); }, status) * x *
-      y / (a + start);
+  const Real t0 = Guard(
+                      [&] {
+                        return swapped ? boost::math::ibeta_derivative(b, a + start, y, Policy())
+                                       : boost::math::ibeta_derivative(a + start, b, x, Policy());
+                      },
+                      status) *
+                  x * y / (a + start);
   // A T below the range (y^b at a large B near X = 1) is 0 where the
   // recurrence could not raise it to count beside b0: away from j = 0 it
   // does not grow once x (a + b + j) <= a + j + 1, towards it it grows by
@@ -161,6 +190,7 @@ Real NoncentralBetaMixture(Real a, Real b, Real ncp, Real x, bool upper, Converg
     return beta(j);
   };
   Real sum = w0 * b0;
+  Real slope = w0 * t * (a + start);
   // Forward: j = start + 1, ...
   {
     Real w = w0;
@@ -174,6 +204,7 @@ Real NoncentralBetaMixture(Real a, Real b, Real ncp, Real x, bool upper, Converg
       step *= x * (ab + (j - 1)) / (a + j);
       const Real term = w * value;
       sum += term;
+      slope += w * step * (a + j);
       if (term == 0 || (std::fabs(term) < kEpsilon * sum && term <= last)) break;
       last = term;
       if (i == kTermBound) {
@@ -192,22 +223,55 @@ Real NoncentralBetaMixture(Real a, Real b, Real ncp, Real x, bool upper, Converg
       value = upper ? next(value, value - step, j) : value + step;
       w *= (j + 1) / c;
       sum += w * value;
+      slope += w * step * (a + j);
       // Below the mode the weights fall, so those left sum to at most j w,
       // and each beta term is at most 1.
       if (j * w < kEpsilon * sum) break;
     }
   }
+  if (density != nullptr) *density = slope / (x * y);
   return sum;
+}
+
+// MixtureSum at x and y = 1 - x, both as exact as they are given.  Boost's
+// incomplete beta takes one of them and forms the other as its complement,
+// rounded by up to 2^-65, which the power y^b (or x^a) carries relative
+// times the shape: at A 2, B 1e9, X 6.5e-9 the upper tail came out 6e-12
+// off, at B 2e9 5e-11 (from 2.5e9 on Boost keeps its digits).  So the
+// mixture is summed at the point x' next to x whose complement is exact,
+// and moved to x by its density, the shift x - x' (below 2^-65) exact.
+// The step's second order, about (B (x - x'))^2 and ((a + j) (x - x') / x)^2,
+// stays below 1e-18 up to shapes of kShiftShape and shifts of 1e-6 x; from
+// there on Boost keeps its digits itself, and shifting would lose them.
+constexpr Real kShiftShape = 1e10L;
+
+Real NoncentralBetaMixture(Real a, Real b, Real ncp, Real x, Real y, bool upper,
+                           Convergence* status, Real* density = nullptr) {
+  const bool swapped = x > 0.5L;
+  const Real small = swapped ? y : x;
+  const Real near = 1 - (1 - small);
+  if (near == small || (swapped ? a : b) >= kShiftShape ||
+      !(std::fabs(near - small) <= 1e-6L * small)) {
+    return MixtureSum(a, b, ncp, x, y, upper, status, density);
+  }
+  const Real shift = swapped ? near - small : small - near;  // x - x'
+  const Real xs = swapped ? 1 - near : near;
+  const Real ys = swapped ? near : 1 - near;
+  Real slope = 0;
+  const Real v = MixtureSum(a, b, ncp, xs, ys, upper, status, &slope);
+  if (density != nullptr) *density = slope;
+  if (std::isnan(static_cast<double>(v))) return v;
+  return upper ? v - slope * shift : v + slope * shift;
 }
 
 // One tail of the mixture.  Where its start terms underflow (X 1e-300 at an
 // NCP of 100: x^(a + j) at the mode), a tail above 1/2 is the complement of
 // the other; one below is far below what a double shows, and reads as 0
 // (which the entry reports).
-Real MixtureTail(Real a, Real b, Real ncp, Real x, bool upper, Convergence* status) {
-  const Real v = NoncentralBetaMixture(a, b, ncp, x, upper, status);
+Real MixtureTail(Real a, Real b, Real ncp, Real x, Real y, bool upper, Convergence* status) {
+  const Real v = NoncentralBetaMixture(a, b, ncp, x, y, upper, status);
   if (!std::isnan(static_cast<double>(v))) return v;
-  const Real other = NoncentralBetaMixture(a, b, ncp, x, !upper, status);
+  const Real other = NoncentralBetaMixture(a, b, ncp, x, y, !upper, status);
   if (other <= 0.5L) return 1 - other;
   return 0;
 }
@@ -227,7 +291,7 @@ Real NoncentralLowerTail(const NoncentralBeta& dist, Real x, Convergence* status
     if (boost.limitReached && status != nullptr) status->limitReached = true;
     return v;
   }
-  return MixtureTail(dist.alpha(), dist.beta(), dist.non_centrality(), x, false, status);
+  return MixtureTail(dist.alpha(), dist.beta(), dist.non_centrality(), x, 1 - x, false, status);
 }
 
 // The same for the noncentral F, the beta's at x = DF1 F / (DF1 F + DF2)
@@ -241,12 +305,13 @@ Real NoncentralFLowerTail(const NoncentralF& dist, Real f, Convergence* status) 
   }
   const Real d1 = dist.degrees_of_freedom1();
   const Real d2 = dist.degrees_of_freedom2();
-  return MixtureTail(d1 / 2, d2 / 2, dist.non_centrality(), d1 * f / (d1 * f + d2), false, status);
+  const Real sum = d1 * f + d2;
+  return MixtureTail(d1 / 2, d2 / 2, dist.non_centrality(), d1 * f / sum, d2 / sum, false, status);
 }
 
 // The two tails of the noncentral beta, each as itself.
 AccurateTails NoncentralBetaTails(Real a, Real b, Real ncp, Real x, Convergence* status) {
-  if (!OwnMixture(a, ncp)) {
+  if (!OwnMixture(a, b, ncp)) {
     const NoncentralBeta dist(a, b, ncp);
     AccurateTails t;
     t.lower = Positive(NoncentralLowerTail(dist, x, status), status);
@@ -255,8 +320,8 @@ AccurateTails NoncentralBetaTails(Real a, Real b, Real ncp, Real x, Convergence*
     return t;
   }
   AccurateTails t;
-  t.lower = Positive(MixtureTail(a, b, ncp, x, false, status), status);
-  t.upper = Positive(MixtureTail(a, b, ncp, x, true, status), status);
+  t.lower = Positive(MixtureTail(a, b, ncp, x, 1 - x, false, status), status);
+  t.upper = Positive(MixtureTail(a, b, ncp, x, 1 - x, true, status), status);
   return t;
 }
 
@@ -502,6 +567,88 @@ bool LargeShapes(Real a, Real b) {
          (std::max(a, b) > accurate_detail::kShapeReach && std::min(a, b) >= kMixedShape);
 }
 
+// From this NCP on the quantiles where the mixture gives the tails
+// (HugeOther) start with Newton's iteration on the log of the smaller tail,
+// its density summed beside it: the bracketing search took up to 9 ms at an
+// NCP of 1e5 (A 1e3, B 1e15, P 1e-300), some 40 sums of 4500 terms.
+constexpr Real kNewtonNcp = 1000;
+
+// The mixture's smaller tail at p and its density in the variable v, where
+// x and y are those of v and dxdv = dx / dv, for LargeMixtureNewton (the
+// other tail as its complement, which only the iteration's end shows).
+std::pair<LargeMixture, Real> MixtureNewtonPoint(Real a, Real b, double ncp, Real x, Real y,
+                                                 Real dxdv, double p, Convergence* status) {
+  const bool upper = p > 0.5;
+  Real density = 0;
+  const Real tail = NoncentralBetaMixture(a, b, ncp, x, y, upper, status, &density);
+  LargeMixture m;
+  m.lower = upper ? 1 - tail : tail;
+  m.upper = upper ? tail : 1 - tail;
+  return {m, density * dxdv};
+}
+
+// The F's two tails by the mixture at x = DF1 F / (DF1 F + DF2) and
+// y = DF2 / (DF1 F + DF2), each formed from F.
+AccurateTails MixtureFTails(double f, double df1, double df2, double ncp, Convergence* status) {
+  const Real sum = Real(df1) * f + Real(df2);
+  const Real x = Real(df1) * f / sum;
+  const Real y = Real(df2) / sum;
+  AccurateTails t;
+  t.lower = Positive(MixtureTail(Real(df1) / 2, Real(df2) / 2, ncp, x, y, false, status), status);
+  t.upper = Positive(MixtureTail(Real(df1) / 2, Real(df2) / 2, ncp, x, y, true, status), status);
+  return t;
+}
+
+// The F quantile where the mixture gives the tails (HugeOther): the root of
+// the smaller tail in F itself, from the central beta quantile at the
+// Poisson mode's first shape, carried to F by its x and y.
+double MixtureFQuantile(double p, double df1, double df2, double ncp, Convergence* status) {
+  const Real a = Real(df1) / 2;
+  const Real b = Real(df2) / 2;
+  const Real shape = a + std::floor(Real(ncp) / 2);
+  const bool upper = p > 0.5;
+  Convergence trial;
+  Real y0 = 0;
+  const Real x0 = Guard(
+      [&] {
+        return upper ? boost::math::ibetac_inv(shape, b, Real(1 - p), &y0, Policy())
+                     : boost::math::ibeta_inv(shape, b, Real(p), &y0, Policy());
+      },
+      &trial);
+  const Real guess = Real(df2) * x0 / (Real(df1) * y0);
+  if (ncp >= kNewtonNcp) {
+    const auto at = [&](Real f, Convergence* s) {
+      const Real sum = Real(df1) * f + Real(df2);
+      const Real x = Real(df1) * f / sum;
+      const Real y = Real(df2) / sum;
+      return MixtureNewtonPoint(a, b, ncp, x, y, x * y / f, p, s);
+    };
+    Real root;
+    if (LargeMixtureNewton(at, p, guess, 0, std::numeric_limits<Real>::infinity(), &root, status,
+                           1e-15L)) {
+      return Positive(root, status);
+    }
+  }
+  // A failed evaluation fails the quantile: the search ends there.
+  struct Failed {};
+  Convergence evaluation;
+  const auto residual = [&](Real f) -> Real {
+    const Real sum = Real(df1) * f + Real(df2);
+    const Real t =
+        MixtureTail(a, b, Real(ncp), Real(df1) * f / sum, Real(df2) / sum, upper, &evaluation);
+    if (evaluation.limitReached) throw Failed{};
+    return upper ? Real(1 - p) - t : t - p;
+  };
+  try {
+    return Positive(accurate_detail::RefineRoot(residual, guess, 0,
+                                                std::numeric_limits<Real>::infinity(), status),
+                    status);
+  } catch (const Failed&) {
+    if (status != nullptr) status->limitReached = true;
+    return 0;
+  }
+}
+
 // Beyond the noncentralities the rows promise no grid measures the methods,
 // and Boost's series takes up to a quarter of a second there (A 4.38e-7,
 // B 5.3e9, NCP 1e9, P 5e-324: 229 ms): every row says at once that the
@@ -606,7 +753,7 @@ double AccurateBetaQuantile(double p, double a, double b, double ncp, Convergenc
     Shown(LargeBetaRaw(root, a, b, ncp, status), status);
     return Positive(root, status);
   }
-  if (ncp != 0 && !OwnMixture(a, ncp) && std::min(a, b) >= kNewtonShape) {
+  if (ncp != 0 && !OwnMixture(a, b, ncp) && std::min(a, b) >= kNewtonShape) {
     Real root;
     if (NewtonQuantile(NoncentralBeta(a, b, ncp), p, NoncentralBetaNormalValue(p, a, b, ncp), 1,
                        &root, status)) {
@@ -631,10 +778,10 @@ double AccurateBetaQuantile(double p, double a, double b, double ncp, Convergenc
     // it a hundred times: the central inverse gives the start instead.
     Convergence probe;
     const NoncentralBeta centre(a, b, ncp);
-    if (!OwnMixture(a, ncp)) {
+    if (!OwnMixture(a, b, ncp)) {
       Guard([&] { return boost::math::cdf(centre, Real(0.5)); }, &probe);
     }
-    if (!OwnMixture(a, ncp) && !probe.limitReached) {
+    if (!OwnMixture(a, b, ncp) && !probe.limitReached) {
       guess = QuantileOf(NoncentralBeta(a, b, ncp), p, &trial);
     } else {
       // At an NCP from 2 on, the central inverse at the Poisson mode's first
@@ -648,6 +795,15 @@ double AccurateBetaQuantile(double p, double a, double b, double ncp, Convergenc
                             : boost::math::ibetac_inv(shape, Real(b), Real(1 - p), Policy());
           },
           &trial);
+    }
+  }
+  if (ncp >= kNewtonNcp && HugeOther(a, b, ncp) && guess > 0 && guess < 1) {
+    const auto at = [&](Real x, Convergence* s) {
+      return MixtureNewtonPoint(a, b, ncp, x, 1 - x, 1, p, s);
+    };
+    Real root;
+    if (LargeMixtureNewton(at, p, guess, 0, 1, &root, status, 1e-15L)) {
+      return Positive(root, status);
     }
   }
   const bool nearOne = p > 0.5 && !(guess < kNearOne);
@@ -669,8 +825,8 @@ double AccurateBetaQuantile(double p, double a, double b, double ncp, Convergenc
       return checked(Guard(
                  [&] {
                    if (ncp == 0) return boost::math::ibeta(Real(a), Real(b), x, Policy());
-                   if (OwnMixture(a, ncp)) {
-                     return MixtureTail(a, b, ncp, x, false, &evaluation);
+                   if (OwnMixture(a, b, ncp)) {
+                     return MixtureTail(a, b, ncp, x, 1 - x, false, &evaluation);
                    }
                    return NoncentralLowerTail(dist, x, &evaluation);
                  },
@@ -682,8 +838,8 @@ double AccurateBetaQuantile(double p, double a, double b, double ncp, Convergenc
                                if (ncp == 0) {
                                  return boost::math::ibetac(Real(a), Real(b), x, Policy());
                                }
-                               if (OwnMixture(a, ncp)) {
-                                 return MixtureTail(a, b, ncp, x, true, &evaluation);
+                               if (OwnMixture(a, b, ncp)) {
+                                 return MixtureTail(a, b, ncp, x, 1 - x, true, &evaluation);
                                }
                                return boost::math::cdf(boost::math::complement(dist, x));
                              },
@@ -696,7 +852,7 @@ double AccurateBetaQuantile(double p, double a, double b, double ncp, Convergenc
     // So it does at a second shape far below 1, whose mass lies next to 1
     // (A and B 1e-200 and less, NCP 3e4, P 0.06, where the search through
     // the mixture took 18 ms to give up).
-    if ((nearOne || (OwnMixture(a, ncp) && b < kSmallShape)) &&
+    if ((nearOne || (OwnMixture(a, b, ncp) && b < kSmallShape)) &&
         residual(std::nextafter(1.0, 0.0)) < 0) {
       return 1;
     }
@@ -718,6 +874,7 @@ AccurateTails AccurateFTails(double f, double df1, double df2, double ncp, Conve
     return Shown(LargeFRaw(f, df1, df2, ncp, status), status);
   }
   if (ncp == 0) return TailsOf(FisherF(df1, df2), f, status);
+  if (HugeOther(Real(df1) / 2, Real(df2) / 2, ncp)) return MixtureFTails(f, df1, df2, ncp, status);
   const NoncentralF dist(df1, df2, ncp);
   t.lower = Positive(NoncentralFLowerTail(dist, f, status), status);
   t.upper = Positive(
@@ -745,6 +902,9 @@ double AccurateFQuantile(double p, double df1, double df2, double ncp, Convergen
                                        status);
     Shown(LargeFRaw(root, df1, df2, ncp, status), status);
     return Positive(root, status);
+  }
+  if (ncp != 0 && HugeOther(Real(df1) / 2, Real(df2) / 2, ncp)) {
+    return MixtureFQuantile(p, df1, df2, ncp, status);
   }
   if (ncp != 0 && std::min(df1, df2) / 2 >= kNewtonShape) {
     // The start from the beta's normal value x at a = DF1 / 2, b = DF2 / 2:

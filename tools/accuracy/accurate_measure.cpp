@@ -116,6 +116,31 @@ const std::vector<double> kFarBelowSecond = {3, 1e4, 1e10};
 const std::vector<double> kFarBelowNcps = {30, 300, 1000};
 const std::vector<double> kFarBelowP = {1e-300, 1e-100, 1e-50};
 
+// One shape small (0.5 to 1e3), the other huge, at noncentralities from 2
+// on, where the rows once used Boost's noncentral series; the F's DF are
+// twice these shapes.
+const std::vector<double> kHugeSecondSmall = {0.5, 1, 30, 1e3};
+const std::vector<double> kHugeSecondLarge = {1e9, 1e12, 1e15};
+const std::vector<double> kHugeSecondNcps = {2, 5, 1e3, 1e5};
+
+// NoncentralBetaPoints and a point in each far tail: at a thousandth of
+// the mean (of 1 - mean where the mass lies next to 1) and 60 spreads above.
+std::vector<double> HugeSecondPoints(double a, double b, double ncp) {
+  std::vector<double> out = NoncentralBetaPoints(a, b, ncp);
+  const double c = ncp / 2;
+  const double mean = (a + c) / (a + c + b);
+  const double below = (b / (a + c + b));
+  const double slope = b / ((a + c + b) * (a + c + b));
+  const double sd = std::sqrt(mean * (1 - mean) / (a + c + b) + slope * slope * c);
+  out.push_back(mean < 0.5 ? mean * 1e-3 : 1 - below * 1e3);
+  if (mean + 60 * sd < 1) out.push_back(mean + 60 * sd);
+  if (mean >= 0.5) out.push_back(1 - below * 1e-3);
+  std::vector<double> kept;
+  for (double x : out)
+    if (x > 0 && x < 1 && std::find(kept.begin(), kept.end(), x) == kept.end()) kept.push_back(x);
+  return kept;
+}
+
 const std::vector<double> kLowerP = {1e-300, 1e-100, 1e-15, 1e-5, 0.01, 0.3, 0.5};
 const std::vector<double> kUpperP = {0.7, 0.975, 1 - 1e-10, 1 - 1e-15, kBelowOne};
 
@@ -207,6 +232,36 @@ std::vector<Region> Grids() {
       for (double ncp : kMixedNcps)
         for (double x : NoncentralBetaPoints(a, b, ncp))
           e.points.push_back({a, b, ncp, x});
+  }
+  {
+    Region& r = add(1, "1.hugeb",
+                    "2 <= NCP <= 1e5, one shape 0.5 to 1e3, the other 1e9 to 1e15, far tails");
+    for (const auto& [a, b] : Mixed(kHugeSecondSmall, kHugeSecondLarge))
+      for (double ncp : kHugeSecondNcps)
+        for (double x : HugeSecondPoints(a, b, ncp))
+          r.points.push_back({a, b, ncp, x});
+    Region& q = add(2, "2.hugeb",
+                    "2 <= NCP <= 1e5, one shape 0.5 to 1e3, the other 1e9 to 1e15, "
+                    "P 1e-300 to 1 - 2^-53");
+    for (const auto& [a, b] : Mixed(kHugeSecondSmall, kHugeSecondLarge))
+      for (double ncp : kHugeSecondNcps)
+        for (double p : kNoncentralQuantileP)
+          q.points.push_back({a, b, ncp, p});
+    Region& f =
+        add(9, "9.hugedf2", "2 <= NCP <= 1e5, one DF 1 to 2e3, the other 2e9 to 1e15, far tails");
+    Region& g = add(10, "10.hugedf2",
+                    "2 <= NCP <= 1e5, one DF 1 to 2e3, the other 2e9 to 1e15, "
+                    "P 1e-300 to 1 - 2^-53");
+    for (const auto& [a, b] : Mixed(kHugeSecondSmall, kHugeSecondLarge)) {
+      const double d1 = std::min(2 * a, 1e15);
+      const double d2 = std::min(2 * b, 1e15);
+      for (double ncp : kHugeSecondNcps) {
+        for (double x : HugeSecondPoints(d1 / 2, d2 / 2, ncp))
+          f.points.push_back({d1, d2, ncp, d2 * x / (d1 * (1 - x))});
+        for (double p : kNoncentralQuantileP)
+          g.points.push_back({d1, d2, ncp, p});
+      }
+    }
   }
   {
     Region& r = add(2, "2.central", "NCP = 0, A and B 0.05 to 1e9, P 1e-300 to 1 - 2^-53");

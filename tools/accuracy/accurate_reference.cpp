@@ -328,15 +328,21 @@ std::array<Real, 3> NoncentralBetaByMixture(const Real& a, const Real& b, const 
 // term.  Each direction runs until the weights left, times the largest
 // their tails can be there (the tail itself where it falls, 1 where it
 // grows), drop below 1e-40 of both sums.
+//
+// y is 1 - x, given apart where x lies next to 1 (the F's x at a huge DF1 or
+// F, y = DF2 / (DF1 F + DF2)): from x = 1/2 on the mode's terms are taken
+// from y with the shapes swapped, I_x(a, b) = 1 - I_y(b, a).
 std::array<Real, 2> NoncentralBetaByRecurrence(const Real& a, const Real& b, const Real& ncp,
-                                               const Real& x) {
+                                               const Real& x, const Real& y) {
   const Real c = ncp / 2;
-  const Real y = 1 - x;
   const Real mode = floor(c);
   const Real top = exp(mode * log(c) - c - bm::lgamma(mode + 1));
-  const Real firstLower = bm::ibeta(a + mode, b, x);
-  const Real firstUpper = bm::ibetac(a + mode, b, x);
-  const Real firstT = bm::ibeta_derivative(a + mode, b, x) * x * y / (a + mode);
+  const bool swapped = x > Real(0.5);
+  const Real firstLower = swapped ? bm::ibetac(b, a + mode, y) : bm::ibeta(a + mode, b, x);
+  const Real firstUpper = swapped ? bm::ibeta(b, a + mode, y) : bm::ibetac(a + mode, b, x);
+  const Real firstT =
+      (swapped ? bm::ibeta_derivative(b, a + mode, y) : bm::ibeta_derivative(a + mode, b, x)) * x *
+      y / (a + mode);
   static const Real negligible("1e-40");
   Real lower = top * firstLower;
   Real upper = top * firstUpper;
@@ -375,13 +381,37 @@ std::array<Real, 2> NoncentralBetaByRecurrence(const Real& a, const Real& b, con
   return {lower, upper};
 }
 
+std::array<Real, 2> NoncentralBetaByRecurrence(const Real& a, const Real& b, const Real& ncp,
+                                               const Real& x) {
+  return NoncentralBetaByRecurrence(a, b, ncp, x, 1 - x);
+}
+
+// The noncentral F's tails by the recurrence at x = DF1 F / (DF1 F + DF2),
+// y = DF2 / (DF1 F + DF2).
+std::array<Real, 2> NoncentralFByRecurrence(const Real& df1, const Real& df2, const Real& ncp,
+                                            const Real& f) {
+  const Real sum = df1 * f + df2;
+  return NoncentralBetaByRecurrence(df1 / 2, df2 / 2, ncp, df1 * f / sum, df2 / sum);
+}
+
 // From this NCP on, at shapes of 30 and more, the noncentral beta's
 // references are NoncentralBetaByRecurrence, not Boost's noncentral series
 // (which the rows use there in long double).
 const Real kRecurrenceNcp = 1000;
 
+// So they are where one shape is huge and the other small, from an NCP of
+// 2 on, where Boost's series loses digits with the larger shape; there the
+// F's are taken in F itself (NoncentralFByRecurrence).
+const Real kHugeOtherShape = 1e9;
+const Real kSmallOtherShape = 1e3;
+
+bool HugeOther(const Real& a, const Real& b, const Real& ncp) {
+  return ncp >= 2 && std::max(a, b) >= kHugeOtherShape && std::min(a, b) <= kSmallOtherShape;
+}
+
 bool ByRecurrence(const Real& a, const Real& b, const Real& ncp) {
-  return ncp >= kRecurrenceNcp && std::min(a, b) >= 30 && !HugeShapes(a, b);
+  return HugeOther(a, b, ncp) ||
+         (ncp >= kRecurrenceNcp && std::min(a, b) >= 30 && !HugeShapes(a, b));
 }
 
 // The v in (lo, hi) where the smaller of tails(v)'s two tails reaches p
@@ -399,6 +429,37 @@ Real Root(const Tails& tails, const Real& p, const Real& lo, const Real& hi) {
                                bm::tools::eps_tolerance<Real>(140), iterations);
   if (iterations >= 400) throw std::runtime_error("no root");
   return (left + right) / 2;
+}
+
+// The F where the smaller of NoncentralFByRecurrence's tails reaches p, as
+// the root in ln F, from a bracket grown by doubling steps about the mean
+// 1 + NCP / DF1: the F's tails keep their digits where its beta's x lies
+// within 1e-40 of 1 (DF2 1, P 1 - 2^-53: F near 5e31), which a root in x
+// would not.
+Real NoncentralFQuantileByRecurrence(const Real& df1, const Real& df2, const Real& ncp,
+                                     const Real& p) {
+  const auto tails = [&](const Real& u) { return NoncentralFByRecurrence(df1, df2, ncp, exp(u)); };
+  const auto below = [&](const Real& u) {
+    const std::array<Real, 2> t = tails(u);
+    return p <= Real(0.5) ? t[0] < p : t[1] > 1 - p;
+  };
+  const Real start = log(1 + ncp / df1);
+  const bool up = below(start);
+  Real lo = start;
+  Real hi = start;
+  for (Real step = 1;; step *= 2) {
+    if (step > 1e4) throw std::runtime_error("the noncentral F quantile found no bracket");
+    if (up) {
+      lo = hi;
+      hi = hi + step;
+      if (!below(hi)) break;
+    } else {
+      hi = lo;
+      lo = lo - step;
+      if (below(lo)) break;
+    }
+  }
+  return exp(Root(tails, p, lo, hi));
 }
 
 // The x in (0, 1) where the smaller of the noncentral beta's tails reaches
@@ -796,7 +857,14 @@ std::array<Real, 3> AccurateReference(int row, const EntryInputs& in) {
       }
       if (x3 == 0) return {bm::ibeta_inv(x1, x2, x4), 0, 0};
       if (ByRecurrence(x1, x2, x3)) {
-        return {NoncentralBetaQuantileByRecurrence(x1, x2, x3, x4), 0, 0};
+        // Far below the Poisson mode's terms (A 3, B 1e10, NCP 100, P
+        // 1e-300) the recurrence's bracket from the normal value finds no
+        // root, where the checked quantile does.
+        try {
+          return {NoncentralBetaQuantileByRecurrence(x1, x2, x3, x4), 0, 0};
+        } catch (const std::exception&) {
+          if (!HugeOther(x1, x2, x3)) throw;
+        }
       }
       return {CheckedNoncentralBetaQuantile(x1, x2, x3, x4), 0, 0};
     }
@@ -845,6 +913,10 @@ std::array<Real, 3> AccurateReference(int row, const EntryInputs& in) {
         return {t[0], t[1], 0};
       }
       if (x3 == 0) return Tails(bm::fisher_f_distribution<Real>(x1, x2), x4);
+      if (HugeOther(x1 / 2, x2 / 2, x3)) {
+        const std::array<Real, 2> t = NoncentralFByRecurrence(x1, x2, x3, x4);
+        return {t[0], t[1], 0};
+      }
       if (ByRecurrence(x1 / 2, x2 / 2, x3)) {
         const std::array<Real, 2> t =
             NoncentralBetaByRecurrence(x1 / 2, x2 / 2, x3, x1 * x4 / (x1 * x4 + x2));
@@ -860,6 +932,9 @@ std::array<Real, 3> AccurateReference(int row, const EntryInputs& in) {
         return {Root(tails, x4, mean - 45 * sd, mean + 45 * sd), 0, 0};
       }
       if (x3 == 0) return {bm::quantile(bm::fisher_f_distribution<Real>(x1, x2), x4), 0, 0};
+      if (HugeOther(x1 / 2, x2 / 2, x3)) {
+        return {NoncentralFQuantileByRecurrence(x1, x2, x3, x4), 0, 0};
+      }
       if (ByRecurrence(x1 / 2, x2 / 2, x3)) {
         // The beta quantile x of the same mixture, F = DF2 x / (DF1 (1 - x)).
         const Real v = NoncentralBetaQuantileByRecurrence(x1 / 2, x2 / 2, x3, x4);
@@ -1093,8 +1168,23 @@ const std::map<std::string, std::vector<Case>>& Cases() {
         // A first shape far below 1 at a large NCP, where a start at the
         // central inverse at A led the search to a false root.
         {2, {2.4235594171406254e-30, 4.4534926361978702, 33010.897793915712, 0.83213513411735418}},
-        {2,
-         {3.5961887449855268e-102, 121020970782.95476, 19.995826669316255, 0.16258537033828868}}}},
+        {2, {3.5961887449855268e-102, 121020970782.95476, 19.995826669316255, 0.16258537033828868}},
+        // One shape huge, the other small, where Boost's noncentral series
+        // lost digits with the larger shape.
+        {9, {2, 999099943244324, 5, 8.610603301019805925}},
+        {9, {2, 1e12, 5, 8.610603301019805925}},
+        {9, {2, 5e14, 5, 8.610603301019805925}},
+        {9, {2, 2e12, 2, 2}},
+        {10, {2, 999099943244324, 5, 0.95989}},
+        {10, {2e9, 1, 2, kBelowOne}},
+        {1, {1, 5e14, 5, 1.72212e-14}},
+        {1, {1, 1e12, 2, 1.999999999996e-12}},
+        {2, {1, 1e12, 2, 0.975}},
+        {2, {1e15, 0.5, 1e3, 1e-300}},
+        // Between shapes of 1e7 and 2.5e9 Boost's incomplete beta rounds
+        // 1 - x, which the power y^b carries times b.
+        {10, {2, 2e9, 2, 0.975}},
+        {9, {2, 2e9, 2, 6.4616805282385981}}}},
       {"binomial",
        {{3, {10, 0.5, 3}},
         {3, {1000, 0.5, 10}},
