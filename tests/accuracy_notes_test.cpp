@@ -256,16 +256,16 @@ TEST(CliNotes, ASingleCallPrintsTheNoteOnStandardErrorAndSucceeds) {
 // One significant digit, written as a person would: 3 * 0.1 is not 0.3 as a
 // double, and the note must not print its last bits.
 TEST(CliNotes, TheDifferenceIsWrittenWithOneDigit) {
-  struct Case {
+  struct DigitCase {
     std::vector<std::string> args;
     std::string about;
   };
-  const std::vector<Case> cases = {
+  const std::vector<DigitCase> cases = {
       {{"inverse-beta", "55", "0.7478", "49", "1e-12"}, "0.3"},
       {{"inverse-chi-square", "24", "20", "1e-12"}, "0.6"},
       {{"f", "1e300", "1.3478", "6.30748", "1"}, "0.7"},
   };
-  for (const Case& c : cases) {
+  for (const DigitCase& c : cases) {
     std::istringstream in;
     std::ostringstream out;
     std::ostringstream err;
