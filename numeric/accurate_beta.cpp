@@ -39,6 +39,15 @@
 // DF2) formed apart, and the quantiles are Newton's iteration on the log of
 // the smaller tail from an NCP of 1e3 on, the root search below it.
 //
+// So the rows do at a first shape below 1e-3 or an NCP below 2, where
+// Boost's series mishandles its j = 0 term (kSmallShape).  There, too, the
+// quantile is Newton's iteration on the log of the smaller tail from an NCP
+// of 1e3 on, each step one mixture summed with its density, started from
+// the central inverse at the Poisson mode's first shape (or, at a second
+// shape below 1e-3 and P below it, from B x^s = P, TinySecondShapeStart);
+// a root below the least double is told by the j = 0 term alone, one
+// above the largest double below 1 by one tail there.
+//
 // Beyond an NCP of 1e5 the rows report every value inside the support as
 // out of reach.
 #include <algorithm>
@@ -570,8 +579,27 @@ bool LargeShapes(Real a, Real b) {
 // From this NCP on the quantiles where the mixture gives the tails
 // (HugeOther) start with Newton's iteration on the log of the smaller tail,
 // its density summed beside it: the bracketing search took up to 9 ms at an
-// NCP of 1e5 (A 1e3, B 1e15, P 1e-300), some 40 sums of 4500 terms.
+// NCP of 1e5 (A 1e3, B 1e15, P 1e-300), some 40 sums of 4500 terms.  So do
+// those at a first shape below kSmallShape: there the search took up to
+// 9 ms as well (A 3.5e-296, B 3.2e-59, NCP 71859, P 1.7e-206: 40 to 50
+// sums), the iteration 3 or 4 sums, below 1.1 ms.
 constexpr Real kNewtonNcp = 1000;
+
+// A start of the quantile's Newton iteration at a first shape below
+// kSmallShape and a second one below it too, where Boost's central inverse
+// at the Poisson mode's shape s = a + floor(NCP / 2) fails (its search
+// gives 1 for B 1.08e-37, s 7328, P 3.9e-119, whose root is 0.9751; so for
+// some 1 in 80 lower-side inputs at B below 1e-22 and P below B).  Such a
+// beta's lower tail is about B x^s / (s (1 - x)): B(s, B) is about 1 / B,
+// and the tail's hypergeometric factor about 1 / (s (1 - x)) once that is
+// large.  The x of B x^s = P lies below the root (the factor lowers the
+// tail there), on the side from which the iteration climbs to it without
+// overshooting.  0 where there is no such start.
+Real TinySecondShapeStart(double p, double a, double b, double ncp) {
+  if (!(p <= 0.5 && a < kSmallShape && b < kSmallShape && p < b)) return 0;
+  const Real shape = Real(a) + std::floor(Real(ncp) / 2);
+  return std::exp((std::log(Real(p)) - std::log(Real(b))) / shape);
+}
 
 // The mixture's smaller tail at p and its density in the variable v, where
 // x and y are those of v and dxdv = dx / dv, for LargeMixtureNewton (the
@@ -789,24 +817,49 @@ double AccurateBetaQuantile(double p, double a, double b, double ncp, Convergenc
       // B 1.5e-135, NCP 31545, P 5e-324: 0.9729; the bracket's growth from
       // the start at a took most of 9 ms).
       const Real shape = ncp >= kSmallNcp ? Real(a) + std::floor(Real(ncp) / 2) : Real(a);
-      guess = Guard(
-          [&] {
-            return p <= 0.5 ? boost::math::ibeta_inv(shape, Real(b), Real(p), Policy())
-                            : boost::math::ibetac_inv(shape, Real(b), Real(1 - p), Policy());
-          },
-          &trial);
+      const Real tiny = ncp >= kNewtonNcp ? TinySecondShapeStart(p, a, b, ncp) : 0;
+      guess =
+          tiny > 0
+              ? tiny
+              : Guard(
+                    [&] {
+                      return p <= 0.5
+                                 ? boost::math::ibeta_inv(shape, Real(b), Real(p), Policy())
+                                 : boost::math::ibetac_inv(shape, Real(b), Real(1 - p), Policy());
+                    },
+                    &trial);
     }
   }
-  if (ncp >= kNewtonNcp && HugeOther(a, b, ncp) && guess > 0 && guess < 1) {
+  // The lower tail is at least its j = 0 term, e^-c I_x(a, b), which at a
+  // first shape below kSmallShape stays near e^-c down to x = e^(-1 / A):
+  // where that term alone at the least double reaches P, the root lies
+  // below the doubles (A 9.2e-14, B 7.3e-14, NCP 1158, P 7.6e-293, where
+  // the search took 2.7 ms to give up).
+  Convergence floorTerm;
+  if (ncp != 0 && a < kSmallShape && p <= 0.5 &&
+      Guard(
+          [&] {
+            return std::exp(-Real(ncp) / 2) *
+                   boost::math::ibeta(Real(a), Real(b), Real(accurate_detail::kLeastNormal),
+                                      Policy());
+          },
+          &floorTerm) >= p) {
+    if (status != nullptr) status->limitReached = true;
+    return 0;
+  }
+  if (ncp >= kNewtonNcp && (HugeOther(a, b, ncp) || a < kSmallShape)) {
     const auto at = [&](Real x, Convergence* s) {
       return MixtureNewtonPoint(a, b, ncp, x, 1 - x, 1, p, s);
     };
     Real root;
-    if (LargeMixtureNewton(at, p, guess, 0, 1, &root, status, 1e-15L)) {
+    if (guess > 0 && guess < 1 && LargeMixtureNewton(at, p, guess, 0, 1, &root, status, 1e-15L)) {
       return Positive(root, status);
     }
   }
-  const bool nearOne = p > 0.5 && !(guess < kNearOne);
+  // So may one below 1/2 at a first shape below kSmallShape, where the mass
+  // lies next to 1 (A 2.4e-211, B 0.0079, NCP 6281, P 0.463: 1 - x about
+  // 1e-37).
+  const bool nearOne = (p > 0.5 || (ncp != 0 && a < kSmallShape)) && !(guess < kNearOne);
   if (!(guess > 0 && guess < 1)) guess = 0.5L;
   // A start below the doubles (Boost's central inverse gave 3e-2342 for A
   // 0.5, B 2, P 1e-15, where the root is near 1e-31) would leave the
