@@ -141,6 +141,10 @@ std::vector<double> HugeSecondPoints(double a, double b, double ncp) {
   return kept;
 }
 
+// A first shape below 1e-3 and the second shapes beside it.
+const std::vector<double> kTinyFirstShapes = {1e-300, 1e-30, 5e-4};
+const std::vector<double> kTinyFirstSecond = {1e-300, 1e-40, 1e-4, 0.005, 3, 1e5, 1e12};
+
 const std::vector<double> kLowerP = {1e-300, 1e-100, 1e-15, 1e-5, 0.01, 0.3, 0.5};
 const std::vector<double> kUpperP = {0.7, 0.975, 1 - 1e-10, 1 - 1e-15, kBelowOne};
 
@@ -317,6 +321,20 @@ std::vector<Region> Grids() {
       for (double ncp : kMixedNcps)
         for (double p : kNoncentralQuantileP)
           e.points.push_back({a, b, ncp, p});
+  }
+  {
+    // A first shape below 1e-3 at large noncentralities, where the rows sum
+    // the mixture themselves; second shapes from far below 1 (mass next to
+    // 1, P below B) to huge.  At NCP 1e3 P stops at 1e-200: below e^-500
+    // the root falls below the doubles.
+    Region& t = add(2, "2.tinya",
+                    "1e3 <= NCP <= 1e5, A 1e-300 to 5e-4, B 1e-300 to 1e12, "
+                    "P 1e-300 to 1 - 2^-53");
+    for (double a : kTinyFirstShapes)
+      for (double b : kTinyFirstSecond)
+        for (double ncp : {1e3, 1e4, 1e5})
+          for (double p : {1e-300, 1e-200, 1e-100, 1e-15, 0.3, 0.975, kBelowOne})
+            if (!(ncp == 1e3 && p == 1e-300)) t.points.push_back({a, b, ncp, p});
   }
   {
     Region& r = add(3, "3.whole", "whole N 1 to 1e9, p 1e-6 to 0.99, X across the support");

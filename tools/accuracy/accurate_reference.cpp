@@ -856,6 +856,12 @@ std::array<Real, 3> AccurateReference(int row, const EntryInputs& in) {
         return {Root(tails, x4, mean - 45 * sd, mean + 45 * sd), 0, 0};
       }
       if (x3 == 0) return {bm::ibeta_inv(x1, x2, x4), 0, 0};
+      // At a first shape below 1e-3 Boost's series loses the terms next to
+      // j = 0 (the rows' tails sum the mixture there); from NCP 1e3 on the
+      // recurrence, which runs down to j = 0, gives the quantile.
+      if (x1 < Real("1e-3") && x3 >= kRecurrenceNcp) {
+        return {NoncentralBetaQuantileByRecurrence(x1, x2, x3, x4), 0, 0};
+      }
       if (ByRecurrence(x1, x2, x3)) {
         // Far below the Poisson mode's terms (A 3, B 1e10, NCP 100, P
         // 1e-300) the recurrence's bracket from the normal value finds no
