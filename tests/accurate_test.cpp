@@ -286,6 +286,13 @@ INSTANTIATE_TEST_SUITE_P(
         // distribution function fails (2.4 s before).
         ReachCase{2, {1e-300, 1e-30, 1e-9, 0.9938}, kFails},
         ReachCase{2, {1e-300, 1e-30, 1e-9, 5e-324}, kFails}, ReachCase{2, {2, 3, 1e4, 0.5}, kGives},
+        // A first shape of 9.2e-14 at NCP 1158 and P below the j = 0 term
+        // e^-579 of the lower tail: the root lies near e^(-1e15), below the
+        // doubles, and the search took 2.7 ms to give up.
+        ReachCase{2,
+                  {9.1849986541399793e-14, 7.3027000881158694e-14, 1157.8965284220276,
+                   7.6197297108704882e-293},
+                  kFails},
         // Two shapes above 2e9: the large-shape expansion and its Poisson
         // mixture, within the noncentralities promised.
         ReachCase{1, {3e9, 3e9, 0, 0.5}, kGives}, ReachCase{1, {3e9, 3e9, 1, 0.5}, kGives},

@@ -1175,6 +1175,20 @@ const std::map<std::string, std::vector<Case>>& Cases() {
         // central inverse at A led the search to a false root.
         {2, {2.4235594171406254e-30, 4.4534926361978702, 33010.897793915712, 0.83213513411735418}},
         {2, {3.5961887449855268e-102, 121020970782.95476, 19.995826669316255, 0.16258537033828868}},
+        // The same from NCP 1e3 on, Newton's iteration on the mixture: from
+        // B x^s = P where Boost's central inverse at the mode's shape fails
+        // (the first), from that inverse (the second), a root next to 1 below
+        // P = 1/2, and the upper side.
+        {2,
+         {1.6794765872509133e-150, 1.0800565118982118e-37, 14655.920553197702,
+          3.9171819905544482e-119}},
+        {2,
+         {2.4158457460423767e-188, 5.8359569076036412e-251, 8809.5635228493938,
+          1.1112371663044425e-297}},
+        {2,
+         {2.3630302783368964e-211, 0.007869737799364878, 6281.4951051729877, 0.46304031836649157}},
+        {2, {1e-30, 3, 1e5, 0.975}},
+        {2, {5e-4, 1e12, 1e4, 1e-300}},
         // One shape huge, the other small, where Boost's noncentral series
         // lost digits with the larger shape.
         {9, {2, 999099943244324, 5, 8.610603301019805925}},
