@@ -810,6 +810,19 @@ double AccurateBetaQuantile(double p, double a, double b, double ncp, Convergenc
       Guard([&] { return boost::math::cdf(centre, Real(0.5)); }, &probe);
     }
     if (!OwnMixture(a, b, ncp) && !probe.limitReached) {
+      // At a second shape below kSmallShape the mass lies next to 1, and
+      // the root often above the largest double below 1, which one tail
+      // there tells: Boost's search took 10 ms to come so close to 1 (A
+      // 0.058, B 1.1e-236, NCP 82586, P 1.2e-94).
+      if (b < kSmallShape) {
+        Convergence top;
+        const Real x = std::nextafter(1.0, 0.0);
+        const Real tail =
+            p <= 0.5
+                ? NoncentralLowerTail(centre, x, &top)
+                : Guard([&] { return boost::math::cdf(boost::math::complement(centre, x)); }, &top);
+        if (!top.limitReached && (p <= 0.5 ? tail < p : tail > Real(1 - p))) return 1;
+      }
       guess = QuantileOf(NoncentralBeta(a, b, ncp), p, &trial);
     } else {
       // At an NCP from 2 on, the central inverse at the Poisson mode's first
