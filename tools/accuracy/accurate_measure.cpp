@@ -335,6 +335,14 @@ std::vector<Region> Grids() {
         for (double ncp : {1e3, 1e4, 1e5})
           for (double p : {1e-300, 1e-200, 1e-100, 1e-15, 0.3, 0.975, kBelowOne})
             if (!(ncp == 1e3 && p == 1e-300)) t.points.push_back({a, b, ncp, p});
+    // The second shape below 1e-3, the first above it (Boost's series).
+    Region& u =
+        add(2, "2.tinyb", "1e3 <= NCP <= 1e5, A 0.05 to 300, B 1e-300 to 1e-4, P 1e-300 to 0.975");
+    for (double a : {0.05, 3.0, 300.0})
+      for (double b : {1e-300, 1e-40, 1e-4})
+        for (double ncp : {1e3, 1e5})
+          for (double p : {1e-300, 1e-15, 0.3, 0.975})
+            u.points.push_back({a, b, ncp, p});
   }
   {
     Region& r = add(3, "3.whole", "whole N 1 to 1e9, p 1e-6 to 0.99, X across the support");

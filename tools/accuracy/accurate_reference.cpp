@@ -857,9 +857,10 @@ std::array<Real, 3> AccurateReference(int row, const EntryInputs& in) {
       }
       if (x3 == 0) return {bm::ibeta_inv(x1, x2, x4), 0, 0};
       // At a first shape below 1e-3 Boost's series loses the terms next to
-      // j = 0 (the rows' tails sum the mixture there); from NCP 1e3 on the
-      // recurrence, which runs down to j = 0, gives the quantile.
-      if (x1 < Real("1e-3") && x3 >= kRecurrenceNcp) {
+      // j = 0 (the rows' tails sum the mixture there), and at a second one
+      // below it its search in 50 digits finds no root next to 1: from NCP
+      // 1e3 on the recurrence, which runs down to j = 0, gives the quantile.
+      if ((x1 < Real("1e-3") || x2 < Real("1e-3")) && x3 >= kRecurrenceNcp) {
         return {NoncentralBetaQuantileByRecurrence(x1, x2, x3, x4), 0, 0};
       }
       if (ByRecurrence(x1, x2, x3)) {
