@@ -585,6 +585,12 @@ bool LargeShapes(Real a, Real b) {
 // sums), the iteration 3 or 4 sums, below 1.1 ms.
 constexpr Real kNewtonNcp = 1000;
 
+// Where the mixture gives the tails at a huge shape (HugeOther) the
+// iteration starts from this NCP on: below 1e3 the search took up to 12 ms
+// too (Inverse Beta 0.3, 1.8e12, NCP 151, P 1 - 1.8e-12; Inverse F 1.1,
+// 1e15, NCP 99, P 1 - 9e-15), the iteration below 2 ms.
+constexpr Real kHugeOtherNewtonNcp = kSmallNcp;
+
 // A start of the quantile's Newton iteration at a first shape below
 // kSmallShape and a second one below it too, where Boost's central inverse
 // at the Poisson mode's shape s = a + floor(NCP / 2) fails (its search
@@ -644,7 +650,7 @@ double MixtureFQuantile(double p, double df1, double df2, double ncp, Convergenc
       },
       &trial);
   const Real guess = Real(df2) * x0 / (Real(df1) * y0);
-  if (ncp >= kNewtonNcp) {
+  if (ncp >= kHugeOtherNewtonNcp) {
     const auto at = [&](Real f, Convergence* s) {
       const Real sum = Real(df1) * f + Real(df2);
       const Real x = Real(df1) * f / sum;
@@ -860,7 +866,8 @@ double AccurateBetaQuantile(double p, double a, double b, double ncp, Convergenc
     if (status != nullptr) status->limitReached = true;
     return 0;
   }
-  if (ncp >= kNewtonNcp && (HugeOther(a, b, ncp) || a < kSmallShape)) {
+  if ((ncp >= kHugeOtherNewtonNcp && HugeOther(a, b, ncp)) ||
+      (ncp >= kNewtonNcp && a < kSmallShape)) {
     const auto at = [&](Real x, Convergence* s) {
       return MixtureNewtonPoint(a, b, ncp, x, 1 - x, 1, p, s);
     };
