@@ -37,7 +37,8 @@
 // shape; there the rows sum the Poisson mixture of Boost's central tails
 // themselves (NoncentralBetaMixture), the F's from x and y = DF2 / (DF1 F +
 // DF2) formed apart, and the quantiles are Newton's iteration on the log of
-// the smaller tail from an NCP of 1e3 on, the root search below it.
+// the smaller tail from an NCP of 2 on, the root search below it and
+// where the iteration does not settle.
 //
 // So the rows do at a first shape below 1e-3 or an NCP below 2, where
 // Boost's series mishandles its j = 0 term (kSmallShape).  There, too, the
