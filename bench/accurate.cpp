@@ -169,6 +169,12 @@ std::vector<Case> MakeCases() {
       {2,
        {2.3630302783368964e-211, 0.007869737799364878, 6281.4951051729877,
         0.46304031836649157}},  // 3.4 ms, then not computed
+      // One shape huge, the other small, NCP below 1e3: the search through
+      // the mixture.
+      {2,
+       {0.29893266211575364, 1839003510276.094, 150.83358128748398, 0.99999999999816291}},  // 11 ms
+      {10,
+       {1.0974927259021152, 995219277290752.75, 99.187299244922158, 0.9999999999999909}},  // 11 ms
   };
   for (const auto& [row, x] : hard)
     cases.push_back({row, x, "hard input", false});

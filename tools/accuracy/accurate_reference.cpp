@@ -1202,6 +1202,12 @@ const std::map<std::string, std::vector<Case>>& Cases() {
         {1, {1, 1e12, 2, 1.999999999996e-12}},
         {2, {1, 1e12, 2, 0.975}},
         {2, {1e15, 0.5, 1e3, 1e-300}},
+        // The same below NCP 1e3, where the quantiles are Newton's iteration
+        // through the mixture from NCP 2 on: near P = 1, and a root above the
+        // largest double below 1 at P below 1/2 (once not computed).
+        {2, {0.29893266211575364, 1839003510276.094, 150.83358128748398, 0.99999999999816291}},
+        {10, {1.0974927259021152, 995219277290752.75, 99.187299244922158, 0.9999999999999909}},
+        {2, {2705494576132.5894, 0.011934872039590837, 4.1329176143021327, 0.17115339376303029}},
         // Between shapes of 1e7 and 2.5e9 Boost's incomplete beta rounds
         // 1 - x, which the power y^b carries times b.
         {10, {2, 2e9, 2, 0.975}},
