@@ -851,8 +851,8 @@ double AccurateBetaQuantile(double p, double a, double b, double ncp, Convergenc
     }
   }
   // The lower tail is at least its j = 0 term, e^-c I_x(a, b), which at a
-  // first shape below kSmallShape stays near e^-c down to x = e^(-1 / A):
-  // where that term alone at the least double reaches P, the root lies
+  // first shape below kSmallShape falls only as x^A towards x = 0: where
+  // that term alone at the least double reaches P, the root lies
   // below the doubles (A 9.2e-14, B 7.3e-14, NCP 1158, P 7.6e-293, where
   // the search took 2.7 ms to give up).
   Convergence floorTerm;
@@ -879,7 +879,7 @@ double AccurateBetaQuantile(double p, double a, double b, double ncp, Convergenc
   }
   // So may one below 1/2 at a first shape below kSmallShape, where the mass
   // lies next to 1 (A 2.4e-211, B 0.0079, NCP 6281, P 0.463: 1 - x about
-  // 1e-37).
+  // 9e-39).
   const bool nearOne = (p > 0.5 || (ncp != 0 && a < kSmallShape)) && !(guess < kNearOne);
   if (!(guess > 0 && guess < 1)) guess = 0.5L;
   // A start below the doubles (Boost's central inverse gave 3e-2342 for A
