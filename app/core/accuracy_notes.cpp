@@ -196,6 +196,31 @@ bool NoncentralFDfBeyond1e6(const EntryInputs& x) {
 bool NoncentralFDfBeyond1e6Mid(const EntryInputs& x) {
   return NoncentralFDfBeyond1e6(x) && x[3] >= 0.05 && x[3] <= 0.95;
 }
+// The inverse F at P in 1e-3 <= min(P, 1 - P) < 0.05 with a DF this
+// large: the classic error grows with the larger DF (about 1e-6 at 1e9, 4
+// at 1e15).
+bool InverseFBand2Df(const EntryInputs& x, double above, double upTo) {
+  const double df = std::max(x[0], x[1]);
+  const double distance = std::min(x[3], 1 - x[3]);
+  return df > above && df <= upTo && distance >= 1e-3 && distance < 0.05;
+}
+bool CentralFDfBeyond1e8Band2(const EntryInputs& x) {
+  return x[2] == 0 && InverseFBand2Df(x, 1e8, 1e12);
+}
+bool CentralFDfBeyond1e12Band2(const EntryInputs& x) {
+  return x[2] == 0 && InverseFBand2Df(x, 1e12, INFINITY);
+}
+bool NoncentralFDfBeyond1e10Band2(const EntryInputs& x) {
+  return x[2] != 0 && InverseFBand2Df(x, 1e10, 1e13);
+}
+bool NoncentralFDfBeyond1e13Band2(const EntryInputs& x) {
+  return x[2] != 0 && InverseFBand2Df(x, 1e13, INFINITY);
+}
+// The inverse gamma at a shape beyond 1e307, where the classic search
+// overflows to a small finite value.
+bool ShapeHuge(const EntryInputs& x) {
+  return x[0] > 1e307;
+}
 // The gamma below A of 1 at X / B below 1e-300 (from A of 1 on, the
 // probability there is below 1e-300 itself).
 bool GammaRatioTiny(const EntryInputs& x) {
@@ -366,6 +391,7 @@ void Beta(RegionBuilder& b) {
   b.Plain({kNcp3[0], kNcp3[1], kNcp3[2]});
 }
 void InverseBeta(RegionBuilder& b) {
+  b.Plain({{"atiny", "A < 1e-30", BetaShapeTiny}});
   b.Banded(4, true, {{"ncp0", "NCP = 0", Ncp0In3}, {"ncp", "NCP > 0", NcpPositiveIn3}});
 }
 void Binomial(RegionBuilder& b) {
@@ -412,6 +438,14 @@ void F(RegionBuilder& b) {
 void InverseF(RegionBuilder& b) {
   b.Plain({{"ncp.mid.df1e6", "NCP > 0, DF1 or DF2 > 1e6, 0.05 <= P <= 0.95",
             NoncentralFDfBeyond1e6Mid}});
+  b.Plain({{"ncp0.t2.dfe8", "NCP = 0, 1e8 < DF1 or DF2 <= 1e12, 1e-3 <= min(P, 1 - P) < 0.05",
+            CentralFDfBeyond1e8Band2},
+           {"ncp0.t2.dfe12", "NCP = 0, DF1 or DF2 > 1e12, 1e-3 <= min(P, 1 - P) < 0.05",
+            CentralFDfBeyond1e12Band2},
+           {"ncp.t2.dfe10", "NCP > 0, 1e10 < DF1 or DF2 <= 1e13, 1e-3 <= min(P, 1 - P) < 0.05",
+            NoncentralFDfBeyond1e10Band2},
+           {"ncp.t2.dfe13", "NCP > 0, DF1 or DF2 > 1e13, 1e-3 <= min(P, 1 - P) < 0.05",
+            NoncentralFDfBeyond1e13Band2}});
   b.Banded(4, true, {{"ncp0", "NCP = 0", Ncp0In3}, {"ncp", "NCP > 0", NcpPositiveIn3}});
 }
 void Gamma(RegionBuilder& b) {
@@ -420,6 +454,7 @@ void Gamma(RegionBuilder& b) {
            {"abig", "A > 1000", FirstBeyond1000}});
 }
 void InverseGamma(RegionBuilder& b) {
+  b.Plain({{"ahuge", "A > 1e307", ShapeHuge}});
   b.Banded(3, true,
            {{"a05", "A <= 0.5", ShapeTiny},
             {"a10", "0.5 < A <= 10", ShapeSmall},

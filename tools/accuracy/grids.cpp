@@ -93,6 +93,12 @@ std::vector<EntryInputs> Narrow(int row) {
                       {1e-300, 1e-60, 1, 100},
                       {0, 5, 500},
                       {1e-300, 1e-60, 0.5, 0.999}});
+    case Row::InverseBeta:
+      // A first shape below 1e-30, the mass next to 0 and 1.
+      return Product({{1e-35, 1e-40, 1e-76, 1e-100, 1e-250},
+                      {1e-76, 1e-40, 1, 100},
+                      {0, 1e-70, 5},
+                      {1e-5, 0.02, 0.3, 0.5, 0.95, 0.975, 0.999}});
     case Row::Binomial: {
       std::vector<EntryInputs> grid;
       for (double n : {2e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e15, 1e20, 1e50, 1e300}) {
@@ -133,11 +139,31 @@ std::vector<EntryInputs> Narrow(int row) {
                              {5, 500},
                              {1, 3}}),
                     [](const EntryInputs& x) { return x[0] > 1e6 || x[1] > 1e6; });
-    case Row::InverseF:
-      return Filter(
+    case Row::InverseF: {
+      std::vector<EntryInputs> grid = Filter(
           Product(
               {{2, 50, 1e7, 1e13}, {1, 100, 1e7, 1e10, 1e13, 1e15}, {1, 16}, {0.05, 0.5, 0.95}}),
           [](const EntryInputs& x) { return x[0] > 1e6 || x[1] > 1e6; });
+      // P in 1e-3 <= min(P, 1 - P) < 0.05 across DF2, then DF1, from 1e8 to
+      // 1e15.
+      const Values band = {1e-3, 0.02, 0.952, 0.999};
+      Append(grid, Product({{1, 2, 22, 1000},
+                            {2e8, 1e9, 1e10, 1e11, 1e12, 3e12, 1e13, 1e14, 5e14, 8.88888881e14,
+                             999099943244324, 1e15},
+                            {0},
+                            band}));
+      Append(grid, Product({{1, 2, 22, 1000},
+                            {3e10, 1e11, 1e12, 1e13, 3e13, 1e14, 5e14, 999093990494324, 1e15},
+                            {1, 5, 50},
+                            band}));
+      Append(grid, Product({{1e9, 1e11, 999992009199, 1e14, 1e15}, {1, 100}, {0, 1, 5}, band}));
+      return grid;
+    }
+    case Row::InverseGamma:
+      // Shapes beyond 1e307.
+      return Filter(
+          Product({{2e307, 4.1e307, 1e308, 1.7e308}, {1, 0.055, 1e-100}, FewProbabilities(true)}),
+          [](const EntryInputs& x) { return x[2] < 1; });
     case Row::Gamma:
       return Filter(Product({{1e-100, 1e-30, 1e-10, 1e-3, 0.5, 1, 100, 1000},
                              {1, 1e100, 1e252, 1e300},
