@@ -231,6 +231,11 @@ bool GammaRatioTiny(const EntryInputs& x) {
 bool NoncentralTFar(const EntryInputs& x) {
   return x[1] != 0 && x[0] < 2 && std::fabs(x[2]) > 1000 && std::fabs(x[2]) <= 1e15;
 }
+// Its part beyond NCP 500, where the classic value reaches 1 while the
+// lower tail is far from it.
+bool NoncentralTFarLargeNcp(const EntryInputs& x) {
+  return NoncentralTFar(x) && x[1] > 500;
+}
 // The Weibull at Lambda * T below 1e-300.
 bool WeibullProductTiny(const EntryInputs& x) {
   return x[2] > 0 && std::log(x[0]) + std::log(x[2]) < kLogTiny;
@@ -470,6 +475,7 @@ void InverseNormal(RegionBuilder& b) {
 void T(RegionBuilder& b) {
   b.Plain({{"ncp0-df200", "NCP = 0, DF <= 200", CentralTUpTo200},
            {"ncp0-dfbig", "NCP = 0, DF > 200", CentralTBeyond200},
+           {"ncp.tfar.ncp500", "NCP > 500, DF < 2, 1000 < |T| <= 1e15", NoncentralTFarLargeNcp},
            {"ncp.tfar", "NCP > 0, DF < 2, 1000 < |T| <= 1e15", NoncentralTFar},
            {"ncp", "NCP > 0", NcpNonzeroIn2}});
 }

@@ -170,9 +170,13 @@ std::vector<EntryInputs> Narrow(int row) {
                              {1e-310, 1e-90, 1e-200, 1e-300}}),
                     [](const EntryInputs& x) { return x[2] / x[1] < 1e-300; });
     case Row::T:
-      return Product({{1, 1.5, 2, 5, 30},
-                      {0.5, 5, 30, 121, 500},
-                      {-1e8, -1e6, 1e4, 1e6, 1e8, 1e12, 1e15, 1e20, 1e300}});
+      return Joined(Product({{1, 1.5, 2, 5, 30},
+                             {0.5, 5, 30, 121, 500},
+                             {-1e8, -1e6, 1e4, 1e6, 1e8, 1e12, 1e15, 1e20, 1e300}}),
+                    // Below DF 2 beyond NCP 500.
+                    Product({{1, 1.5},
+                             {610, 1211, 61023, 1e6, 1e8, 8e9},
+                             {-1e6, 1e4, 1e6, 1.06e8, 1e9, 9e9, 1e12}}));
     case Row::Weibull:
       return Filter(Product({{1e-300, 1e-188, 1e-150, 1e-100, 1e-10},
                              {1e-312, 1e-100, 1e-20, 1e-5, 0.5, 1},

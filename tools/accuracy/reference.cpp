@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/core/row_table.h"
+#include "tools/accuracy/accurate_reference.h"
 #include "tools/accuracy/correlation_reference.h"
 
 namespace probcalc::accuracy {
@@ -484,6 +485,14 @@ std::array<Real, 3> Reference(int row, const EntryInputs& in, const std::array<d
       break;
     }
     case Row::T: {  // T: DF, NCP, T
+      if (x2 > 1e3) {
+        // Boost's 50-digit noncentral t takes minutes above NCP 1e3: the
+        // full-accuracy table's reference there, its mean over the chi
+        // scale by tanh-sinh (accurate_reference.h).
+        const std::array<Real, 3> tails = AccurateReference(row, in);
+        out = {tails[0], tails[1], 0};
+        break;
+      }
       const Real p = x2 == 0 ? bm::cdf(bm::students_t_distribution<Real>(x1), x3)
                              : bm::cdf(bm::non_central_t_distribution<Real>(x1, x2), x3);
       out = {p, 1 - p, 0};
