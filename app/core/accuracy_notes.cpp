@@ -236,6 +236,16 @@ bool NoncentralTFar(const EntryInputs& x) {
 bool NoncentralTFarLargeNcp(const EntryInputs& x) {
   return NoncentralTFar(x) && x[1] > 500;
 }
+// The noncentral t beyond NCP 1e5, where the classic value reaches 1 or 0
+// far from the true tail.
+bool NoncentralTNcpBeyond1e5(const EntryInputs& x) {
+  return x[1] > 1e5;
+}
+// The Weibull at Lambda * T above 1e300, where the classic product
+// overflows.
+bool WeibullProductHuge(const EntryInputs& x) {
+  return x[2] > 0 && std::log(x[0]) + std::log(x[2]) > -kLogTiny;
+}
 // The Weibull at Lambda * T below 1e-300.
 bool WeibullProductTiny(const EntryInputs& x) {
   return x[2] > 0 && std::log(x[0]) + std::log(x[2]) < kLogTiny;
@@ -393,6 +403,7 @@ namespace notes {
 
 void Beta(RegionBuilder& b) {
   b.Plain({{"atiny", "A < 1e-30", BetaShapeTiny}});
+  b.Plain({{"bhuge", "B > 1e250", [](const EntryInputs& x) { return x[1] > 1e250; }}});
   b.Plain({kNcp3[0], kNcp3[1], kNcp3[2]});
 }
 void InverseBeta(RegionBuilder& b) {
@@ -477,6 +488,7 @@ void T(RegionBuilder& b) {
            {"ncp0-dfbig", "NCP = 0, DF > 200", CentralTBeyond200},
            {"ncp.tfar.ncp500", "NCP > 500, DF < 2, 1000 < |T| <= 1e15", NoncentralTFarLargeNcp},
            {"ncp.tfar", "NCP > 0, DF < 2, 1000 < |T| <= 1e15", NoncentralTFar},
+           {"ncp.ncp1e5", "NCP > 1e5", NoncentralTNcpBeyond1e5},
            {"ncp", "NCP > 0", NcpNonzeroIn2}});
 }
 void InverseT(RegionBuilder& b) {
@@ -501,7 +513,9 @@ void Poisson(RegionBuilder& b) {
            {"meanbig", "Mean > 1e5", FirstBeyond1e5}});
 }
 void Weibull(RegionBuilder& b) {
-  b.Plain({{"ltiny", "0 < Lambda * T < 1e-300", WeibullProductTiny}, kAllInputs});
+  b.Plain({{"ltiny", "0 < Lambda * T < 1e-300", WeibullProductTiny},
+           {"lhuge", "Lambda * T > 1e300", WeibullProductHuge},
+           kAllInputs});
 }
 void InverseWeibull(RegionBuilder& b) {
   b.Banded(3, true, {kAll});

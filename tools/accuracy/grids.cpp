@@ -89,10 +89,14 @@ std::vector<EntryInputs> Joined(std::vector<EntryInputs> grid,
 std::vector<EntryInputs> Narrow(int row) {
   switch (static_cast<Row>(row)) {
     case Row::Beta:
-      return Product({{1e-35, 1e-50, 1e-100, 1e-300},
-                      {1e-300, 1e-60, 1, 100},
-                      {0, 5, 500},
-                      {1e-300, 1e-60, 0.5, 0.999}});
+      return Joined(
+          Product({{1e-35, 1e-50, 1e-100, 1e-300},
+                   {1e-300, 1e-60, 1, 100},
+                   {0, 5, 500},
+                   {1e-300, 1e-60, 0.5, 0.999}}),
+          // B beyond 1e250.
+          Product(
+              {{1, 4, 8}, {1e260, 1e300, 2e300}, {0, 5, 100}, {1e-300, 1.1e-299, 5e-299, 1e-298}}));
     case Row::InverseBeta:
       // A first shape below 1e-30, the mass next to 0 and 1.
       return Product({{1e-35, 1e-40, 1e-76, 1e-100, 1e-250},
@@ -173,15 +177,20 @@ std::vector<EntryInputs> Narrow(int row) {
       return Joined(Product({{1, 1.5, 2, 5, 30},
                              {0.5, 5, 30, 121, 500},
                              {-1e8, -1e6, 1e4, 1e6, 1e8, 1e12, 1e15, 1e20, 1e300}}),
-                    // Below DF 2 beyond NCP 500.
-                    Product({{1, 1.5},
-                             {610, 1211, 61023, 1e6, 1e8, 8e9},
-                             {-1e6, 1e4, 1e6, 1.06e8, 1e9, 9e9, 1e12}}));
+                    // Below DF 2 beyond NCP 500, then every DF beyond NCP 1e5.
+                    Joined(Product({{1, 1.5},
+                                    {610, 1211, 61023, 1e6, 1e8, 8e9},
+                                    {-1e6, 1e4, 1e6, 1.06e8, 1e9, 9e9, 1e12}}),
+                           Product({{2, 9, 43, 1e4},
+                                    {6.1e5, 1.3e6, 2.6e8, 2.5e9},
+                                    {-1e6, 1.6e8, 1.26e9, 1.2e10, 1e20}})));
     case Row::Weibull:
-      return Filter(Product({{1e-300, 1e-188, 1e-150, 1e-100, 1e-10},
-                             {1e-312, 1e-100, 1e-20, 1e-5, 0.5, 1},
-                             {1e-259, 1e-210, 1e-190, 1e-100}}),
-                    [](const EntryInputs& x) { return x[0] * x[2] < 1e-300; });
+      return Joined(Filter(Product({{1e-300, 1e-188, 1e-150, 1e-100, 1e-10},
+                                    {1e-312, 1e-100, 1e-20, 1e-5, 0.5, 1},
+                                    {1e-259, 1e-210, 1e-190, 1e-100}}),
+                           [](const EntryInputs& x) { return x[0] * x[2] < 1e-300; }),
+                    // Lambda * T above 1e300.
+                    Product({{1e200, 3e296, 1e308}, {1e-75, 1e-30, 1e-3, 0.5}, {1e150, 3e296}}));
     case Row::StudentizedRange:
       return Joined(
           Product(

@@ -195,6 +195,8 @@ Real NonWholeBinomialCount(const Real& n, const Real& p, const Real& prob, const
 
 }  // namespace
 
+constexpr double kBetaHugeB = 1e250;
+
 bool BetaQuantileInClosedForm(const Real& a, const Real& b, const Real& ncp, const Real& p,
                               Real& q) {
   static const Real tiny("1e-50");
@@ -350,6 +352,14 @@ std::array<Real, 3> Reference(int row, const EntryInputs& in, const std::array<d
   std::array<Real, 3> out{};
   switch (static_cast<Row>(row)) {
     case Row::Beta: {  // Beta: A, B, NCP, X
+      if (x2 > kBetaHugeB) {
+        // Beyond B 1e250 Boost's 50-digit incomplete beta is not to be
+        // trusted; the full-accuracy table's reference sums the mixture of
+        // central tails there (accurate_reference.h).
+        const std::array<Real, 3> tails = AccurateReference(row, in);
+        out = {tails[0], tails[1], 0};
+        break;
+      }
       const Real p = x3 == 0 ? bm::ibeta(x1, x2, x4)
                              : bm::cdf(bm::non_central_beta_distribution<Real>(x1, x2, x3), x4);
       out = {p, 1 - p, 0};
