@@ -196,6 +196,22 @@ bool NoncentralFDfBeyond1e6(const EntryInputs& x) {
 bool NoncentralFDfBeyond1e6Mid(const EntryInputs& x) {
   return NoncentralFDfBeyond1e6(x) && x[3] >= 0.05 && x[3] <= 0.95;
 }
+// The beta with a shape in (1e6, 1e8], where the classic error reaches some
+// 1e-9 (A 1e7 at X 0.99999: 7e-9).
+bool BetaShapeBeyond1e6(const EntryInputs& x) {
+  return std::max(x[0], x[1]) > 1e6 && std::max(x[0], x[1]) <= 1e8;
+}
+bool CentralBetaShapeBeyond1e6(const EntryInputs& x) {
+  return Ncp0In3(x) && BetaShapeBeyond1e6(x);
+}
+bool NoncentralBetaShapeBeyond1e6(const EntryInputs& x) {
+  return NcpModerateIn3(x) && BetaShapeBeyond1e6(x);
+}
+// The noncentral F with a DF beyond 1000 (and up to 1e6, the region
+// before it), where the classic error reaches some 1e-9.
+bool NoncentralFDfBeyond1000(const EntryInputs& x) {
+  return x[2] != 0 && (x[0] > 1000 || x[1] > 1000);
+}
 // The inverse F at P in 1e-3 <= min(P, 1 - P) < 0.05 with a DF this
 // large: the classic error grows with the larger DF (about 1e-6 at 1e9, 4
 // at 1e15).
@@ -236,15 +252,16 @@ bool NoncentralTFar(const EntryInputs& x) {
 bool NoncentralTFarLargeNcp(const EntryInputs& x) {
   return NoncentralTFar(x) && x[1] > 500;
 }
-// The noncentral t beyond NCP 1e5, where the classic value reaches 1 or 0
-// far from the true tail.
+// The noncentral t beyond NCP 1e5 at |T| beyond 1000, where the classic
+// value reaches 1 or 0 far from the true tail.
 bool NoncentralTNcpBeyond1e5(const EntryInputs& x) {
-  return x[1] > 1e5;
+  return x[1] > 1e5 && std::fabs(x[2]) > 1000;
 }
 // The Weibull at Lambda * T above 1e300, where the classic product
-// overflows.
+// overflows, with a Gamma below 0.01 (from 0.01 on (Lambda T)^Gamma is
+// above 1000 there and the probability 1 to every digit).
 bool WeibullProductHuge(const EntryInputs& x) {
-  return x[2] > 0 && std::log(x[0]) + std::log(x[2]) > -kLogTiny;
+  return x[2] > 0 && x[1] < 0.01 && std::log(x[0]) + std::log(x[2]) > -kLogTiny;
 }
 // The Weibull at Lambda * T below 1e-300.
 bool WeibullProductTiny(const EntryInputs& x) {
@@ -403,7 +420,13 @@ namespace notes {
 
 void Beta(RegionBuilder& b) {
   b.Plain({{"atiny", "A < 1e-30", BetaShapeTiny}});
-  b.Plain({{"bhuge", "B > 1e250", [](const EntryInputs& x) { return x[1] > 1e250; }}});
+  // Beyond B 1e250 at B X below 1e6 (beyond it both tails are 0 and 1 to
+  // every digit).
+  b.Plain({{"bhuge", "B > 1e250, B X < 1e6",
+            [](const EntryInputs& x) { return x[1] > 1e250 && x[1] * x[3] < 1e6; }}});
+  b.Plain({{"btiny", "B < 1e-30", [](const EntryInputs& x) { return x[1] < 1e-30; }}});
+  b.Plain({{"ncp0.ab1e6", "NCP = 0, 1e6 < A or B <= 1e8", CentralBetaShapeBeyond1e6},
+           {"ncp100.ab1e6", "0 < NCP <= 100, 1e6 < A or B <= 1e8", NoncentralBetaShapeBeyond1e6}});
   b.Plain({kNcp3[0], kNcp3[1], kNcp3[2]});
 }
 void InverseBeta(RegionBuilder& b) {
@@ -448,6 +471,7 @@ void Correlation(RegionBuilder& b) {
 void F(RegionBuilder& b) {
   b.Plain({kNcp3[0],
            {"ncp.df1e6", "NCP > 0, DF1 or DF2 > 1e6", NoncentralFDfBeyond1e6},
+           {"ncp.df1000", "NCP > 0, DF1 or DF2 > 1000", NoncentralFDfBeyond1000},
            kNcp3[1],
            kNcp3[2]});
 }
@@ -488,7 +512,7 @@ void T(RegionBuilder& b) {
            {"ncp0-dfbig", "NCP = 0, DF > 200", CentralTBeyond200},
            {"ncp.tfar.ncp500", "NCP > 500, DF < 2, 1000 < |T| <= 1e15", NoncentralTFarLargeNcp},
            {"ncp.tfar", "NCP > 0, DF < 2, 1000 < |T| <= 1e15", NoncentralTFar},
-           {"ncp.ncp1e5", "NCP > 1e5", NoncentralTNcpBeyond1e5},
+           {"ncp.ncp1e5", "NCP > 1e5, |T| > 1000", NoncentralTNcpBeyond1e5},
            {"ncp", "NCP > 0", NcpNonzeroIn2}});
 }
 void InverseT(RegionBuilder& b) {
@@ -514,7 +538,7 @@ void Poisson(RegionBuilder& b) {
 }
 void Weibull(RegionBuilder& b) {
   b.Plain({{"ltiny", "0 < Lambda * T < 1e-300", WeibullProductTiny},
-           {"lhuge", "Lambda * T > 1e300", WeibullProductHuge},
+           {"lhuge", "Lambda * T > 1e300, Gamma < 0.01", WeibullProductHuge},
            kAllInputs});
 }
 void InverseWeibull(RegionBuilder& b) {

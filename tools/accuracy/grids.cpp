@@ -88,15 +88,28 @@ std::vector<EntryInputs> Joined(std::vector<EntryInputs> grid,
 // found, across each region.
 std::vector<EntryInputs> Narrow(int row) {
   switch (static_cast<Row>(row)) {
-    case Row::Beta:
-      return Joined(
-          Product({{1e-35, 1e-50, 1e-100, 1e-300},
-                   {1e-300, 1e-60, 1, 100},
-                   {0, 5, 500},
-                   {1e-300, 1e-60, 0.5, 0.999}}),
-          // B beyond 1e250.
+    case Row::Beta: {
+      std::vector<EntryInputs> grid = Product({{1e-35, 1e-50, 1e-100, 1e-300},
+                                               {1e-300, 1e-60, 1, 100},
+                                               {0, 5, 500},
+                                               {1e-300, 1e-60, 0.5, 0.999}});
+      // B below 1e-30.
+      Append(grid, Product({{2.524516204846521e-29, 1e-10, 1, 100},
+                            {9.555617934924022e-38, 1e-50, 1e-100},
+                            {0, 5},
+                            {1e-300, 1e-6, 0.5, 0.7, 0.999}}));
+      // A or B beyond 1e6.
+      Append(grid, Product({{1, 2e6, 9499999, 9999999},
+                            {1, 98, 99, 2000001},
+                            {0, 0.7, 6, 50},
+                            {1e-6, 0.5, 0.99999, 0.999999}}));
+      // B beyond 1e250.
+      Append(
+          grid,
           Product(
               {{1, 4, 8}, {1e260, 1e300, 2e300}, {0, 5, 100}, {1e-300, 1.1e-299, 5e-299, 1e-298}}));
+      return grid;
+    }
     case Row::InverseBeta:
       // A first shape below 1e-30, the mass next to 0 and 1.
       return Product({{1e-35, 1e-40, 1e-76, 1e-100, 1e-250},
@@ -138,11 +151,15 @@ std::vector<EntryInputs> Narrow(int row) {
     case Row::F:
       // DF2 stops at 1e15: beyond it the reference is not to be trusted (at
       // DF2 1e67 it gave a probability off by 9).
-      return Filter(Product({{2, 1000, 1e7, 1e10, 1e13, 1e16, 1e25, 5e299},
-                             {1, 10, 1000, 1e7, 1e10, 1e15},
-                             {5, 500},
-                             {1, 3}}),
-                    [](const EntryInputs& x) { return x[0] > 1e6 || x[1] > 1e6; });
+      return Joined(
+          Filter(Product({{2, 1000, 1e7, 1e10, 1e13, 1e16, 1e25, 5e299},
+                          {1, 10, 1000, 1e7, 1e10, 1e15},
+                          {5, 500},
+                          {1, 3}}),
+                 [](const EntryInputs& x) { return x[0] > 1e6 || x[1] > 1e6; }),
+          // A DF beyond 1000 up to 1e6.
+          Filter(Product({{1, 9121, 9500, 5e4}, {1, 50001, 1e5}, {1, 5, 83, 801}, {1, 2, 3}}),
+                 [](const EntryInputs& x) { return x[0] > 1000 || x[1] > 1000; }));
     case Row::InverseF: {
       std::vector<EntryInputs> grid = Filter(
           Product(
@@ -190,7 +207,7 @@ std::vector<EntryInputs> Narrow(int row) {
                                     {1e-259, 1e-210, 1e-190, 1e-100}}),
                            [](const EntryInputs& x) { return x[0] * x[2] < 1e-300; }),
                     // Lambda * T above 1e300.
-                    Product({{1e200, 3e296, 1e308}, {1e-75, 1e-30, 1e-3, 0.5}, {1e150, 3e296}}));
+                    Product({{1e200, 3e296, 1e308}, {1e-75, 1e-30, 1e-3, 0.009}, {1e150, 3e296}}));
     case Row::StudentizedRange:
       return Joined(
           Product(
