@@ -384,6 +384,17 @@ constexpr std::array kUnjudged = {
              [](const probcalc::EntryInputs& x) {
                return BelowReach(x[0]) || BelowReach(x[1]) || BelowReach(x[2]) || BelowReach(x[3]);
              }},
+    Unjudged{4,
+             "Prob on a step of the distribution, where the classic count and the smallest "
+             "count whose distribution function reaches Prob may differ by one and the table's "
+             "reference takes either: at a non-whole N within 1e-9 of a whole one, which the "
+             "classic row counts as at the whole N, and at an odd N with P and Prob 0.5, where "
+             "the distribution function at (N - 1) / 2 is 1/2 exactly",
+             [](const probcalc::EntryInputs& x) {
+               const double whole = std::round(x[0]);
+               if (x[0] != whole) return std::fabs(x[0] - whole) <= 1e-9 * whole;
+               return x[1] == 0.5 && x[2] == 0.5 && std::fmod(whole, 2) == 1;
+             }},
     Unjudged{7, "the reference does not end within two minutes above DF 1e300",
              [](const probcalc::EntryInputs& x) { return x[0] > 1e300; }},
     Unjudged{10, "the reference does not end within two minutes above NCP 1e8",

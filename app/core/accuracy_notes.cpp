@@ -196,6 +196,47 @@ bool NoncentralFDfBeyond1e6(const EntryInputs& x) {
 bool NoncentralFDfBeyond1e6Mid(const EntryInputs& x) {
   return NoncentralFDfBeyond1e6(x) && x[3] >= 0.05 && x[3] <= 0.95;
 }
+// The beta with a shape in (1e6, 1e8], where the classic error reaches some
+// 1e-9 (A 1e7 at X 0.99999: 7e-9).
+bool BetaShapeBeyond1e6(const EntryInputs& x) {
+  return std::max(x[0], x[1]) > 1e6 && std::max(x[0], x[1]) <= 1e8;
+}
+bool CentralBetaShapeBeyond1e6(const EntryInputs& x) {
+  return Ncp0In3(x) && BetaShapeBeyond1e6(x);
+}
+bool NoncentralBetaShapeBeyond1e6(const EntryInputs& x) {
+  return NcpModerateIn3(x) && BetaShapeBeyond1e6(x);
+}
+// The noncentral F with a DF beyond 1000 (and up to 1e6, the region
+// before it), where the classic error reaches some 1e-9.
+bool NoncentralFDfBeyond1000(const EntryInputs& x) {
+  return x[2] != 0 && (x[0] > 1000 || x[1] > 1000);
+}
+// The inverse F at P in 1e-3 <= min(P, 1 - P) < 0.05 with a DF this
+// large: the classic error grows with the larger DF (about 1e-6 at 1e9, 4
+// at 1e15).
+bool InverseFBand2Df(const EntryInputs& x, double above, double upTo) {
+  const double df = std::max(x[0], x[1]);
+  const double distance = std::min(x[3], 1 - x[3]);
+  return df > above && df <= upTo && distance >= 1e-3 && distance < 0.05;
+}
+bool CentralFDfBeyond1e8Band2(const EntryInputs& x) {
+  return x[2] == 0 && InverseFBand2Df(x, 1e8, 1e12);
+}
+bool CentralFDfBeyond1e12Band2(const EntryInputs& x) {
+  return x[2] == 0 && InverseFBand2Df(x, 1e12, INFINITY);
+}
+bool NoncentralFDfBeyond1e10Band2(const EntryInputs& x) {
+  return x[2] != 0 && InverseFBand2Df(x, 1e10, 1e13);
+}
+bool NoncentralFDfBeyond1e13Band2(const EntryInputs& x) {
+  return x[2] != 0 && InverseFBand2Df(x, 1e13, INFINITY);
+}
+// The inverse gamma at a shape beyond 1e307, where the classic search
+// overflows to a small finite value.
+bool ShapeHuge(const EntryInputs& x) {
+  return x[0] > 1e307;
+}
 // The gamma below A of 1 at X / B below 1e-300 (from A of 1 on, the
 // probability there is below 1e-300 itself).
 bool GammaRatioTiny(const EntryInputs& x) {
@@ -205,6 +246,22 @@ bool GammaRatioTiny(const EntryInputs& x) {
 // with T and is below the wider region's beyond 1e15.
 bool NoncentralTFar(const EntryInputs& x) {
   return x[1] != 0 && x[0] < 2 && std::fabs(x[2]) > 1000 && std::fabs(x[2]) <= 1e15;
+}
+// Its part beyond NCP 500, where the classic value reaches 1 while the
+// lower tail is far from it.
+bool NoncentralTFarLargeNcp(const EntryInputs& x) {
+  return NoncentralTFar(x) && x[1] > 500;
+}
+// The noncentral t beyond NCP 1e5 at |T| beyond 1000, where the classic
+// value reaches 1 or 0 far from the true tail.
+bool NoncentralTNcpBeyond1e5(const EntryInputs& x) {
+  return x[1] > 1e5 && std::fabs(x[2]) > 1000;
+}
+// The Weibull at Lambda * T above 1e300, where the classic product
+// overflows, with a Gamma below 0.01 (from 0.01 on (Lambda T)^Gamma is
+// above 1000 there and the probability 1 to every digit).
+bool WeibullProductHuge(const EntryInputs& x) {
+  return x[2] > 0 && x[1] < 0.01 && std::log(x[0]) + std::log(x[2]) > -kLogTiny;
 }
 // The Weibull at Lambda * T below 1e-300.
 bool WeibullProductTiny(const EntryInputs& x) {
@@ -363,9 +420,17 @@ namespace notes {
 
 void Beta(RegionBuilder& b) {
   b.Plain({{"atiny", "A < 1e-30", BetaShapeTiny}});
+  // Beyond B 1e250 at B X below 1e6 (beyond it both tails are 0 and 1 to
+  // every digit).
+  b.Plain({{"bhuge", "B > 1e250, B X < 1e6",
+            [](const EntryInputs& x) { return x[1] > 1e250 && x[1] * x[3] < 1e6; }}});
+  b.Plain({{"btiny", "B < 1e-30", [](const EntryInputs& x) { return x[1] < 1e-30; }}});
+  b.Plain({{"ncp0.ab1e6", "NCP = 0, 1e6 < A or B <= 1e8", CentralBetaShapeBeyond1e6},
+           {"ncp100.ab1e6", "0 < NCP <= 100, 1e6 < A or B <= 1e8", NoncentralBetaShapeBeyond1e6}});
   b.Plain({kNcp3[0], kNcp3[1], kNcp3[2]});
 }
 void InverseBeta(RegionBuilder& b) {
+  b.Plain({{"atiny", "A < 1e-30", BetaShapeTiny}});
   b.Banded(4, true, {{"ncp0", "NCP = 0", Ncp0In3}, {"ncp", "NCP > 0", NcpPositiveIn3}});
 }
 void Binomial(RegionBuilder& b) {
@@ -406,12 +471,21 @@ void Correlation(RegionBuilder& b) {
 void F(RegionBuilder& b) {
   b.Plain({kNcp3[0],
            {"ncp.df1e6", "NCP > 0, DF1 or DF2 > 1e6", NoncentralFDfBeyond1e6},
+           {"ncp.df1000", "NCP > 0, DF1 or DF2 > 1000", NoncentralFDfBeyond1000},
            kNcp3[1],
            kNcp3[2]});
 }
 void InverseF(RegionBuilder& b) {
   b.Plain({{"ncp.mid.df1e6", "NCP > 0, DF1 or DF2 > 1e6, 0.05 <= P <= 0.95",
             NoncentralFDfBeyond1e6Mid}});
+  b.Plain({{"ncp0.t2.dfe8", "NCP = 0, 1e8 < DF1 or DF2 <= 1e12, 1e-3 <= min(P, 1 - P) < 0.05",
+            CentralFDfBeyond1e8Band2},
+           {"ncp0.t2.dfe12", "NCP = 0, DF1 or DF2 > 1e12, 1e-3 <= min(P, 1 - P) < 0.05",
+            CentralFDfBeyond1e12Band2},
+           {"ncp.t2.dfe10", "NCP > 0, 1e10 < DF1 or DF2 <= 1e13, 1e-3 <= min(P, 1 - P) < 0.05",
+            NoncentralFDfBeyond1e10Band2},
+           {"ncp.t2.dfe13", "NCP > 0, DF1 or DF2 > 1e13, 1e-3 <= min(P, 1 - P) < 0.05",
+            NoncentralFDfBeyond1e13Band2}});
   b.Banded(4, true, {{"ncp0", "NCP = 0", Ncp0In3}, {"ncp", "NCP > 0", NcpPositiveIn3}});
 }
 void Gamma(RegionBuilder& b) {
@@ -420,6 +494,7 @@ void Gamma(RegionBuilder& b) {
            {"abig", "A > 1000", FirstBeyond1000}});
 }
 void InverseGamma(RegionBuilder& b) {
+  b.Plain({{"ahuge", "A > 1e307", ShapeHuge}});
   b.Banded(3, true,
            {{"a05", "A <= 0.5", ShapeTiny},
             {"a10", "0.5 < A <= 10", ShapeSmall},
@@ -435,7 +510,9 @@ void InverseNormal(RegionBuilder& b) {
 void T(RegionBuilder& b) {
   b.Plain({{"ncp0-df200", "NCP = 0, DF <= 200", CentralTUpTo200},
            {"ncp0-dfbig", "NCP = 0, DF > 200", CentralTBeyond200},
+           {"ncp.tfar.ncp500", "NCP > 500, DF < 2, 1000 < |T| <= 1e15", NoncentralTFarLargeNcp},
            {"ncp.tfar", "NCP > 0, DF < 2, 1000 < |T| <= 1e15", NoncentralTFar},
+           {"ncp.ncp1e5", "NCP > 1e5, |T| > 1000", NoncentralTNcpBeyond1e5},
            {"ncp", "NCP > 0", NcpNonzeroIn2}});
 }
 void InverseT(RegionBuilder& b) {
@@ -460,7 +537,9 @@ void Poisson(RegionBuilder& b) {
            {"meanbig", "Mean > 1e5", FirstBeyond1e5}});
 }
 void Weibull(RegionBuilder& b) {
-  b.Plain({{"ltiny", "0 < Lambda * T < 1e-300", WeibullProductTiny}, kAllInputs});
+  b.Plain({{"ltiny", "0 < Lambda * T < 1e-300", WeibullProductTiny},
+           {"lhuge", "Lambda * T > 1e300, Gamma < 0.01", WeibullProductHuge},
+           kAllInputs});
 }
 void InverseWeibull(RegionBuilder& b) {
   b.Banded(3, true, {kAll});

@@ -192,6 +192,8 @@ std::array<Real, 2> GammaTails(const Real& a, const Real& v) {
 // The v with P(a, v) = p, by bisection on GammaTails.
 Real GammaQuantile(const Real& a, const Real& p) {
   if (a <= kBoostShapeBound) return bm::gamma_p_inv(a, p);
+  // The quadrature's density cancels away its digits at shapes this large.
+  if (a > kGammaExpansionShape) return GammaQuantileAt(a, p);
   Real lo = std::max(Real(0), a - 80 * sqrt(a));
   Real hi = a + 80 * sqrt(a);
   for (int i = 0; i < 200 && hi - lo > Real("1e-45") * hi; ++i) {
@@ -826,6 +828,7 @@ std::array<Real, 3> AccurateReference(int row, const EntryInputs& in) {
     case Row::InverseCorrelation:  // Inverse Correlation: N, Rho, P
       if (x3 == 0) return {-1, 0, 0};
       if (x3 == 1) return {1, 0, 0};
+      if (x2 == 0) return {correlation::Rho0Quantile(x3, x1), 0, 0};
       return {CorrelationQuantile(x3, x1, x2), 0, 0};
     case Row::Beta:  // Beta: A, B, NCP, X
       if (x4 == 0) return {0, 1, 0};
@@ -845,6 +848,7 @@ std::array<Real, 3> AccurateReference(int row, const EntryInputs& in) {
       return Tails(bm::non_central_beta_distribution<Real>(x1, x2, x3), x4);
     case Row::InverseBeta: {  // Inverse Beta: A, B, NCP, P
       if (x4 == 0 || x4 == 1) return {x4, 0, 0};
+      if (Real q; BetaQuantileInClosedForm(x1, x2, x3, x4, q)) return {q, 0, 0};
       if (HugeShapes(x1, x2)) {
         const Real shifted = x1 + x3 / 2;
         const Real mean = shifted / (shifted + x2);

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <boost/math/constants/constants.hpp>
 #include <boost/math/quadrature/tanh_sinh.hpp>
+#include <boost/math/special_functions/beta.hpp>
 #include <boost/math/special_functions/gamma.hpp>
 #include <boost/multiprecision/cpp_bin_float.hpp>
 #include <cstdlib>
@@ -71,6 +72,20 @@ inline Real CorrelationIntegral(const Real& from, const Real& to, const Real& n,
     sum += integrator.integrate(piece, a, b, Real("1e-25"));
   }
   return sum;
+}
+
+// At rho = 0 the sample correlation is a t variable in another form,
+// r = t / sqrt(n - 2 + t^2) with t on n - 2 degrees of freedom, so that r^2
+// has the beta distribution of shapes 1/2 and (n - 2) / 2: the quantile of
+// p is -sqrt(y) below 1/2 and sqrt(y) above, y the root of
+// I_y(1/2, (n - 2) / 2) = 1 - 2 min(p, 1 - p), taken from the complement so
+// that a far tail keeps its digits.  Independent of the density's series
+// above, and it ends at any n (the series does not at n of 1e38).
+inline Real Rho0Quantile(const Real& p, const Real& n) {
+  const bool lower = p <= Real(0.5);
+  const Real tail = lower ? p : Real(1 - p);
+  const Real r = sqrt(boost::math::ibetac_inv(Real(0.5), (n - 2) / 2, 2 * tail));
+  return lower ? Real(-r) : r;
 }
 
 }  // namespace probcalc::accuracy::correlation

@@ -88,11 +88,34 @@ std::vector<EntryInputs> Joined(std::vector<EntryInputs> grid,
 // found, across each region.
 std::vector<EntryInputs> Narrow(int row) {
   switch (static_cast<Row>(row)) {
-    case Row::Beta:
-      return Product({{1e-35, 1e-50, 1e-100, 1e-300},
-                      {1e-300, 1e-60, 1, 100},
-                      {0, 5, 500},
-                      {1e-300, 1e-60, 0.5, 0.999}});
+    case Row::Beta: {
+      std::vector<EntryInputs> grid = Product({{1e-35, 1e-50, 1e-100, 1e-300},
+                                               {1e-300, 1e-60, 1, 100},
+                                               {0, 5, 500},
+                                               {1e-300, 1e-60, 0.5, 0.999}});
+      // B below 1e-30.
+      Append(grid, Product({{2.524516204846521e-29, 1e-10, 1, 100},
+                            {9.555617934924022e-38, 1e-50, 1e-100},
+                            {0, 5},
+                            {1e-300, 1e-6, 0.5, 0.7, 0.999}}));
+      // A or B beyond 1e6.
+      Append(grid, Product({{1, 2e6, 9499999, 9999999},
+                            {1, 98, 99, 2000001},
+                            {0, 0.7, 6, 50},
+                            {1e-6, 0.5, 0.99999, 0.999999}}));
+      // B beyond 1e250.
+      Append(
+          grid,
+          Product(
+              {{1, 4, 8}, {1e260, 1e300, 2e300}, {0, 5, 100}, {1e-300, 1.1e-299, 5e-299, 1e-298}}));
+      return grid;
+    }
+    case Row::InverseBeta:
+      // A first shape below 1e-30, the mass next to 0 and 1.
+      return Product({{1e-35, 1e-40, 1e-76, 1e-100, 1e-250},
+                      {1e-76, 1e-40, 1, 100},
+                      {0, 1e-70, 5},
+                      {1e-5, 0.02, 0.3, 0.5, 0.95, 0.975, 0.999}});
     case Row::Binomial: {
       std::vector<EntryInputs> grid;
       for (double n : {2e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e15, 1e20, 1e50, 1e300}) {
@@ -128,30 +151,63 @@ std::vector<EntryInputs> Narrow(int row) {
     case Row::F:
       // DF2 stops at 1e15: beyond it the reference is not to be trusted (at
       // DF2 1e67 it gave a probability off by 9).
-      return Filter(Product({{2, 1000, 1e7, 1e10, 1e13, 1e16, 1e25, 5e299},
-                             {1, 10, 1000, 1e7, 1e10, 1e15},
-                             {5, 500},
-                             {1, 3}}),
-                    [](const EntryInputs& x) { return x[0] > 1e6 || x[1] > 1e6; });
-    case Row::InverseF:
-      return Filter(
+      return Joined(
+          Filter(Product({{2, 1000, 1e7, 1e10, 1e13, 1e16, 1e25, 5e299},
+                          {1, 10, 1000, 1e7, 1e10, 1e15},
+                          {5, 500},
+                          {1, 3}}),
+                 [](const EntryInputs& x) { return x[0] > 1e6 || x[1] > 1e6; }),
+          // A DF beyond 1000 up to 1e6.
+          Filter(Product({{1, 9121, 9500, 5e4}, {1, 50001, 1e5}, {1, 5, 83, 801}, {1, 2, 3}}),
+                 [](const EntryInputs& x) { return x[0] > 1000 || x[1] > 1000; }));
+    case Row::InverseF: {
+      std::vector<EntryInputs> grid = Filter(
           Product(
               {{2, 50, 1e7, 1e13}, {1, 100, 1e7, 1e10, 1e13, 1e15}, {1, 16}, {0.05, 0.5, 0.95}}),
           [](const EntryInputs& x) { return x[0] > 1e6 || x[1] > 1e6; });
+      // P in 1e-3 <= min(P, 1 - P) < 0.05 across DF2, then DF1, from 1e8 to
+      // 1e15.
+      const Values band = {1e-3, 0.02, 0.952, 0.999};
+      Append(grid, Product({{1, 2, 22, 1000},
+                            {2e8, 1e9, 1e10, 1e11, 1e12, 3e12, 1e13, 1e14, 5e14, 8.88888881e14,
+                             999099943244324, 1e15},
+                            {0},
+                            band}));
+      Append(grid, Product({{1, 2, 22, 1000},
+                            {3e10, 1e11, 1e12, 1e13, 3e13, 1e14, 5e14, 999093990494324, 1e15},
+                            {1, 5, 50},
+                            band}));
+      Append(grid, Product({{1e9, 1e11, 999992009199, 1e14, 1e15}, {1, 100}, {0, 1, 5}, band}));
+      return grid;
+    }
+    case Row::InverseGamma:
+      // Shapes beyond 1e307.
+      return Filter(
+          Product({{2e307, 4.1e307, 1e308, 1.7e308}, {1, 0.055, 1e-100}, FewProbabilities(true)}),
+          [](const EntryInputs& x) { return x[2] < 1; });
     case Row::Gamma:
       return Filter(Product({{1e-100, 1e-30, 1e-10, 1e-3, 0.5, 1, 100, 1000},
                              {1, 1e100, 1e252, 1e300},
                              {1e-310, 1e-90, 1e-200, 1e-300}}),
                     [](const EntryInputs& x) { return x[2] / x[1] < 1e-300; });
     case Row::T:
-      return Product({{1, 1.5, 2, 5, 30},
-                      {0.5, 5, 30, 121, 500},
-                      {-1e8, -1e6, 1e4, 1e6, 1e8, 1e12, 1e15, 1e20, 1e300}});
+      return Joined(Product({{1, 1.5, 2, 5, 30},
+                             {0.5, 5, 30, 121, 500},
+                             {-1e8, -1e6, 1e4, 1e6, 1e8, 1e12, 1e15, 1e20, 1e300}}),
+                    // Below DF 2 beyond NCP 500, then every DF beyond NCP 1e5.
+                    Joined(Product({{1, 1.5},
+                                    {610, 1211, 61023, 1e6, 1e8, 8e9},
+                                    {-1e6, 1e4, 1e6, 1.06e8, 1e9, 9e9, 1e12}}),
+                           Product({{2, 9, 43, 1e4},
+                                    {6.1e5, 1.3e6, 2.6e8, 2.5e9},
+                                    {-1e6, 1.6e8, 1.26e9, 1.2e10, 1e20}})));
     case Row::Weibull:
-      return Filter(Product({{1e-300, 1e-188, 1e-150, 1e-100, 1e-10},
-                             {1e-312, 1e-100, 1e-20, 1e-5, 0.5, 1},
-                             {1e-259, 1e-210, 1e-190, 1e-100}}),
-                    [](const EntryInputs& x) { return x[0] * x[2] < 1e-300; });
+      return Joined(Filter(Product({{1e-300, 1e-188, 1e-150, 1e-100, 1e-10},
+                                    {1e-312, 1e-100, 1e-20, 1e-5, 0.5, 1},
+                                    {1e-259, 1e-210, 1e-190, 1e-100}}),
+                           [](const EntryInputs& x) { return x[0] * x[2] < 1e-300; }),
+                    // Lambda * T above 1e300.
+                    Product({{1e200, 3e296, 1e308}, {1e-75, 1e-30, 1e-3, 0.009}, {1e150, 3e296}}));
     case Row::StudentizedRange:
       return Joined(
           Product(

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/core/row_table.h"
+#include "tools/accuracy/accurate_reference.h"
 #include "tools/accuracy/correlation_reference.h"
 
 namespace probcalc::accuracy {
@@ -194,6 +195,41 @@ Real NonWholeBinomialCount(const Real& n, const Real& p, const Real& prob, const
 
 }  // namespace
 
+constexpr double kBetaHugeB = 1e250;
+
+bool BetaQuantileInClosedForm(const Real& a, const Real& b, const Real& ncp, const Real& p,
+                              Real& q) {
+  static const Real tiny("1e-50");
+  if (!(p > 0 && p < 1)) return false;
+  if (ncp == 0) {
+    const Real x = pow(p * a * bm::beta(a, b), 1 / a);
+    if (!(x < tiny)) return false;
+    q = x;
+    return true;
+  }
+  // Only at tiny shapes, where the mass lies next to 0 and 1.
+  if (!(std::min(a, b) < Real("1e-30"))) return false;
+  try {
+    if (!(1 - bm::ibeta_inv(a, b, p) < tiny)) return false;
+  } catch (const std::exception&) {
+    return false;
+  }
+  q = 1;
+  return true;
+}
+
+Real GammaQuantileAt(const Real& a, const Real& p) {
+  if (a <= kGammaExpansionShape) return bm::gamma_p_inv(a, p);
+  // The Cornish-Fisher expansion of the gamma quantile about the normal
+  // one, from its skewness 2 / sqrt(a) and excess kurtosis 6 / a:
+  //   v = a + z sqrt(a) + (z^2 - 1) / 3 + (z^3 - 7 z) / (36 sqrt(a)) + O(z^4 / a).
+  // Beyond 1e34 the terms left out are below 1e-50 of v for every z of a
+  // probability a double holds (|z| < 40).
+  const Real z = InversePhi(p);
+  const Real root = sqrt(a);
+  return a + z * root + (z * z - 1) / 3 + (z * z * z - 7 * z) / (36 * root);
+}
+
 Real BivariateNormalCdf(const Real& h, const Real& k, const Real& r) {
   // Sheppard's formula: Phi2(h, k; r) = Phi(h) Phi(k) +
   // (1 / 2 pi) integral from 0 to asin r of
@@ -316,6 +352,14 @@ std::array<Real, 3> Reference(int row, const EntryInputs& in, const std::array<d
   std::array<Real, 3> out{};
   switch (static_cast<Row>(row)) {
     case Row::Beta: {  // Beta: A, B, NCP, X
+      if (x2 > kBetaHugeB) {
+        // Beyond B 1e250 Boost's 50-digit incomplete beta is not to be
+        // trusted; the full-accuracy table's reference sums the mixture of
+        // central tails there (accurate_reference.h).
+        const std::array<Real, 3> tails = AccurateReference(row, in);
+        out = {tails[0], tails[1], 0};
+        break;
+      }
       const Real p = x3 == 0 ? bm::ibeta(x1, x2, x4)
                              : bm::cdf(bm::non_central_beta_distribution<Real>(x1, x2, x3), x4);
       out = {p, 1 - p, 0};
@@ -325,6 +369,7 @@ std::array<Real, 3> Reference(int row, const EntryInputs& in, const std::array<d
       Real q;
       if (x4 == 0 || x4 == 1) {
         q = x4;
+      } else if (BetaQuantileInClosedForm(x1, x2, x3, x4, q)) {
       } else if (x3 == 0) {
         q = bm::ibeta_inv(x1, x2, x4);
       } else {
@@ -352,14 +397,21 @@ std::array<Real, 3> Reference(int row, const EntryInputs& in, const std::array<d
       // decide between two counts, and the row's own tolerance may too.
       const Real slack = Real("1e-9") * std::min(x3, Real(1 - x3));
       const Real shownCount = shown[0];
-      if (x1 != floor(x1)) {
+      // At a whole N whose answer is a large count the terms summed one by
+      // one below would take minutes; there the same incomplete beta finds
+      // it by bisection (at a whole N it is the binomial distribution
+      // function itself).
+      const bool largeCount = x1 > 1e6 && x1 * x2 > 1e5;
+      if (x1 != floor(x1) || largeCount) {
         const Real count = NonWholeBinomialCount(x1, x2, x3, slack, shownCount);
         // N - X is not whole there, and its box shows it as a whole number:
         // either neighbour of it is right.
         const Real rest = x1 - count;
         const Real shownRest = shown[1];
         const bool neighbour = shownRest == floor(rest) || shownRest == ceil(rest);
-        out = {count, neighbour ? shownRest : Real(round(rest)), 0};
+        // Otherwise the true rest itself, as the cross-check sizes it (a count
+        // of N rounded up beside a rest of N - 0 is off by more than N).
+        out = {count, neighbour ? shownRest : rest, 0};
         break;
       }
       const auto quantile = [&](const Real& prob) {
@@ -429,7 +481,7 @@ std::array<Real, 3> Reference(int row, const EntryInputs& in, const std::array<d
       break;
     }
     case Row::InverseGamma:  // Inverse Gamma: shape A, scale B, P
-      out = {x3 == 0 ? Real(0) : Real(bm::gamma_p_inv(x1, x3) * x2), 0, 0};
+      out = {x3 == 0 ? Real(0) : Real(GammaQuantileAt(x1, x3) * x2), 0, 0};
       break;
     case Row::Normal: {  // Normal: mean, sigma, X
       const Real z = (x3 - x1) / x2;
@@ -443,6 +495,14 @@ std::array<Real, 3> Reference(int row, const EntryInputs& in, const std::array<d
       break;
     }
     case Row::T: {  // T: DF, NCP, T
+      if (x2 > 1e3) {
+        // Boost's 50-digit noncentral t takes minutes above NCP 1e3: the
+        // full-accuracy table's reference there, its mean over the chi
+        // scale by tanh-sinh (accurate_reference.h).
+        const std::array<Real, 3> tails = AccurateReference(row, in);
+        out = {tails[0], tails[1], 0};
+        break;
+      }
       const Real p = x2 == 0 ? bm::cdf(bm::students_t_distribution<Real>(x1), x3)
                              : bm::cdf(bm::non_central_t_distribution<Real>(x1, x2), x3);
       out = {p, 1 - p, 0};
@@ -502,6 +562,8 @@ std::array<Real, 3> Reference(int row, const EntryInputs& in, const std::array<d
         r = -1;
       } else if (x3 == 1) {
         r = 1;
+      } else if (x2 == 0) {
+        r = correlation::Rho0Quantile(x3, x1);
       } else if (in[0] < 4 && std::fabs(in[1]) >= 0.999999) {
         // With so few pairs and |Rho| this near 1 the density's series
         // converges too slowly next to the end where Rho r nears 1 for the

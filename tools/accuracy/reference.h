@@ -25,6 +25,22 @@ std::array<Real, 3> Reference(int row, const EntryInputs& x, const std::array<do
 // What the reference of a row is, for the table.
 std::string_view ReferenceName(int row);
 
+// The v with P(a, v) = p (the regularized lower incomplete gamma): Boost's
+// gamma_p_inv up to shapes of kGammaExpansionShape, whose 50-digit search
+// does not end at shapes of 1e307; beyond it the asymptotic expansion in
+// 1 / sqrt(a), which is exact to 50 digits there.
+inline constexpr double kGammaExpansionShape = 1e34;
+Real GammaQuantileAt(const Real& a, const Real& p);
+
+// The beta quantile (row 2) where Boost's 50-digit search finds none but the
+// answer is known in closed form: at NCP 0 a quantile below 1e-50, where
+// I_x(a, b) = x^a / (a B(a, b)) (1 + O(x)) gives x = (p a B(a, b))^(1 / a);
+// at NCP > 0 a central quantile within 1e-50 of 1, which the noncentral one
+// cannot fall below (its mixture's terms I_x(a + j, b) are at most
+// I_x(a, b)).  False where neither holds.
+bool BetaQuantileInClosedForm(const Real& a, const Real& b, const Real& ncp, const Real& p,
+                              Real& q);
+
 // Distribution functions by quadrature, exposed for the self-check.
 Real BivariateNormalCdf(const Real& h, const Real& k, const Real& r);
 Real CorrelationCdf(const Real& r, const Real& n, const Real& rho);
