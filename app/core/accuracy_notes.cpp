@@ -1,6 +1,7 @@
 #include "app/core/accuracy_notes.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -170,6 +171,39 @@ const double kLogTiny = std::log(1e-300);
 // The beta with a first shape this small.
 bool BetaShapeTiny(const EntryInputs& x) {
   return x[0] < 1e-30;
+}
+// The beta at a first shape beyond 1e6, near X of its mean.
+bool BetaShapeBeyond1e6(const EntryInputs& x) {
+  return x[0] > 1e6;
+}
+// The noncentral F at DF1 beyond 1e4.
+bool NoncentralFDf1Beyond1e4(const EntryInputs& x) {
+  return x[2] != 0 && x[0] > 1e4;
+}
+// The gamma at a shape beyond 1e5.
+bool GammaShapeBeyond1e5(const EntryInputs& x) {
+  return x[0] > 1e5;
+}
+// The central inverse F at DF2 up to 1 with 1 - P from 1e-10 to 1e-8: the
+// quantile lies near the largest one the classic search reaches, 2^52.
+bool InverseFDf2UpTo1FarUpper(const EntryInputs& x) {
+  return x[2] == 0 && x[1] <= 1 && 1 - x[3] >= 1e-10 && 1 - x[3] < 1e-8;
+}
+// The inverse gamma below A of 0.5 at B beyond 1e20 and P below 1e-20.
+bool InverseGammaTinyShapeWideScaleFarLower(const EntryInputs& x) {
+  return x[0] <= 0.5 && x[1] > 1e20 && x[2] > 0 && x[2] < 1e-20;
+}
+// The noncentral t with |NCP| beyond 1e6 and |T| beyond 1e8, and beyond DF
+// of 1e4.
+bool NoncentralTBothFar(const EntryInputs& x) {
+  return std::fabs(x[1]) > 1e6 && std::fabs(x[2]) > 1e8;
+}
+bool NoncentralTDfBeyond1e4(const EntryInputs& x) {
+  return x[1] != 0 && x[0] > 1e4;
+}
+// The Weibull where Lambda * T lies beyond the largest double.
+bool WeibullProductOverflows(const EntryInputs& x) {
+  return x[0] > 0 && x[2] > 0 && std::log(x[0]) + std::log(x[2]) > std::log(DBL_MAX);
 }
 // The binomial sums lose digits with N: beyond the grid's 1e7 by N's size.
 bool BinomialNUpTo1e10(const EntryInputs& x) {
@@ -363,6 +397,7 @@ namespace notes {
 
 void Beta(RegionBuilder& b) {
   b.Plain({{"atiny", "A < 1e-30", BetaShapeTiny}});
+  b.Plain({{"abig", "A > 1e6", BetaShapeBeyond1e6}});
   b.Plain({kNcp3[0], kNcp3[1], kNcp3[2]});
 }
 void InverseBeta(RegionBuilder& b) {
@@ -406,20 +441,27 @@ void Correlation(RegionBuilder& b) {
 void F(RegionBuilder& b) {
   b.Plain({kNcp3[0],
            {"ncp.df1e6", "NCP > 0, DF1 or DF2 > 1e6", NoncentralFDfBeyond1e6},
+           {"ncp.df1e4", "NCP > 0, DF1 > 1e4", NoncentralFDf1Beyond1e4},
            kNcp3[1],
            kNcp3[2]});
 }
 void InverseF(RegionBuilder& b) {
   b.Plain({{"ncp.mid.df1e6", "NCP > 0, DF1 or DF2 > 1e6, 0.05 <= P <= 0.95",
             NoncentralFDfBeyond1e6Mid}});
+  b.Plain({{"ncp0.t8.df2", "NCP = 0, DF2 <= 1, 1e-10 <= 1 - P < 1e-8", InverseFDf2UpTo1FarUpper}},
+          kTailPhrase);
   b.Banded(4, true, {{"ncp0", "NCP = 0", Ncp0In3}, {"ncp", "NCP > 0", NcpPositiveIn3}});
 }
 void Gamma(RegionBuilder& b) {
   b.Plain({{"a1000.xtiny", "A < 1, 0 < X / B < 1e-300", GammaRatioTiny},
+           {"abig.a1e5", "A > 1e5", GammaShapeBeyond1e5},
            {"a1000", "A <= 1000", FirstUpTo1000},
            {"abig", "A > 1000", FirstBeyond1000}});
 }
 void InverseGamma(RegionBuilder& b) {
+  b.Plain({{"a05.t20.bbig", "A <= 0.5, B > 1e20, 0 < P < 1e-20",
+            InverseGammaTinyShapeWideScaleFarLower}},
+          kTailPhrase);
   b.Banded(3, true,
            {{"a05", "A <= 0.5", ShapeTiny},
             {"a10", "0.5 < A <= 10", ShapeSmall},
@@ -433,6 +475,8 @@ void InverseNormal(RegionBuilder& b) {
   b.Banded(3, false, {kAll});
 }
 void T(RegionBuilder& b) {
+  b.Plain({{"ncp.far", "|NCP| > 1e6, |T| > 1e8", NoncentralTBothFar},
+           {"ncp.df1e4", "NCP <> 0, DF > 1e4", NoncentralTDfBeyond1e4}});
   b.Plain({{"ncp0-df200", "NCP = 0, DF <= 200", CentralTUpTo200},
            {"ncp0-dfbig", "NCP = 0, DF > 200", CentralTBeyond200},
            {"ncp.tfar", "NCP > 0, DF < 2, 1000 < |T| <= 1e15", NoncentralTFar},
@@ -460,7 +504,9 @@ void Poisson(RegionBuilder& b) {
            {"meanbig", "Mean > 1e5", FirstBeyond1e5}});
 }
 void Weibull(RegionBuilder& b) {
-  b.Plain({{"ltiny", "0 < Lambda * T < 1e-300", WeibullProductTiny}, kAllInputs});
+  b.Plain({{"ltiny", "0 < Lambda * T < 1e-300", WeibullProductTiny},
+           {"lbig", "Lambda * T > 1.8e308", WeibullProductOverflows},
+           kAllInputs});
 }
 void InverseWeibull(RegionBuilder& b) {
   b.Banded(3, true, {kAll});
