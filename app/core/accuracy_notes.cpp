@@ -176,9 +176,12 @@ bool BetaShapeTiny(const EntryInputs& x) {
 bool BetaShapeBeyond1e6(const EntryInputs& x) {
   return x[0] > 1e6;
 }
-// The noncentral F at DF1 beyond 1e4.
-bool NoncentralFDf1Beyond1e4(const EntryInputs& x) {
-  return x[2] != 0 && x[0] > 1e4;
+// The noncentral F at DF1 or DF2 beyond 1000, and at X beyond 1e4.
+bool NoncentralFDfBeyond1000(const EntryInputs& x) {
+  return x[2] != 0 && (x[0] > 1000 || x[1] > 1000);
+}
+bool NoncentralFXBeyond1e4(const EntryInputs& x) {
+  return x[2] != 0 && x[3] > 1e4;
 }
 // The gamma at a shape beyond 1e5.
 bool GammaShapeBeyond1e5(const EntryInputs& x) {
@@ -441,7 +444,8 @@ void Correlation(RegionBuilder& b) {
 void F(RegionBuilder& b) {
   b.Plain({kNcp3[0],
            {"ncp.df1e6", "NCP > 0, DF1 or DF2 > 1e6", NoncentralFDfBeyond1e6},
-           {"ncp.df1e4", "NCP > 0, DF1 > 1e4", NoncentralFDf1Beyond1e4},
+           {"ncp.df1000", "NCP > 0, DF1 or DF2 > 1000", NoncentralFDfBeyond1000},
+           {"ncp.xbig", "NCP > 0, X > 1e4", NoncentralFXBeyond1e4},
            kNcp3[1],
            kNcp3[2]});
 }

@@ -180,9 +180,14 @@ std::vector<EntryInputs> NarrowFar(int row) {
       }
       return grid;
     }
-    case Row::F:
-      return Product(
+    case Row::F: {
+      std::vector<EntryInputs> grid = Product(
           {{2e4, 31740.952347647682, 1e5, 1e6}, {1, 10}, {1, 9.91, 969, 9691}, {0.5, 1, 2}});
+      Append(grid, Product({{5000, 8202.952347647682}, {1}, {969, 999}, {0.5, 1, 2}}));
+      Append(grid, Product({{1, 5}, {2e4, 1e5, 9e5}, {1, 3, 1203}, {1, 2, 3}}));
+      Append(grid, Product({{1, 50, 1000}, {1, 10}, {1, 100, 969}, {1e5, 1e9, 4e13}}));
+      return grid;
+    }
     case Row::InverseF:
       return Product({{1, 2, 10, 1000},
                       {1, 0.9},
