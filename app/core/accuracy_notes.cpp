@@ -204,9 +204,11 @@ bool NoncentralTBothFar(const EntryInputs& x) {
 bool NoncentralTDfBeyond1e4(const EntryInputs& x) {
   return x[1] != 0 && x[0] > 1e4;
 }
-// The Weibull where Lambda * T lies beyond the largest double.
+// The Weibull where Lambda * T lies beyond the largest double, at Gamma
+// below 0.01 (from 0.01 on (Lambda T)^Gamma is beyond e^7 and the
+// probability 1 to every digit).
 bool WeibullProductOverflows(const EntryInputs& x) {
-  return x[0] > 0 && x[2] > 0 && std::log(x[0]) + std::log(x[2]) > std::log(DBL_MAX);
+  return x[0] > 0 && x[2] > 0 && x[1] < 0.01 && std::log(x[0]) + std::log(x[2]) > std::log(DBL_MAX);
 }
 // The binomial sums lose digits with N: beyond the grid's 1e7 by N's size.
 bool BinomialNUpTo1e10(const EntryInputs& x) {
@@ -509,7 +511,7 @@ void Poisson(RegionBuilder& b) {
 }
 void Weibull(RegionBuilder& b) {
   b.Plain({{"ltiny", "0 < Lambda * T < 1e-300", WeibullProductTiny},
-           {"lbig", "Lambda * T > 1.8e308", WeibullProductOverflows},
+           {"lbig", "Lambda * T > 1.8e308, Gamma < 0.01", WeibullProductOverflows},
            kAllInputs});
 }
 void InverseWeibull(RegionBuilder& b) {
