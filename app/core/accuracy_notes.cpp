@@ -171,6 +171,32 @@ const double kLogTiny = std::log(1e-300);
 bool BetaShapeTiny(const EntryInputs& x) {
   return x[0] < 1e-30;
 }
+// The beta at a first shape beyond 1e6 (beyond the regions of shapes up to
+// 1e8 at NCP up to 100), near X of its mean.
+bool BetaFirstShapeBeyond1e6(const EntryInputs& x) {
+  return x[0] > 1e6;
+}
+// The noncentral F at X beyond 1e4.
+bool NoncentralFXBeyond1e4(const EntryInputs& x) {
+  return x[2] != 0 && x[3] > 1e4;
+}
+// The gamma at a shape beyond 1e5.
+bool GammaShapeBeyond1e5(const EntryInputs& x) {
+  return x[0] > 1e5;
+}
+// The central inverse F at DF2 up to 1 with 1 - P from 1e-10 to 1e-8: the
+// quantile lies near the largest one the classic search reaches, 2^52.
+bool InverseFDf2UpTo1FarUpper(const EntryInputs& x) {
+  return x[2] == 0 && x[1] <= 1 && 1 - x[3] >= 1e-10 && 1 - x[3] < 1e-8;
+}
+// The inverse gamma below A of 0.5 at B beyond 1e20 and P below 1e-20.
+bool InverseGammaTinyShapeWideScaleFarLower(const EntryInputs& x) {
+  return x[0] <= 0.5 && x[1] > 1e20 && x[2] > 0 && x[2] < 1e-20;
+}
+// The noncentral t beyond DF of 1e4.
+bool NoncentralTDfBeyond1e4(const EntryInputs& x) {
+  return x[1] != 0 && x[0] > 1e4;
+}
 // The binomial sums lose digits with N: beyond the grid's 1e7 by N's size.
 bool BinomialNUpTo1e10(const EntryInputs& x) {
   return x[0] > 1e7 && x[0] <= 1e10;
@@ -427,6 +453,7 @@ void Beta(RegionBuilder& b) {
   b.Plain({{"btiny", "B < 1e-30", [](const EntryInputs& x) { return x[1] < 1e-30; }}});
   b.Plain({{"ncp0.ab1e6", "NCP = 0, 1e6 < A or B <= 1e8", CentralBetaShapeBeyond1e6},
            {"ncp100.ab1e6", "0 < NCP <= 100, 1e6 < A or B <= 1e8", NoncentralBetaShapeBeyond1e6}});
+  b.Plain({{"abig", "A > 1e6", BetaFirstShapeBeyond1e6}});
   b.Plain({kNcp3[0], kNcp3[1], kNcp3[2]});
 }
 void InverseBeta(RegionBuilder& b) {
@@ -472,6 +499,7 @@ void F(RegionBuilder& b) {
   b.Plain({kNcp3[0],
            {"ncp.df1e6", "NCP > 0, DF1 or DF2 > 1e6", NoncentralFDfBeyond1e6},
            {"ncp.df1000", "NCP > 0, DF1 or DF2 > 1000", NoncentralFDfBeyond1000},
+           {"ncp.xbig", "NCP > 0, X > 1e4", NoncentralFXBeyond1e4},
            kNcp3[1],
            kNcp3[2]});
 }
@@ -486,15 +514,21 @@ void InverseF(RegionBuilder& b) {
             NoncentralFDfBeyond1e10Band2},
            {"ncp.t2.dfe13", "NCP > 0, DF1 or DF2 > 1e13, 1e-3 <= min(P, 1 - P) < 0.05",
             NoncentralFDfBeyond1e13Band2}});
+  b.Plain({{"ncp0.t8.df2", "NCP = 0, DF2 <= 1, 1e-10 <= 1 - P < 1e-8", InverseFDf2UpTo1FarUpper}},
+          kTailPhrase);
   b.Banded(4, true, {{"ncp0", "NCP = 0", Ncp0In3}, {"ncp", "NCP > 0", NcpPositiveIn3}});
 }
 void Gamma(RegionBuilder& b) {
   b.Plain({{"a1000.xtiny", "A < 1, 0 < X / B < 1e-300", GammaRatioTiny},
+           {"abig.a1e5", "A > 1e5", GammaShapeBeyond1e5},
            {"a1000", "A <= 1000", FirstUpTo1000},
            {"abig", "A > 1000", FirstBeyond1000}});
 }
 void InverseGamma(RegionBuilder& b) {
   b.Plain({{"ahuge", "A > 1e307", ShapeHuge}});
+  b.Plain({{"a05.t20.bbig", "A <= 0.5, B > 1e20, 0 < P < 1e-20",
+            InverseGammaTinyShapeWideScaleFarLower}},
+          kTailPhrase);
   b.Banded(3, true,
            {{"a05", "A <= 0.5", ShapeTiny},
             {"a10", "0.5 < A <= 10", ShapeSmall},
@@ -513,6 +547,7 @@ void T(RegionBuilder& b) {
            {"ncp.tfar.ncp500", "NCP > 500, DF < 2, 1000 < |T| <= 1e15", NoncentralTFarLargeNcp},
            {"ncp.tfar", "NCP > 0, DF < 2, 1000 < |T| <= 1e15", NoncentralTFar},
            {"ncp.ncp1e5", "NCP > 1e5, |T| > 1000", NoncentralTNcpBeyond1e5},
+           {"ncp.df1e4", "NCP <> 0, DF > 1e4", NoncentralTDfBeyond1e4},
            {"ncp", "NCP > 0", NcpNonzeroIn2}});
 }
 void InverseT(RegionBuilder& b) {

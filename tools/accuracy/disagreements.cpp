@@ -117,8 +117,16 @@ int ClassifyDisagreements(const std::string& path, bool judge) {
     std::array<Real, 3> truth{};
     bool reference = judge;
     if (judge) try {
-        // The studentized range rows have no tail references of their own.
-        truth = row == 22 || row == 23 ? Reference(row, read, classicValues)
+        // The studentized range rows have no tail references of their own;
+        // the classic table's reference takes DF and K as the row truncates
+        // them.
+        EntryInputs truncated = read;
+        for (int i = 0; i < 4; ++i) {
+          if (record.Truncates(i))
+            truncated[static_cast<std::size_t>(i)] =
+                std::floor(truncated[static_cast<std::size_t>(i)]);
+        }
+        truth = row == 22 || row == 23 ? Reference(row, truncated, classicValues)
                                        : AccurateReference(row, read);
       } catch (const std::exception&) {
         reference = false;

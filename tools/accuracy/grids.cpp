@@ -218,6 +218,70 @@ std::vector<EntryInputs> Narrow(int row) {
   }
 }
 
+// Points across the narrower regions cut for the fourth cross-check run's
+// holes: far inputs where the classic error lies far above its wider
+// region's.
+std::vector<EntryInputs> NarrowFar(int row) {
+  switch (static_cast<Row>(row)) {
+    case Row::Beta: {
+      // X about the mean, 1 - B / (A + B).
+      std::vector<EntryInputs> grid;
+      for (double a : {2e6, 9999999.0, 5e7}) {
+        for (double b : {1.0, 99.0}) {
+          for (double ncp : {0.0, 9.99, 9999.0}) {
+            for (double f : {0.5, 1.0, 1.5})
+              grid.push_back({a, b, ncp, 1 - f * b / (a + b)});
+          }
+        }
+      }
+      return grid;
+    }
+    case Row::F: {
+      std::vector<EntryInputs> grid = Product(
+          {{2e4, 31740.952347647682, 1e5, 1e6}, {1, 10}, {1, 9.91, 969, 9691}, {0.5, 1, 2}});
+      Append(grid, Product({{5000, 8202.952347647682}, {1}, {969, 999}, {0.5, 1, 2}}));
+      Append(grid, Product({{1, 5}, {2e4, 1e5, 9e5}, {1, 3, 1203}, {1, 2, 3}}));
+      Append(grid, Product({{1, 50, 1000}, {1, 10}, {1, 100, 969}, {1e5, 1e9, 4e13}}));
+      return grid;
+    }
+    case Row::InverseF:
+      return Product({{1, 2, 10, 1000},
+                      {1, 0.9},
+                      {0},
+                      {0.9999999901, 0.999999992, 0.999999995, 0.9999999999}});
+    case Row::Gamma: {
+      std::vector<EntryInputs> grid;
+      for (double a : {2e5, 999994.0, 1e7, 1e9}) {
+        for (double b : {1.0, 10.0}) {
+          for (double f : {0.999, 1.0, 1.001, 1.01})
+            grid.push_back({a, b, f * a * b, 0});
+        }
+      }
+      return grid;
+    }
+    case Row::InverseGamma:
+      return Product({{0.01, 0.1, 0.5}, {1e21, 1e121, 1e300}, {1e-21, 1e-58, 1e-100, 1e-300}});
+    case Row::T: {
+      std::vector<EntryInputs> grid;
+      for (double df : {1.0, 2.0, 5.0, 1e4}) {
+        for (double ncp : {2e6, 1e9, 1e30}) {
+          for (double f : {0.5, 1.0, 2.0, 1e4})
+            grid.push_back({df, ncp, f * ncp, 0});
+        }
+      }
+      Append(grid, Product({{2e4, 1e5, 1e6}, {1, 5, -3}, {1.02, 1.47, 5}}));
+      return grid;
+    }
+    case Row::Weibull:
+      return Filter(
+          Product(
+              {{1e161, 1e229, 1e300}, {1e-300, 1e-27, 1e-10, 1e-3, 0.01}, {1e150, 1e229, 1e300}}),
+          [](const EntryInputs& x) { return std::log(x[0]) + std::log(x[2]) > 709.8; });
+    default:
+      return {};
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -251,6 +315,7 @@ std::vector<EntryInputs> FoundInputs(int row) {
 std::vector<EntryInputs> GridFor(int row) {
   std::vector<EntryInputs> grid = Planned(row);
   Append(grid, Narrow(row));
+  Append(grid, NarrowFar(row));
   Append(grid, FoundInputs(row));
   return grid;
 }

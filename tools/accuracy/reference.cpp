@@ -29,6 +29,27 @@ Real Phi(const Real& x) {
   return bm::erfc(-x / bm::constants::root_two<Real>()) / 2;
 }
 
+// The noncentral t at NCP and T both far out, where Boost's series cannot
+// take the noncentrality: the probability is E[Phi(T s - NCP)] over
+// s = sqrt(chi-square(DF) / DF), and for |T| this large Phi is a step at
+// s = NCP / T to within E[Z^2] f'(s) / (2 T^2), below 0.25 (DF + 1) / T^2
+// (f the density of s). Used where that is below 1e-14.
+bool NoncentralTFarReach(const Real& df, const Real& ncp, const Real& t) {
+  return abs(ncp) > 1e6 && abs(t) > 1e8 && 0.25 * (df + 1) / (t * t) < 1e-14;
+}
+std::array<Real, 3> NoncentralTFar(const Real& df, const Real& ncp, const Real& t) {
+  if ((ncp > 0) != (t > 0)) {
+    // T s - NCP keeps the sign of T, |T s - NCP| >= |NCP| > 1e6.
+    return t > 0 ? std::array<Real, 3>{1, 0, 0} : std::array<Real, 3>{0, 1, 0};
+  }
+  const bm::chi_squared_distribution<Real> chi(df);
+  const Real at = df * (ncp / t) * (ncp / t);
+  // T > 0: the cdf is P(s >= NCP / T); T < 0: P(s <= NCP / T).
+  const Real above = bm::cdf(bm::complement(chi, at));
+  const Real below = bm::cdf(chi, at);
+  return t > 0 ? std::array<Real, 3>{above, below, 0} : std::array<Real, 3>{below, above, 0};
+}
+
 Real InversePhi(const Real& p) {
   return -bm::constants::root_two<Real>() * bm::erfc_inv(2 * p);
 }
@@ -503,6 +524,10 @@ std::array<Real, 3> Reference(int row, const EntryInputs& in, const std::array<d
         out = {tails[0], tails[1], 0};
         break;
       }
+      if (NoncentralTFarReach(x1, x2, x3)) {
+        out = NoncentralTFar(x1, x2, x3);
+        break;
+      }
       const Real p = x2 == 0 ? bm::cdf(bm::students_t_distribution<Real>(x1), x3)
                              : bm::cdf(bm::non_central_t_distribution<Real>(x1, x2), x3);
       out = {p, 1 - p, 0};
@@ -620,7 +645,8 @@ std::string_view ReferenceName(int row) {
     case Row::InverseNormal:
       return "Boost erfc_inv";
     case Row::T:
-      return "Boost students_t_distribution; non_central_t_distribution";
+      return "Boost students_t_distribution; non_central_t_distribution; beyond NCP 1e6 and T "
+             "1e8, a chi-square tail at DF (NCP / T)^2";
     case Row::InverseT:
       return "Boost students_t / non_central_t_distribution quantile";
     case Row::Hypergeometric:
