@@ -111,8 +111,29 @@ constexpr Real kSmallNcp = 2;
 // the mixture is summed here as well.
 constexpr Real kHugeOtherShape = 1e9L;
 
+// Shapes at which Boost's central incomplete beta sums the binomial terms
+// from its own rounded 1 - x (see the header): whole, the smaller below 40,
+// the larger below 2^31 - 100, where Boost's sum applies, and from 1e6 on,
+// below which the rounding carried (n 2^-65) stays under 3e-14.
+constexpr Real kRoundedComplementShape = 1e6L;
+
+bool RoundedComplement(Real a, Real b) {
+  const Real smaller = std::min(a, b);
+  const Real larger = std::max(a, b);
+  return larger >= kRoundedComplementShape && smaller < 40 &&
+         larger < Real(std::numeric_limits<int>::max() - 100) && std::floor(a) == a &&
+         std::floor(b) == b;
+}
+
+// Below it, at the shapes where Boost's incomplete beta sums the binomial
+// terms from a rounded 1 - x (RoundedComplement), its noncentral series,
+// made of those, loses digits as well (A 5, B 9.9e8, NCP 5, X 7.09e-9: both
+// tails 2.3e-11 off, DF1 28, DF2 1395690000, NCP 1.9, F 1.0679 the lower
+// tail 1.2e-11, against exact sums of binomial terms): there the mixture is
+// summed here too.
 bool HugeOther(Real a, Real b, Real ncp) {
-  return std::max(a, b) >= kHugeOtherShape && ncp <= accurate_detail::kNcpBound;
+  return (std::max(a, b) >= kHugeOtherShape || RoundedComplement(a, b)) &&
+         ncp <= accurate_detail::kNcpBound;
 }
 
 bool OwnMixture(Real a, Real b, Real ncp) {
@@ -717,20 +738,6 @@ bool NewtonQuantile(const Dist& dist, double p, Real guess, Real hi, Real* root,
     return std::pair{m, Guard([&] { return boost::math::pdf(dist, v); }, s)};
   };
   return LargeMixtureNewton(at, p, guess, 0, hi, root, status, 1e-14L);
-}
-
-// Shapes at which Boost's central incomplete beta sums the binomial terms
-// from its own rounded 1 - x (see the header): whole, the smaller below 40,
-// the larger below 2^31 - 100, where Boost's sum applies, and from 1e6 on,
-// below which the rounding carried (n 2^-65) stays under 3e-14.
-constexpr Real kRoundedComplementShape = 1e6L;
-
-bool RoundedComplement(Real a, Real b) {
-  const Real smaller = std::min(a, b);
-  const Real larger = std::max(a, b);
-  return larger >= kRoundedComplementShape && smaller < 40 &&
-         larger < Real(std::numeric_limits<int>::max() - 100) && std::floor(a) == a &&
-         std::floor(b) == b;
 }
 
 // Both central tails at x and y = 1 - x, given as the smaller of the two

@@ -149,7 +149,7 @@ std::vector<double> HugeSecondPoints(double a, double b, double ncp) {
 // these shapes (an odd DF2 gives a shape that is not whole).
 const std::vector<double> kBigShapeSmall = {0.5, 2, 5, 14, 39, 100.5, 1000};
 const std::vector<double> kBigShapeLarge = {1e7, 1.5e8 + 0.5, 697845000, 2e9, 2.5e9, 1e10};
-const std::vector<double> kBigShapeNcps = {0.5, 1.9, 2, 10, 50};
+const std::vector<double> kBigShapeNcps = {0.5, 1.9, 2, 10, 50, 1e3, 1e5};
 
 // Points of the beta at the small shape s and the large one l, from the
 // body to tails of 1e-300 either way: the large shape's beta lies near the
@@ -330,15 +330,15 @@ std::vector<Region> Grids() {
         "NCP = 0, one shape 0.5 to 1e3, the other 1e7 to 1e10, X 1e-300 to 1 - 2^-53")
         .points = tails;
     add(1, "1.bigshapencp",
-        "0.5 <= NCP <= 50, one shape 0.5 to 1e3, the other 1e7 to 1e10, far tails")
+        "0.5 <= NCP <= 1e5, one shape 0.5 to 1e3, the other 1e7 to 1e10, far tails")
         .points = noncentral;
     add(2, "2.bigshape",
         "0 <= NCP <= 50, one shape 0.5 to 1e3, the other 1e7 to 1e10, P 1e-300 to 1 - 2^-53")
         .points = quantiles;
-    add(9, "9.bigshape", "0 <= NCP <= 50, one DF 1 to 2e3, the other 2e7 to 2e10, far tails")
+    add(9, "9.bigshape", "0 <= NCP <= 1e5, one DF 1 to 2e3, the other 2e7 to 2e10, far tails")
         .points = fTails;
     add(10, "10.bigshape",
-        "0 <= NCP <= 50, one DF 1 to 2e3, the other 2e7 to 2e10, P 1e-300 to 1 - 2^-53")
+        "0 <= NCP <= 1e5, one DF 1 to 2e3, the other 2e7 to 2e10, P 1e-300 to 1 - 2^-53")
         .points = fQuantiles;
   }
   {
