@@ -842,8 +842,10 @@ void MeasurePoint(const Region& region, const EntryInputs& typed, Stats& s, std:
   std::array<Real, 3> truth;
   try {
     truth = AccurateReference(region.row, read);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     const std::lock_guard<std::mutex> guard(lock);
+    std::cerr << "no reference\t" << region.id << '\t' << InputsText(region.row, read) << '\t'
+              << e.what() << '\n';
     ++s.points;
     ++s.noReference;
     return;

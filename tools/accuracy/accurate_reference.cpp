@@ -501,6 +501,42 @@ Real NoncentralBetaQuantileByRecurrence(const Real& a, const Real& b, const Real
   return Root(tails, p, lo, hi);
 }
 
+// The central beta quantile at p <= 1/2 as the root of the log of the lower
+// tail in ln x, where Boost's ibeta_inv in 50 digits gives up (A 2, B 1e7,
+// P 1e-300: its Halley steps from a start near 1e-157 ran out of
+// iterations): from x^a / (a B(a, b)), the tail's first term, a bracket
+// grown by doubling steps, then TOMS 748.
+Real CentralBetaQuantileInLog(const Real& a, const Real& b, const Real& p) {
+  const Real logTarget = log(p);
+  const auto residual = [&](const Real& u) -> Real {
+    const Real t = bm::ibeta(a, b, exp(u));
+    return t > 0 ? Real(log(t) - logTarget) : Real(-1e6);
+  };
+  const Real start = std::min(
+      Real((logTarget + log(a) + bm::lgamma(a) + bm::lgamma(b) - bm::lgamma(a + b)) / a), Real(-1));
+  Real lo = start;
+  Real hi = start;
+  const bool up = residual(start) < 0;
+  for (Real step = 1;; step *= 2) {
+    if (step > 1e4) throw std::runtime_error("the beta quantile found no bracket");
+    if (up) {
+      lo = hi;
+      hi = std::min(Real(hi + step), Real(0));
+      if (residual(hi) >= 0) break;
+    } else {
+      hi = lo;
+      lo = lo - step;
+      if (residual(lo) <= 0) break;
+    }
+  }
+  std::uintmax_t iterations = 400;
+  const auto [left, right] =
+      bm::tools::toms748_solve(residual, lo, hi, residual(lo), residual(hi),
+                               bm::tools::eps_tolerance<Real>(140), iterations);
+  if (iterations >= 400) throw std::runtime_error("no root");
+  return exp((left + right) / 2);
+}
+
 // Boost's noncentral beta quantile in 50 digits stops at a false root where
 // P lies far below the terms at the Poisson mode (A 3, B 1e10, NCP 1000,
 // P 1e-300 gave 2.7e-18, whose lower tail is 2.3e-241, for a root near
@@ -855,7 +891,14 @@ std::array<Real, 3> AccurateReference(int row, const EntryInputs& in) {
         };
         return {Root(tails, x4, mean - 45 * sd, mean + 45 * sd), 0, 0};
       }
-      if (x3 == 0) return {bm::ibeta_inv(x1, x2, x4), 0, 0};
+      if (x3 == 0) {
+        try {
+          return {bm::ibeta_inv(x1, x2, x4), 0, 0};
+        } catch (const std::exception&) {
+          if (x4 > Real(0.5)) throw;
+          return {CentralBetaQuantileInLog(x1, x2, x4), 0, 0};
+        }
+      }
       if (ByRecurrence(x1, x2, x3)) {
         // Far below the Poisson mode's terms (A 3, B 1e10, NCP 100, P
         // 1e-300) the recurrence's bracket from the normal value finds no
@@ -946,6 +989,12 @@ std::array<Real, 3> AccurateReference(int row, const EntryInputs& in) {
         // F = DF2 x / (DF1 (1 - x)).
         const bm::non_central_f_distribution<Real> dist(x1, x2, x3);
         const Real q = bm::quantile(dist, x4);
+        // Boost's F is its beta quantile x carried to F = (DF2 / DF1) x /
+        // (1 - x), where 1 - x near 1e-39 (DF1 2e7, DF2 1, P 1 - 2^-53: F
+        // near 5e31) keeps some 11 of the 50 digits: from DF1 F / DF2 of
+        // 1e25 on the root is taken in ln F.
+        if (x1 * q / x2 > Real("1e25"))
+          return {NoncentralFQuantileByRecurrence(x1, x2, x3, x4), 0, 0};
         const bool lowerSide = x4 <= Real(0.5);
         const Real target = lowerSide ? x4 : Real(1 - x4);
         const Real tail = lowerSide ? bm::cdf(dist, q) : bm::cdf(bm::complement(dist, q));
