@@ -775,12 +775,17 @@ std::array<Real, 2> ExactComplementTails(Real a, Real b, Real small, bool smallI
   return {t[0] + density * shift, t[1] - density * shift};
 }
 
-// The central beta's tails at X.
-std::array<Real, 2> CentralBetaTails(Real a, Real b, Real x, Convergence* status) {
-  if (RoundedComplement(a, b))
-    return ExactComplementTails(a, b, std::min(x, 1 - x), x > 0.5L, status);
-  return {Guard([&] { return boost::math::ibeta(a, b, x, Policy()); }, status),
-          Guard([&] { return boost::math::ibetac(a, b, x, Policy()); }, status)};
+// One tail of the central beta at X, the upper one where upper.
+Real CentralBetaTail(Real a, Real b, Real x, bool upper, Convergence* status) {
+  if (RoundedComplement(a, b)) {
+    return ExactComplementTails(a, b, std::min(x, 1 - x), x > 0.5L, status)[upper ? 1 : 0];
+  }
+  return Guard(
+      [&] {
+        return upper ? boost::math::ibetac(a, b, x, Policy())
+                     : boost::math::ibeta(a, b, x, Policy());
+      },
+      status);
 }
 
 // The central F's tails through the beta's, x = DF1 F / (DF1 F + DF2) and
@@ -806,7 +811,18 @@ AccurateTails AccurateBetaTails(double x, double a, double b, double ncp, Conver
   }
   if (BeyondNcp(ncp, status)) return t;
   if (LargeShapes(a, b)) return Shown(LargeBetaRaw(x, a, b, ncp, status), status);
-  if (ncp == 0) return Shown(CentralBetaTails(a, b, x, status), status);
+  if (ncp == 0 && RoundedComplement(a, b)) {
+    return Shown(ExactComplementTails(a, b, std::min(x, 1 - x), x > 0.5, status), status);
+  }
+  if (ncp == 0) {
+    t.lower = Positive(
+        Guard([&] { return boost::math::ibeta(Real(a), Real(b), Real(x), Policy()); }, status),
+        status);
+    t.upper = Positive(
+        Guard([&] { return boost::math::ibetac(Real(a), Real(b), Real(x), Policy()); }, status),
+        status);
+    return t;
+  }
   return NoncentralBetaTails(a, b, ncp, x, status);
 }
 
@@ -900,7 +916,7 @@ double AccurateBetaQuantile(double p, double a, double b, double ncp, Convergenc
     if (p <= 0.5) {
       return checked(Guard(
                  [&] {
-                   if (ncp == 0) return CentralBetaTails(a, b, x, &evaluation)[0];
+                   if (ncp == 0) return CentralBetaTail(a, b, x, false, &evaluation);
                    if (OwnMixture(a, b, ncp)) {
                      return MixtureTail(a, b, ncp, x, 1 - x, false, &evaluation);
                    }
@@ -911,7 +927,7 @@ double AccurateBetaQuantile(double p, double a, double b, double ncp, Convergenc
     }
     return Real(1 - p) - checked(Guard(
                              [&] {
-                               if (ncp == 0) return CentralBetaTails(a, b, x, &evaluation)[1];
+                               if (ncp == 0) return CentralBetaTail(a, b, x, true, &evaluation);
                                if (OwnMixture(a, b, ncp)) {
                                  return MixtureTail(a, b, ncp, x, 1 - x, true, &evaluation);
                                }

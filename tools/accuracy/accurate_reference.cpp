@@ -1233,7 +1233,28 @@ const std::map<std::string, std::vector<Case>>& Cases() {
         // Between shapes of 1e7 and 2.5e9 Boost's incomplete beta rounds
         // 1 - x, which the power y^b carries times b.
         {10, {2, 2e9, 2, 0.975}},
-        {9, {2, 2e9, 2, 6.4616805282385981}}}},
+        {9, {2, 2e9, 2, 6.4616805282385981}},
+        // Whole shapes, one from 1e6 to 2^31, the other below 40, where
+        // Boost's central incomplete beta sums the binomial terms from its
+        // own rounded 1 - x (and its noncentral series from those): far
+        // upper tails, and lower tails near 1, 1e-11 to 6e-11 off.
+        {1, {5, 697845000, 0, 3.1387100637490026e-07}},
+        {1, {14, 2e9, 0, 7.925918527868437e-08}},
+        {1, {2, 697845000, 0, 1.7184965196446305e-07}},
+        {1, {39, 2e9, 0, 1.0837193273243399e-07}},
+        {1, {5, 9.9e8, 5, 7.089845531436096e-09}},
+        {9, {28, 4e9, 0, 11.322741651529046}},
+        {9, {4, 1395690000, 0, 59.96222049205708}},
+        {9, {78, 4e9, 0, 5.557535614200567}},
+        {9, {28, 1395690000, 1.9, 1.0678571428571426}},
+        {9, {28, 1.98e9, 0.5, 1.4035263552890664}},
+        {2, {2, 1e7, 0, 1e-300}},
+        {2, {14, 2e9, 0, 0.999999999999999}},
+        {10, {1395690000, 4, 0, 0.999999999999999}},
+        {10, {4, 1395690000, 0, 1e-300}},
+        // DF2 1 at P 1 - 2^-53, F near 5e31.
+        {10, {2e7, 1, 0.5, kBelowOne}},
+        {10, {1395690000, 1, 1.9, kBelowOne}}}},
       {"binomial",
        {{3, {10, 0.5, 3}},
         {3, {1000, 0.5, 10}},
