@@ -333,7 +333,7 @@ std::vector<Region> Grids() {
         "0.5 <= NCP <= 1e5, one shape 0.5 to 1e3, the other 1e7 to 1e10, far tails")
         .points = noncentral;
     add(2, "2.bigshape",
-        "0 <= NCP <= 50, one shape 0.5 to 1e3, the other 1e7 to 1e10, P 1e-300 to 1 - 2^-53")
+        "0 <= NCP <= 1e5, one shape 0.5 to 1e3, the other 1e7 to 1e10, P 1e-300 to 1 - 2^-53")
         .points = quantiles;
     add(9, "9.bigshape", "0 <= NCP <= 1e5, one DF 1 to 2e3, the other 2e7 to 2e10, far tails")
         .points = fTails;

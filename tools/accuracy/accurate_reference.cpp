@@ -537,6 +537,34 @@ Real CentralBetaQuantileInLog(const Real& a, const Real& b, const Real& p) {
   return exp((left + right) / 2);
 }
 
+// The central F quantile as the root of the smaller of FTails' tails in
+// ln F, where Boost's quantile in 50 digits gives up (DF1 4, DF2 1395690000,
+// P 1e-300: the beta inverse under it ran out of iterations): a bracket
+// grown by doubling steps from F = 1, then TOMS 748.
+Real CentralFQuantileInLog(const Real& df1, const Real& df2, const Real& p) {
+  const auto tails = [&](const Real& u) { return FTails(df1, df2, exp(u)); };
+  const auto below = [&](const Real& u) {
+    const std::array<Real, 2> t = tails(u);
+    return p <= Real(0.5) ? t[0] < p : t[1] > 1 - p;
+  };
+  const bool up = below(0);
+  Real lo = 0;
+  Real hi = 0;
+  for (Real step = 1;; step *= 2) {
+    if (step > 1e4) throw std::runtime_error("the F quantile found no bracket");
+    if (up) {
+      lo = hi;
+      hi = hi + step;
+      if (!below(hi)) break;
+    } else {
+      hi = lo;
+      lo = lo - step;
+      if (below(lo)) break;
+    }
+  }
+  return exp(Root(tails, p, lo, hi));
+}
+
 // Boost's noncentral beta quantile in 50 digits stops at a false root where
 // P lies far below the terms at the Poisson mode (A 3, B 1e10, NCP 1000,
 // P 1e-300 gave 2.7e-18, whose lower tail is 2.3e-241, for a root near
@@ -974,7 +1002,13 @@ std::array<Real, 3> AccurateReference(int row, const EntryInputs& in) {
         const auto tails = [&](const Real& v) { return FTails(x1, x2, v, x3); };
         return {Root(tails, x4, mean - 45 * sd, mean + 45 * sd), 0, 0};
       }
-      if (x3 == 0) return {bm::quantile(bm::fisher_f_distribution<Real>(x1, x2), x4), 0, 0};
+      if (x3 == 0) {
+        try {
+          return {bm::quantile(bm::fisher_f_distribution<Real>(x1, x2), x4), 0, 0};
+        } catch (const std::exception&) {
+          return {CentralFQuantileInLog(x1, x2, x4), 0, 0};
+        }
+      }
       if (HugeOther(x1 / 2, x2 / 2, x3)) {
         return {NoncentralFQuantileByRecurrence(x1, x2, x3, x4), 0, 0};
       }
