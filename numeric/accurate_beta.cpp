@@ -47,8 +47,12 @@
 // off (against exact binomial sums in 60 digits).  There the tails are
 // taken at the point x' next to x whose complement is exact and moved to x
 // by the density, I(x) = I(x') + (x - x') I'(x') (ExactComplementTails), as
-// the mixture does below; the F's x and y = DF2 / (DF1 F + DF2) are formed
-// apart from F for it, and its quantile closes on the same tails.
+// NoncentralBetaMixture does for the mixture; the F's x and y = DF2 / (DF1 F
+// + DF2) are formed apart from F for it, and its quantile closes on the
+// same tails.  Boost's
+// noncentral series, made of the same sums, loses the same digits there
+// (2.3e-11 at A 5, B 9.9e8, NCP 5): the noncentral rows sum the Poisson
+// mixture of these tails themselves (HugeOther), as from a shape of 1e9 on.
 //
 // Beyond an NCP of 1e5 the rows report every value inside the support as
 // out of reach.
