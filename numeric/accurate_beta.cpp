@@ -49,6 +49,21 @@
 // a root below the least double is told by the j = 0 term alone, one
 // above the largest double below 1 by one tail there.
 //
+// Where the central rows' shapes are whole, the smaller below 40 and the
+// larger from 1e6 to 2^31 - 100, Boost's incomplete beta sums the binomial
+// terms from the power (1 - x)^n, n = a + b - 1, of a complement it forms
+// itself (ibeta_imp's binomial_ccdf), rounded by up to 2^-65, which the
+// power carries times n: at A 14, B 2e9 the upper tail came out 5.6e-11
+// off (against exact binomial sums in 60 digits).  There the tails are
+// taken at the point x' next to x whose complement is exact and moved to x
+// by the density, I(x) = I(x') + (x - x') I'(x') (ExactComplementTails), as
+// NoncentralBetaMixture does for the mixture; the F's x and y = DF2 / (DF1 F
+// + DF2) are formed apart from F for it, and its quantile closes on the
+// same tails.  Boost's
+// noncentral series, made of the same sums, loses the same digits there
+// (2.3e-11 at A 5, B 9.9e8, NCP 5): the noncentral rows sum the Poisson
+// mixture of these tails themselves (HugeOther), as from a shape of 1e9 on.
+//
 // Beyond an NCP of 1e5 the rows report every value inside the support as
 // out of reach.
 #include <algorithm>
@@ -110,8 +125,29 @@ constexpr Real kSmallNcp = 2;
 // the mixture is summed here as well.
 constexpr Real kHugeOtherShape = 1e9L;
 
+// Shapes at which Boost's central incomplete beta sums the binomial terms
+// from its own rounded 1 - x (see the header): whole, the smaller below 40,
+// the larger below 2^31 - 100, where Boost's sum applies, and from 1e6 on,
+// below which the rounding carried (n 2^-65) stays under 3e-14.
+constexpr Real kRoundedComplementShape = 1e6L;
+
+bool RoundedComplement(Real a, Real b) {
+  const Real smaller = std::min(a, b);
+  const Real larger = std::max(a, b);
+  return larger >= kRoundedComplementShape && smaller < 40 &&
+         larger < Real(std::numeric_limits<int>::max() - 100) && std::floor(a) == a &&
+         std::floor(b) == b;
+}
+
+// Below it, at the shapes where Boost's incomplete beta sums the binomial
+// terms from a rounded 1 - x (RoundedComplement), its noncentral series,
+// made of those, loses digits as well (A 5, B 9.9e8, NCP 5, X 7.09e-9: both
+// tails 2.3e-11 off, DF1 28, DF2 1395690000, NCP 1.9, F 1.0679 the lower
+// tail 1.2e-11, against exact sums of binomial terms): there the mixture is
+// summed here too.
 bool HugeOther(Real a, Real b, Real ncp) {
-  return std::max(a, b) >= kHugeOtherShape && ncp <= accurate_detail::kNcpBound;
+  return (std::max(a, b) >= kHugeOtherShape || RoundedComplement(a, b)) &&
+         ncp <= accurate_detail::kNcpBound;
 }
 
 bool OwnMixture(Real a, Real b, Real ncp) {
@@ -743,6 +779,63 @@ bool NewtonQuantile(const Dist& dist, double p, Real guess, Real hi, Real* root,
   return LargeMixtureNewton(at, p, guess, 0, hi, root, status, 1e-14L);
 }
 
+// Both central tails at x and y = 1 - x, given as the smaller of the two
+// (small, y where smallIsY), each as exact as it is given; Boost's calls
+// take the smaller, the shapes swapped for y (I_x(a, b) = 1 - I_y(b, a)).
+// Taken at the point next to it whose complement is exact, x' and y', where
+// Boost's own complement is exact, and moved to x by the density there, the
+// shift s = x - x' (below 2^-65) exact: the step's second order, relative
+// to its first, is ((a - 1) / x - (b - 1) / y) s / 2, below 1e-9 where the
+// step is taken.  Where the shift counts more (the smaller within about
+// 3e-11 times its shape of 0, far below the mean, where Boost does not sum
+// the binomial terms) the tails are Boost's at the smaller itself.
+std::array<Real, 2> ExactComplementTails(Real a, Real b, Real small, bool smallIsY,
+                                         Convergence* status) {
+  const auto at = [&](Real v) -> std::array<Real, 2> {
+    if (smallIsY) {
+      return {Guard([&] { return boost::math::ibetac(b, a, v, Policy()); }, status),
+              Guard([&] { return boost::math::ibeta(b, a, v, Policy()); }, status)};
+    }
+    return {Guard([&] { return boost::math::ibeta(a, b, v, Policy()); }, status),
+            Guard([&] { return boost::math::ibetac(a, b, v, Policy()); }, status)};
+  };
+  const Real near = 1 - (1 - small);
+  const Real xs = smallIsY ? 1 - near : near;
+  const Real ys = smallIsY ? near : 1 - near;
+  const Real shift = smallIsY ? near - small : small - near;  // x - x'
+  if (shift == 0 || !(std::fabs(shift) * std::max(a / xs, b / ys) <= 1e-9L)) return at(small);
+  const std::array<Real, 2> t = at(near);
+  const Real density = Guard(
+      [&] {
+        return smallIsY ? boost::math::ibeta_derivative(b, a, near, Policy())
+                        : boost::math::ibeta_derivative(a, b, near, Policy());
+      },
+      status);
+  return {t[0] + density * shift, t[1] - density * shift};
+}
+
+// One tail of the central beta at X, the upper one where upper.
+Real CentralBetaTail(Real a, Real b, Real x, bool upper, Convergence* status) {
+  if (RoundedComplement(a, b)) {
+    return ExactComplementTails(a, b, std::min(x, 1 - x), x > 0.5L, status)[upper ? 1 : 0];
+  }
+  return Guard(
+      [&] {
+        return upper ? boost::math::ibetac(a, b, x, Policy())
+                     : boost::math::ibeta(a, b, x, Policy());
+      },
+      status);
+}
+
+// The central F's tails through the beta's, x = DF1 F / (DF1 F + DF2) and
+// y = DF2 / (DF1 F + DF2) each formed from F, where RoundedComplement holds.
+std::array<Real, 2> CentralFTails(Real f, double df1, double df2, Convergence* status) {
+  const Real sum = Real(df1) * f + Real(df2);
+  const Real x = Real(df1) * f / sum;
+  const Real y = Real(df2) / sum;
+  return ExactComplementTails(Real(df1) / 2, Real(df2) / 2, std::min(x, y), y < x, status);
+}
+
 }  // namespace
 
 AccurateTails AccurateBetaTails(double x, double a, double b, double ncp, Convergence* status) {
@@ -757,6 +850,9 @@ AccurateTails AccurateBetaTails(double x, double a, double b, double ncp, Conver
   }
   if (BeyondNcp(ncp, status)) return t;
   if (LargeShapes(a, b)) return Shown(LargeBetaRaw(x, a, b, ncp, status), status);
+  if (ncp == 0 && RoundedComplement(a, b)) {
+    return Shown(ExactComplementTails(a, b, std::min(x, 1 - x), x > 0.5, status), status);
+  }
   if (ncp == 0) {
     t.lower = Positive(
         Guard([&] { return boost::math::ibeta(Real(a), Real(b), Real(x), Policy()); }, status),
@@ -898,7 +994,7 @@ double AccurateBetaQuantile(double p, double a, double b, double ncp, Convergenc
     if (p <= 0.5) {
       return checked(Guard(
                  [&] {
-                   if (ncp == 0) return boost::math::ibeta(Real(a), Real(b), x, Policy());
+                   if (ncp == 0) return CentralBetaTail(a, b, x, false, &evaluation);
                    if (OwnMixture(a, b, ncp)) {
                      return MixtureTail(a, b, ncp, x, 1 - x, false, &evaluation);
                    }
@@ -909,9 +1005,7 @@ double AccurateBetaQuantile(double p, double a, double b, double ncp, Convergenc
     }
     return Real(1 - p) - checked(Guard(
                              [&] {
-                               if (ncp == 0) {
-                                 return boost::math::ibetac(Real(a), Real(b), x, Policy());
-                               }
+                               if (ncp == 0) return CentralBetaTail(a, b, x, true, &evaluation);
                                if (OwnMixture(a, b, ncp)) {
                                  return MixtureTail(a, b, ncp, x, 1 - x, true, &evaluation);
                                }
@@ -946,6 +1040,9 @@ AccurateTails AccurateFTails(double f, double df1, double df2, double ncp, Conve
   if (BeyondNcp(ncp, status)) return t;
   if (LargeShapes(Real(df1) / 2, Real(df2) / 2)) {
     return Shown(LargeFRaw(f, df1, df2, ncp, status), status);
+  }
+  if (ncp == 0 && RoundedComplement(Real(df1) / 2, Real(df2) / 2)) {
+    return Shown(CentralFTails(f, df1, df2, status), status);
   }
   if (ncp == 0) return TailsOf(FisherF(df1, df2), f, status);
   if (HugeOther(Real(df1) / 2, Real(df2) / 2, ncp)) return MixtureFTails(f, df1, df2, ncp, status);
@@ -1013,7 +1110,12 @@ double AccurateFQuantile(double p, double df1, double df2, double ncp, Convergen
   }
   const FisherF central(df1, df2);
   const NoncentralF dist(df1, df2, ncp);
+  const bool rounded = ncp == 0 && RoundedComplement(Real(df1) / 2, Real(df2) / 2);
   const auto residual = [&](Real f) -> Real {
+    if (rounded) {
+      const std::array<Real, 2> t = CentralFTails(f, df1, df2, status);
+      return p <= 0.5 ? t[0] - p : Real(1 - p) - t[1];
+    }
     if (p <= 0.5) {
       return Guard(
                  [&] {

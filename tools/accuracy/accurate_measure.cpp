@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <boost/math/special_functions/gamma.hpp>
 #include <cmath>
 #include <fstream>
 #include <iostream>
@@ -145,6 +146,38 @@ std::vector<double> HugeSecondPoints(double a, double b, double ncp) {
 const std::vector<double> kTinyFirstShapes = {1e-300, 1e-30, 5e-4};
 const std::vector<double> kTinyFirstSecond = {1e-300, 1e-40, 1e-4, 0.005, 3, 1e5, 1e12};
 
+// One shape large (1e7 to 2.5e9 and one beyond), the other small (0.5 to
+// 1e3, whole and not), where the rows take Boost's central incomplete beta:
+// at whole shapes, the smaller below 40 and the larger below 2^31, Boost
+// sums the binomial terms with a rounded 1 - x.  The F's DF are twice
+// these shapes (an odd DF2 gives a shape that is not whole).
+const std::vector<double> kBigShapeSmall = {0.5, 2, 5, 14, 39, 100.5, 1000};
+const std::vector<double> kBigShapeLarge = {1e7, 1.5e8 + 0.5, 697845000, 2e9, 2.5e9, 1e10};
+const std::vector<double> kBigShapeNcps = {0.5, 1.9, 2, 10, 50, 1e3, 1e5};
+
+// Points of the beta at the small shape s and the large one l, from the
+// body to tails of 1e-300 either way: the large shape's beta lies near the
+// gamma distribution of shape s scaled by 1 / l, at x = g / l (the small
+// shape first) or 1 - g / l (the large one first).
+std::vector<double> BigShapePoints(double a, double b) {
+  const bool smallFirst = a < b;
+  const double s = smallFirst ? a : b;
+  const double l = smallFirst ? b : a;
+  std::vector<double> g;
+  for (double q : {0.5, 1e-5, 1e-15, 1e-50, 1e-150, 1e-300})
+    g.push_back(boost::math::gamma_q_inv(s, q));
+  for (double p : {1e-15, 1e-300})
+    g.push_back(boost::math::gamma_p_inv(s, p));
+  std::vector<double> out;
+  for (double v : g) {
+    const double x = smallFirst ? v / l : 1 - v / l;
+    if (x > 0 && x < 1 && std::find(out.begin(), out.end(), x) == out.end()) out.push_back(x);
+  }
+  return out;
+}
+
+const std::vector<double> kBigShapeP = {1e-300, 1e-15, 0.5, 1 - 1e-15, kBelowOne};
+
 const std::vector<double> kLowerP = {1e-300, 1e-100, 1e-15, 1e-5, 0.01, 0.3, 0.5};
 const std::vector<double> kUpperP = {0.7, 0.975, 1 - 1e-10, 1 - 1e-15, kBelowOne};
 
@@ -266,6 +299,51 @@ std::vector<Region> Grids() {
           g.points.push_back({d1, d2, ncp, p});
       }
     }
+  }
+  {
+    // Each region's points first: a later add may move the earlier ones.
+    std::vector<EntryInputs> tails, noncentral, quantiles, fTails, fQuantiles;
+    for (const auto& [a, b] : Mixed(kBigShapeSmall, kBigShapeLarge)) {
+      const std::vector<double> points = BigShapePoints(a, b);
+      // The F's DF: twice the shapes, the small shape 0.5 as DF 1.
+      const double d1 = 2 * a;
+      const double d2 = 2 * b;
+      for (double x : points) {
+        tails.push_back({a, b, 0, x});
+        fTails.push_back({d1, d2, 0, d2 * x / (d1 * (1 - x))});
+      }
+      for (double p : kBigShapeP) {
+        quantiles.push_back({a, b, 0, p});
+        fQuantiles.push_back({d1, d2, 0, p});
+      }
+      for (double ncp : kBigShapeNcps) {
+        std::vector<double> xs = HugeSecondPoints(a, b, ncp);
+        for (double x : points)
+          if (ncp < 5) xs.push_back(x);
+        for (double x : xs) {
+          noncentral.push_back({a, b, ncp, x});
+          fTails.push_back({d1, d2, ncp, d2 * x / (d1 * (1 - x))});
+        }
+        for (double p : {1e-300, 0.5, kBelowOne}) {
+          quantiles.push_back({a, b, ncp, p});
+          fQuantiles.push_back({d1, d2, ncp, p});
+        }
+      }
+    }
+    add(1, "1.bigshape",
+        "NCP = 0, one shape 0.5 to 1e3, the other 1e7 to 1e10, X 1e-300 to 1 - 2^-53")
+        .points = tails;
+    add(1, "1.bigshapencp",
+        "0.5 <= NCP <= 1e5, one shape 0.5 to 1e3, the other 1e7 to 1e10, far tails")
+        .points = noncentral;
+    add(2, "2.bigshape",
+        "0 <= NCP <= 1e5, one shape 0.5 to 1e3, the other 1e7 to 1e10, P 1e-300 to 1 - 2^-53")
+        .points = quantiles;
+    add(9, "9.bigshape", "0 <= NCP <= 1e5, one DF 1 to 2e3, the other 2e7 to 2e10, far tails")
+        .points = fTails;
+    add(10, "10.bigshape",
+        "0 <= NCP <= 1e5, one DF 1 to 2e3, the other 2e7 to 2e10, P 1e-300 to 1 - 2^-53")
+        .points = fQuantiles;
   }
   {
     Region& r = add(2, "2.central", "NCP = 0, A and B 0.05 to 1e9, P 1e-300 to 1 - 2^-53");
@@ -790,8 +868,10 @@ void MeasurePoint(const Region& region, const EntryInputs& typed, Stats& s, std:
   std::array<Real, 3> truth;
   try {
     truth = AccurateReference(region.row, read);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     const std::lock_guard<std::mutex> guard(lock);
+    std::cerr << "no reference\t" << region.id << '\t' << InputsText(region.row, read) << '\t'
+              << e.what() << '\n';
     ++s.points;
     ++s.noReference;
     return;
@@ -818,6 +898,7 @@ void MeasurePoint(const Region& region, const EntryInputs& typed, Stats& s, std:
       ++s.beyond;
     } else {
       ++s.faults;
+      std::cerr << "fault\t" << region.id << '\t' << inputs << "\tnot shown\n";
       if (s.faultInputs.empty()) s.faultInputs = inputs + " (not shown)";
     }
     return;
@@ -825,6 +906,7 @@ void MeasurePoint(const Region& region, const EntryInputs& typed, Stats& s, std:
   ++s.shown;
   double worstRatio = 0;
   double worstError = 0;
+  std::string shownTexts;
   for (std::size_t j = 0; j < 3; ++j) {
     const EntryOutcome::Slot& slot = outcome.results()[j];
     if (!slot.used) continue;
@@ -842,10 +924,13 @@ void MeasurePoint(const Region& region, const EntryInputs& typed, Stats& s, std:
       error = Real(abs(Real(text) - truth[j])).convert_to<double>();
       allowance = Allowance(text, truthValue);
     }
+    shownTexts += '\t' + text + " for " + truth[j].str(15, std::ios::scientific);
     worstError = std::max(worstError, error);
     worstRatio = std::max(worstRatio, allowance > 0 ? error / allowance : (error > 0 ? 1e300 : 0));
   }
   if (worstRatio > 1) {
+    std::cerr << "fault\t" << region.id << '\t' << inputs << "\tratio " << worstRatio << shownTexts
+              << '\n';
     ++s.faults;
     if (s.faultInputs.empty()) s.faultInputs = inputs;
   }

@@ -503,6 +503,70 @@ Real NoncentralBetaQuantileByRecurrence(const Real& a, const Real& b, const Real
   return Root(tails, p, lo, hi);
 }
 
+// The central beta quantile at p <= 1/2 as the root of the log of the lower
+// tail in ln x, where Boost's ibeta_inv in 50 digits gives up (A 2, B 1e7,
+// P 1e-300: its Halley steps from a start near 1e-157 ran out of
+// iterations): from x^a / (a B(a, b)), the tail's first term, a bracket
+// grown by doubling steps, then TOMS 748.
+Real CentralBetaQuantileInLog(const Real& a, const Real& b, const Real& p) {
+  const Real logTarget = log(p);
+  const auto residual = [&](const Real& u) -> Real {
+    const Real t = bm::ibeta(a, b, exp(u));
+    return t > 0 ? Real(log(t) - logTarget) : Real(-1e6);
+  };
+  const Real start = std::min(
+      Real((logTarget + log(a) + bm::lgamma(a) + bm::lgamma(b) - bm::lgamma(a + b)) / a), Real(-1));
+  Real lo = start;
+  Real hi = start;
+  const bool up = residual(start) < 0;
+  for (Real step = 1;; step *= 2) {
+    if (step > 1e4) throw std::runtime_error("the beta quantile found no bracket");
+    if (up) {
+      lo = hi;
+      hi = std::min(Real(hi + step), Real(0));
+      if (residual(hi) >= 0) break;
+    } else {
+      hi = lo;
+      lo = lo - step;
+      if (residual(lo) <= 0) break;
+    }
+  }
+  std::uintmax_t iterations = 400;
+  const auto [left, right] =
+      bm::tools::toms748_solve(residual, lo, hi, residual(lo), residual(hi),
+                               bm::tools::eps_tolerance<Real>(140), iterations);
+  if (iterations >= 400) throw std::runtime_error("no root");
+  return exp((left + right) / 2);
+}
+
+// The central F quantile as the root of the smaller of FTails' tails in
+// ln F, where Boost's quantile in 50 digits gives up (DF1 4, DF2 1395690000,
+// P 1e-300: the beta inverse under it ran out of iterations): a bracket
+// grown by doubling steps from F = 1, then TOMS 748.
+Real CentralFQuantileInLog(const Real& df1, const Real& df2, const Real& p) {
+  const auto tails = [&](const Real& u) { return FTails(df1, df2, exp(u)); };
+  const auto below = [&](const Real& u) {
+    const std::array<Real, 2> t = tails(u);
+    return p <= Real(0.5) ? t[0] < p : t[1] > 1 - p;
+  };
+  const bool up = below(0);
+  Real lo = 0;
+  Real hi = 0;
+  for (Real step = 1;; step *= 2) {
+    if (step > 1e4) throw std::runtime_error("the F quantile found no bracket");
+    if (up) {
+      lo = hi;
+      hi = hi + step;
+      if (!below(hi)) break;
+    } else {
+      hi = lo;
+      lo = lo - step;
+      if (below(lo)) break;
+    }
+  }
+  return exp(Root(tails, p, lo, hi));
+}
+
 // Boost's noncentral beta quantile in 50 digits stops at a false root where
 // P lies far below the terms at the Poisson mode (A 3, B 1e10, NCP 1000,
 // P 1e-300 gave 2.7e-18, whose lower tail is 2.3e-241, for a root near
@@ -859,7 +923,14 @@ std::array<Real, 3> AccurateReference(int row, const EntryInputs& in) {
         };
         return {Root(tails, x4, mean - 45 * sd, mean + 45 * sd), 0, 0};
       }
-      if (x3 == 0) return {bm::ibeta_inv(x1, x2, x4), 0, 0};
+      if (x3 == 0) {
+        try {
+          return {bm::ibeta_inv(x1, x2, x4), 0, 0};
+        } catch (const std::exception&) {
+          if (x4 > Real(0.5)) throw;
+          return {CentralBetaQuantileInLog(x1, x2, x4), 0, 0};
+        }
+      }
       // At a first shape below 1e-3 Boost's series loses the terms next to
       // j = 0 (the rows' tails sum the mixture there), and at a second one
       // below it its search in 50 digits finds no root next to 1: from NCP
@@ -942,7 +1013,13 @@ std::array<Real, 3> AccurateReference(int row, const EntryInputs& in) {
         const auto tails = [&](const Real& v) { return FTails(x1, x2, v, x3); };
         return {Root(tails, x4, mean - 45 * sd, mean + 45 * sd), 0, 0};
       }
-      if (x3 == 0) return {bm::quantile(bm::fisher_f_distribution<Real>(x1, x2), x4), 0, 0};
+      if (x3 == 0) {
+        try {
+          return {bm::quantile(bm::fisher_f_distribution<Real>(x1, x2), x4), 0, 0};
+        } catch (const std::exception&) {
+          return {CentralFQuantileInLog(x1, x2, x4), 0, 0};
+        }
+      }
       if (HugeOther(x1 / 2, x2 / 2, x3)) {
         return {NoncentralFQuantileByRecurrence(x1, x2, x3, x4), 0, 0};
       }
@@ -957,6 +1034,12 @@ std::array<Real, 3> AccurateReference(int row, const EntryInputs& in) {
         // F = DF2 x / (DF1 (1 - x)).
         const bm::non_central_f_distribution<Real> dist(x1, x2, x3);
         const Real q = bm::quantile(dist, x4);
+        // Boost's F is its beta quantile x carried to F = (DF2 / DF1) x /
+        // (1 - x), where 1 - x near 1e-39 (DF1 2e7, DF2 1, P 1 - 2^-53: F
+        // near 5e31) keeps some 11 of the 50 digits: from DF1 F / DF2 of
+        // 1e25 on the root is taken in ln F.
+        if (x1 * q / x2 > Real("1e25"))
+          return {NoncentralFQuantileByRecurrence(x1, x2, x3, x4), 0, 0};
         const bool lowerSide = x4 <= Real(0.5);
         const Real target = lowerSide ? x4 : Real(1 - x4);
         const Real tail = lowerSide ? bm::cdf(dist, q) : bm::cdf(bm::complement(dist, q));
@@ -1215,7 +1298,28 @@ const std::map<std::string, std::vector<Case>>& Cases() {
         // Between shapes of 1e7 and 2.5e9 Boost's incomplete beta rounds
         // 1 - x, which the power y^b carries times b.
         {10, {2, 2e9, 2, 0.975}},
-        {9, {2, 2e9, 2, 6.4616805282385981}}}},
+        {9, {2, 2e9, 2, 6.4616805282385981}},
+        // Whole shapes, one from 1e6 to 2^31, the other below 40, where
+        // Boost's central incomplete beta sums the binomial terms from its
+        // own rounded 1 - x (and its noncentral series from those): far
+        // upper tails, and lower tails near 1, 1e-11 to 6e-11 off.
+        {1, {5, 697845000, 0, 3.1387100637490026e-07}},
+        {1, {14, 2e9, 0, 7.925918527868437e-08}},
+        {1, {2, 697845000, 0, 1.7184965196446305e-07}},
+        {1, {39, 2e9, 0, 1.0837193273243399e-07}},
+        {1, {5, 9.9e8, 5, 7.089845531436096e-09}},
+        {9, {28, 4e9, 0, 11.322741651529046}},
+        {9, {4, 1395690000, 0, 59.96222049205708}},
+        {9, {78, 4e9, 0, 5.557535614200567}},
+        {9, {28, 1395690000, 1.9, 1.0678571428571426}},
+        {9, {28, 1.98e9, 0.5, 1.4035263552890664}},
+        {2, {2, 1e7, 0, 1e-300}},
+        {2, {14, 2e9, 0, 0.999999999999999}},
+        {10, {1395690000, 4, 0, 0.999999999999999}},
+        {10, {4, 1395690000, 0, 1e-300}},
+        // DF2 1 at P 1 - 2^-53, F near 5e31.
+        {10, {2e7, 1, 0.5, kBelowOne}},
+        {10, {1395690000, 1, 1.9, kBelowOne}}}},
       {"binomial",
        {{3, {10, 0.5, 3}},
         {3, {1000, 0.5, 10}},
