@@ -223,8 +223,12 @@ bool BetaQuantileInClosedForm(const Real& a, const Real& b, const Real& ncp, con
   static const Real tiny("1e-50");
   if (!(p > 0 && p < 1)) return false;
   if (ncp == 0) {
-    const Real x = pow(p * a * bm::beta(a, b), 1 / a);
-    if (!(x < tiny)) return false;
+    // I_x(a, b) = x^a / (a B(a, b)) (1 + O(b x)): only where b x is below
+    // 1e-50, and not where B(a, b) underflows (huge shapes).
+    const Real complete = bm::beta(a, b);
+    if (!(complete > 0)) return false;
+    const Real x = pow(p * a * complete, 1 / a);
+    if (!(x * (1 + b) < tiny)) return false;
     q = x;
     return true;
   }
