@@ -399,6 +399,17 @@ constexpr std::array kUnjudged = {
              [](const probcalc::EntryInputs& x) { return x[0] > 1e300; }},
     Unjudged{10, "the reference does not end within two minutes above NCP 1e8",
              [](const probcalc::EntryInputs& x) { return x[2] > 1e8; }},
+    Unjudged{8,
+             "the 50-digit integral of the density does not end within a minute at N 3 "
+             "with |Rho| 0.9999 or more, the peak within 1e-4 of -1 or 1",
+             [](const probcalc::EntryInputs& x) { return x[0] < 4 && std::fabs(x[1]) >= 0.9999; }},
+    Unjudged{24,
+             "the classic table's 50-digit root does not end within 40 s at N below 5 with "
+             "|Rho| 0.997 or more and P within 1e-5 of the far end",
+             [](const probcalc::EntryInputs& x) {
+               return x[0] < 5 && std::fabs(x[1]) >= 0.997 &&
+                      (x[1] < 0 ? x[2] >= 1 - 1e-5 : x[2] <= 1e-5);
+             }},
 };
 
 // Regions where the fuzzing found the classic value beyond what the table
