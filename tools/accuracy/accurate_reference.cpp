@@ -503,24 +503,16 @@ Real NoncentralBetaQuantileByRecurrence(const Real& a, const Real& b, const Real
   return Root(tails, p, lo, hi);
 }
 
-// The central beta quantile at p <= 1/2 as the root of the log of the lower
-// tail in ln x, where Boost's ibeta_inv in 50 digits gives up (A 2, B 1e7,
-// P 1e-300: its Halley steps from a start near 1e-157 ran out of
-// iterations): from x^a / (a B(a, b)), the tail's first term, a bracket
-// grown by doubling steps, then TOMS 748.
-Real CentralBetaQuantileInLog(const Real& a, const Real& b, const Real& p) {
-  const Real logTarget = log(p);
-  const auto residual = [&](const Real& u) -> Real {
-    const Real t = bm::ibeta(a, b, exp(u));
-    return t > 0 ? Real(log(t) - logTarget) : Real(-1e6);
-  };
-  const Real start = std::min(
-      Real((logTarget + log(a) + bm::lgamma(a) + bm::lgamma(b) - bm::lgamma(a + b)) / a), Real(-1));
+// The root in (0, 1) of a residual rising in u = ln x, from start: a
+// bracket grown by doubling steps (up to u = 0), then TOMS 748; the root as
+// x.
+template <class Residual>
+Real RootInLogBelowOne(const Residual& residual, const Real& start, const std::string& what) {
   Real lo = start;
   Real hi = start;
   const bool up = residual(start) < 0;
   for (Real step = 1;; step *= 2) {
-    if (step > 1e4) throw std::runtime_error("the beta quantile found no bracket");
+    if (step > 1e4) throw std::runtime_error(what + " found no bracket");
     if (up) {
       lo = hi;
       hi = std::min(Real(hi + step), Real(0));
@@ -537,6 +529,22 @@ Real CentralBetaQuantileInLog(const Real& a, const Real& b, const Real& p) {
                                bm::tools::eps_tolerance<Real>(140), iterations);
   if (iterations >= 400) throw std::runtime_error("no root");
   return exp((left + right) / 2);
+}
+
+// The central beta quantile at p <= 1/2 as the root of the log of the lower
+// tail in ln x, where Boost's ibeta_inv in 50 digits gives up (A 2, B 1e7,
+// P 1e-300: its Halley steps from a start near 1e-157 ran out of
+// iterations): from x^a / (a B(a, b)), the tail's first term, a bracket
+// grown by doubling steps, then TOMS 748.
+Real CentralBetaQuantileInLog(const Real& a, const Real& b, const Real& p) {
+  const Real logTarget = log(p);
+  const auto residual = [&](const Real& u) -> Real {
+    const Real t = bm::ibeta(a, b, exp(u));
+    return t > 0 ? Real(log(t) - logTarget) : Real(-1e6);
+  };
+  const Real start = std::min(
+      Real((logTarget + log(a) + bm::lgamma(a) + bm::lgamma(b) - bm::lgamma(a + b)) / a), Real(-1));
+  return RootInLogBelowOne(residual, start, "the beta quantile");
 }
 
 // The central F quantile as the root of the smaller of FTails' tails in
@@ -589,27 +597,7 @@ Real CheckedNoncentralBetaQuantile(const Real& a, const Real& b, const Real& ncp
     return t > 0 ? Real(log(t) - logTarget) : Real(-1e6);
   };
   const Real start = log(q);
-  Real lo = start;
-  Real hi = start;
-  const bool up = residual(start) < 0;
-  for (Real step = 1;; step *= 2) {
-    if (step > 1e4) throw std::runtime_error("the noncentral beta quantile found no bracket");
-    if (up) {
-      lo = hi;
-      hi = std::min(Real(hi + step), Real(0));
-      if (residual(hi) >= 0) break;
-    } else {
-      hi = lo;
-      lo = lo - step;
-      if (residual(lo) <= 0) break;
-    }
-  }
-  std::uintmax_t iterations = 400;
-  const auto [left, right] =
-      bm::tools::toms748_solve(residual, lo, hi, residual(lo), residual(hi),
-                               bm::tools::eps_tolerance<Real>(140), iterations);
-  if (iterations >= 400) throw std::runtime_error("no root");
-  return exp((left + right) / 2);
+  return RootInLogBelowOne(residual, start, "the noncentral beta quantile");
 }
 
 // Bivariate normal P(X < h, Y < k; r) as the integral over x below h of
