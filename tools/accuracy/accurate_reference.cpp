@@ -433,24 +433,19 @@ Real Root(const Tails& tails, const Real& p, const Real& lo, const Real& hi) {
   return (left + right) / 2;
 }
 
-// The F where the smaller of NoncentralFByRecurrence's tails reaches p, as
-// the root in ln F, from a bracket grown by doubling steps about the mean
-// 1 + NCP / DF1: the F's tails keep their digits where its beta's x lies
-// within 1e-40 of 1 (DF2 1, P 1 - 2^-53: F near 5e31), which a root in x
-// would not.
-Real NoncentralFQuantileByRecurrence(const Real& df1, const Real& df2, const Real& ncp,
-                                     const Real& p) {
-  const auto tails = [&](const Real& u) { return NoncentralFByRecurrence(df1, df2, ncp, exp(u)); };
+// The root in u = ln x where the smaller of tails(u) reaches p, from start:
+// a bracket grown by doubling steps, then Root; the root as x.
+template <class Tails>
+Real RootInLog(const Tails& tails, const Real& p, const Real& start, const std::string& what) {
   const auto below = [&](const Real& u) {
     const std::array<Real, 2> t = tails(u);
     return p <= Real(0.5) ? t[0] < p : t[1] > 1 - p;
   };
-  const Real start = log(1 + ncp / df1);
   const bool up = below(start);
   Real lo = start;
   Real hi = start;
   for (Real step = 1;; step *= 2) {
-    if (step > 1e4) throw std::runtime_error("the noncentral F quantile found no bracket");
+    if (step > 1e4) throw std::runtime_error(what + " found no bracket");
     if (up) {
       lo = hi;
       hi = hi + step;
@@ -462,6 +457,17 @@ Real NoncentralFQuantileByRecurrence(const Real& df1, const Real& df2, const Rea
     }
   }
   return exp(Root(tails, p, lo, hi));
+}
+
+// The F where the smaller of NoncentralFByRecurrence's tails reaches p, as
+// the root in ln F, from a bracket grown by doubling steps about the mean
+// 1 + NCP / DF1: the F's tails keep their digits where its beta's x lies
+// within 1e-40 of 1 (DF2 1, P 1 - 2^-53: F near 5e31), which a root in x
+// would not.
+Real NoncentralFQuantileByRecurrence(const Real& df1, const Real& df2, const Real& ncp,
+                                     const Real& p) {
+  const auto tails = [&](const Real& u) { return NoncentralFByRecurrence(df1, df2, ncp, exp(u)); };
+  return RootInLog(tails, p, log(1 + ncp / df1), "the noncentral F quantile");
 }
 
 // The x in (0, 1) where the smaller of the noncentral beta's tails reaches
@@ -553,26 +559,7 @@ Real CentralBetaQuantileInLog(const Real& a, const Real& b, const Real& p) {
 // grown by doubling steps from F = 1, then TOMS 748.
 Real CentralFQuantileInLog(const Real& df1, const Real& df2, const Real& p) {
   const auto tails = [&](const Real& u) { return FTails(df1, df2, exp(u)); };
-  const auto below = [&](const Real& u) {
-    const std::array<Real, 2> t = tails(u);
-    return p <= Real(0.5) ? t[0] < p : t[1] > 1 - p;
-  };
-  const bool up = below(0);
-  Real lo = 0;
-  Real hi = 0;
-  for (Real step = 1;; step *= 2) {
-    if (step > 1e4) throw std::runtime_error("the F quantile found no bracket");
-    if (up) {
-      lo = hi;
-      hi = hi + step;
-      if (!below(hi)) break;
-    } else {
-      hi = lo;
-      lo = lo - step;
-      if (below(lo)) break;
-    }
-  }
-  return exp(Root(tails, p, lo, hi));
+  return RootInLog(tails, p, 0, "the F quantile");
 }
 
 // Boost's noncentral beta quantile in 50 digits stops at a false root where
