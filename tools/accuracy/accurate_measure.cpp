@@ -12,7 +12,6 @@
 #include "tools/accuracy/accurate_measure.h"
 
 #include <algorithm>
-#include <atomic>
 #include <boost/math/special_functions/gamma.hpp>
 #include <cmath>
 #include <fstream>
@@ -21,7 +20,6 @@
 #include <map>
 #include <mutex>
 #include <sstream>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -30,6 +28,7 @@
 #include "app/core/row_table.h"
 #include "numeric/accurate.h"
 #include "tools/accuracy/accurate_reference.h"
+#include "tools/accuracy/parallel.h"
 
 namespace probcalc::accuracy {
 
@@ -947,16 +946,8 @@ Stats MeasureRegion(const Region& region, unsigned threads) {
   s.row = region.row;
   s.description = region.description;
   std::mutex lock;
-  std::atomic<std::size_t> next{0};
-  std::vector<std::thread> pool;
-  for (unsigned t = 0; t < threads; ++t) {
-    pool.emplace_back([&] {
-      for (std::size_t i = next++; i < region.points.size(); i = next++)
-        MeasurePoint(region, region.points[i], s, lock);
-    });
-  }
-  for (std::thread& t : pool)
-    t.join();
+  ForEachIndex(region.points.size(), threads,
+               [&](std::size_t i, unsigned) { MeasurePoint(region, region.points[i], s, lock); });
   return s;
 }
 

@@ -2,7 +2,6 @@
 #include "tools/accuracy/double_regions.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -10,12 +9,12 @@
 #include <mutex>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/core/number_text.h"
 #include "app/core/row_table.h"
 #include "tools/accuracy/accurate_reference.h"
+#include "tools/accuracy/parallel.h"
 
 namespace probcalc::accuracy {
 
@@ -234,16 +233,8 @@ int MeasureDoubleRegions(const std::set<int>& rows, unsigned threads, long point
       draws.push_back(region.draw(g));
     Worst w;
     std::mutex lock;
-    std::atomic<std::size_t> next{0};
-    std::vector<std::thread> pool;
-    for (unsigned t = 0; t < threads; ++t) {
-      pool.emplace_back([&] {
-        for (std::size_t i = next++; i < draws.size(); i = next++)
-          MeasurePoint(region.row, draws[i], w, lock);
-      });
-    }
-    for (std::thread& t : pool)
-      t.join();
+    ForEachIndex(draws.size(), threads,
+                 [&](std::size_t i, unsigned) { MeasurePoint(region.row, draws[i], w, lock); });
     std::printf("row %d\t%s\t%ld points\t%ld shown\t%ld no reference\t%.2e of the room\tat %s\n",
                 region.row, region.description, w.points, w.shown, w.noReference, w.ratio,
                 w.at.c_str());

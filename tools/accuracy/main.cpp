@@ -79,6 +79,7 @@
 #include "tools/accuracy/disagreements.h"
 #include "tools/accuracy/double_regions.h"
 #include "tools/accuracy/grids.h"
+#include "tools/accuracy/parallel.h"
 #include "tools/accuracy/reference.h"
 #include "tools/accuracy/slowest.h"
 
@@ -221,26 +222,17 @@ std::vector<RegionStats> MeasureRow(int row, unsigned threads,
   std::vector<Calculator> calculators(threads);
   for (Calculator& calculator : calculators)
     calculator.StartUp();
-  std::atomic<std::size_t> next{0};
   std::atomic<std::size_t> done{0};
   std::mutex printing;
-  const auto work = [&](Calculator& calculator) {
-    for (std::size_t i; (i = next++) < grid.size();) {
-      results[i] = Measure(calculator, row, grid[i]);
-      const std::size_t finished = ++done;
-      if (finished % 100 == 0) {
-        const std::lock_guard<std::mutex> lock(printing);
-        std::cerr << "  row " << row << ": " << finished << " of " << grid.size() << "\r"
-                  << std::flush;
-      }
+  ForEachIndex(grid.size(), threads, [&](std::size_t i, unsigned t) {
+    results[i] = Measure(calculators[t], row, grid[i]);
+    const std::size_t finished = ++done;
+    if (finished % 100 == 0) {
+      const std::lock_guard<std::mutex> lock(printing);
+      std::cerr << "  row " << row << ": " << finished << " of " << grid.size() << "\r"
+                << std::flush;
     }
-  };
-  std::vector<std::thread> pool;
-  for (unsigned t = 1; t < threads; ++t)
-    pool.emplace_back(work, std::ref(calculators[t]));
-  work(calculators[0]);
-  for (std::thread& thread : pool)
-    thread.join();
+  });
 
   std::map<std::string, RegionStats> byId;
   for (const AccuracyRegion& region : AccuracyRegions()) {

@@ -11,7 +11,6 @@
 // Student's t.
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <boost/math/distributions/students_t.hpp>
 #include <boost/math/quadrature/gauss.hpp>
 #include <boost/math/quadrature/gauss_kronrod.hpp>
@@ -32,10 +31,10 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tools/accuracy/correlation_reference.h"
+#include "tools/accuracy/parallel.h"
 #include "tools/accuracy/studentized_range_reference.h"
 
 namespace {
@@ -66,23 +65,13 @@ struct Job {
 
 void RunJobs(std::vector<Job>& jobs, unsigned threads, std::vector<std::string>& lines) {
   lines.assign(jobs.size(), "");
-  std::atomic<std::size_t> next{0};
   std::mutex mutex;
-  std::vector<std::thread> pool;
-  for (unsigned t = 0; t < threads; ++t) {
-    pool.emplace_back([&]() {
-      for (;;) {
-        const std::size_t i = next++;
-        if (i >= jobs.size()) return;
-        std::string line = jobs[i].run();
-        std::lock_guard<std::mutex> lock(mutex);
-        lines[i] = line;
-        std::cerr << "." << std::flush;
-      }
-    });
-  }
-  for (std::thread& t : pool)
-    t.join();
+  probcalc::accuracy::ForEachIndex(jobs.size(), threads, [&](std::size_t i, unsigned) {
+    std::string line = jobs[i].run();
+    std::lock_guard<std::mutex> lock(mutex);
+    lines[i] = line;
+    std::cerr << "." << std::flush;
+  });
   std::cerr << "\n";
 }
 

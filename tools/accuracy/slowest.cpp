@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -12,12 +11,12 @@
 #include <map>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/core/calculator.h"
 #include "app/core/number_text.h"
 #include "app/core/row_table.h"
+#include "tools/accuracy/parallel.h"
 
 namespace probcalc::accuracy {
 
@@ -377,17 +376,9 @@ int MeasureSlowest(const std::set<int>& rows, unsigned threads, long points, int
       calculator.SetMethod(Method::Accurate);
       calculator.SetAccurateHint("--accurate");
     }
-    std::atomic<std::size_t> next{0};
-    const auto work = [&](Calculator& calculator) {
-      for (std::size_t i; (i = next++) < draws.size();)
-        timed[i] = TimeOne(calculator, row, draws[i]);
-    };
-    std::vector<std::thread> pool;
-    for (unsigned t = 1; t < threads; ++t)
-      pool.emplace_back(work, std::ref(calculators[t]));
-    work(calculators[0]);
-    for (std::thread& thread : pool)
-      thread.join();
+    ForEachIndex(draws.size(), threads, [&](std::size_t i, unsigned t) {
+      timed[i] = TimeOne(calculators[t], row, draws[i]);
+    });
 
     std::sort(timed.begin(), timed.end(),
               [](const Timed& a, const Timed& b) { return a.seconds > b.seconds; });
